@@ -1,0 +1,29 @@
+# The two commands of the README: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+RUN_DIR  := build/run
+TEST_DIR := build/test
+
+.PHONY: deps run test build-run build-test install clean
+
+deps:
+	@scripts/install-deps
+
+build-run: deps
+	@cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMAREL_TESTS=OFF >/dev/null
+	@cmake --build $(RUN_DIR) -j $(JOBS)
+
+build-test: deps
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMAREL_SANITIZE=ON -DLUMAREL_TESTS=ON >/dev/null
+	@cmake --build $(TEST_DIR) -j $(JOBS)
+
+run: build-run
+	@scripts/run-manager $(RUN_DIR)
+
+test: build-test
+	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+install: build-run
+	@scripts/install-bundles $(RUN_DIR)
+
+clean:
+	rm -rf build

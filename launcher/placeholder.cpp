@@ -1,0 +1,1 @@
+// Keeps the launcher library non-empty while its folder fills up.

@@ -1,0 +1,1 @@
+// Keeps the Manager library non-empty while its folders fill up.
