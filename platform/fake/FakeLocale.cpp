@@ -1,0 +1,10 @@
+#include "FakeLocale.h"
+
+namespace platform {
+
+std::string FakeLocale::GlobalLocale() {
+  ++calls;
+  return text;
+}
+
+}  // namespace platform
