@@ -1,0 +1,92 @@
+#pragma once
+// Message boxes, message dialogs and the open-file dialog.
+//
+// Every one of them goes through the current Presenter: the Qt presenter (the default)
+// shows real Qt dialogs; tests install a TestPresenter (fw/ui/TestPresenter.h) with
+// ScopedPresenter, which records every text and answers from a script.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fw/Files.h"
+#include "fw/ui/Types.h"
+
+namespace fw::ui {
+
+class Window;
+
+// Icon codes of message dialogs (the framework's codes).
+enum class DialogIcon { None = -1, Note = 0, Caution = 1, Stop = 2, Question = 3 };
+
+// Which button closed a message dialog. Closing it any other way (Escape, the window's
+// close button) answers Cancel.
+enum class DialogButton { Action, Alternate, Cancel };
+
+struct MessageDialogButton {
+  std::string caption;
+  bool visible = true;
+};
+
+// A modal dialog with a message, an explanation and up to three buttons.
+struct MessageDialog {
+  DialogIcon icon = DialogIcon::Note;
+  std::string title;
+  std::string message;
+  std::string explanation;
+  MessageDialogButton actionButton{"OK", true};             // the default button
+  MessageDialogButton alternateActionButton{"Don't Save", false};
+  MessageDialogButton cancelButton{"Cancel", false};
+
+  // Shows the dialog on its own and returns the pressed button.
+  DialogButton ShowModal() const;
+  // Shows it attached to a window (a sheet on macOS; a window-modal dialog here).
+  DialogButton ShowModalWithin(Window& parent) const;
+};
+
+// The dialog that asks for one existing file.
+struct OpenFileDialog {
+  std::string title;
+  std::string promptText;
+  std::string actionButtonCaption;  // "" framework default
+  std::string cancelButtonCaption;  // "" framework default
+  std::optional<FolderItem> initialFolder;
+  std::vector<FileType> filter;  // empty: every file
+  bool allowMultipleSelections = false;
+
+  // The chosen file, or nothing when cancelled.
+  std::optional<FolderItem> ShowModal() const;
+};
+
+// The simple one-button message box.
+void MessageBox(const std::string& text);
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual void ShowMessageBox(const std::string& text) = 0;
+  // parent: the window the dialog is attached to, or nullptr.
+  virtual DialogButton ShowMessageDialog(const MessageDialog& dialog, Window* parent) = 0;
+  virtual std::optional<FolderItem> ShowOpenFileDialog(const OpenFileDialog& dialog) = 0;
+};
+
+// The presenter in use: the installed one, else the Qt presenter.
+Presenter& CurrentPresenter();
+// Installs a presenter (not owned); returns the previous one. nullptr restores Qt's.
+Presenter* InstallPresenter(Presenter* presenter);
+// The real Qt presenter.
+Presenter& QtPresenter();
+
+// Installs a presenter for the lifetime of this object.
+class ScopedPresenter {
+ public:
+  explicit ScopedPresenter(Presenter& presenter) : previous_(InstallPresenter(&presenter)) {}
+  ~ScopedPresenter() { InstallPresenter(previous_); }
+  ScopedPresenter(const ScopedPresenter&) = delete;
+  ScopedPresenter& operator=(const ScopedPresenter&) = delete;
+
+ private:
+  Presenter* previous_;
+};
+
+}  // namespace fw::ui

@@ -1,0 +1,38 @@
+#pragma once
+// Label: static text.
+#include <memory>
+#include <string>
+
+#include "fw/ui/Control.h"
+#include "fw/ui/Types.h"
+
+class QLabel;
+
+namespace fw::ui {
+
+enum class TextAlignment { Default = 0, Left = 1, Center = 2, Right = 3 };
+
+class Label : public Control {
+ public:
+  Label(Window& owner, const std::string& name);
+  const std::string& Text() const { return text_; }
+  void SetText(const std::string& text);
+  bool Multiline() const { return multiline_; }
+  void SetMultiline(bool m);  // wraps and shows line endings; single line otherwise
+  Color TextColor() const { return textColor_; }
+  void SetTextColor(Color c);
+  TextAlignment Alignment() const { return alignment_; }
+  void SetTextAlignment(TextAlignment a);
+  bool Selectable() const { return selectable_; }
+  void SetSelectable(bool s);
+
+  QLabel* QtLabel() const;
+
+ private:
+  std::string text_;
+  bool multiline_ = false, selectable_ = false;
+  Color textColor_ = Color::Black();
+  TextAlignment alignment_ = TextAlignment::Default;
+};
+
+}  // namespace fw::ui

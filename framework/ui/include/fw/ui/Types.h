@@ -1,0 +1,63 @@
+#pragma once
+// Small value types shared by the controls: colours, mouse cursors, file types and the
+// dragged things of a drop.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fw/Files.h"
+
+namespace fw::ui {
+
+struct Color {
+  uint8_t red = 0, green = 0, blue = 0, alpha = 255;  // alpha 255 is opaque
+  static constexpr Color RGB(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return Color{r, g, b, a}; }
+  static constexpr Color Black() { return Color{0, 0, 0, 255}; }
+  static constexpr Color White() { return Color{255, 255, 255, 255}; }
+  bool operator==(const Color&) const = default;
+};
+
+// The mouse cursors the Parts name. Settable per control and per window.
+enum class MouseCursor {
+  StandardPointer,  // the standard arrow
+  FingerPointer,    // the pointing finger (hand)
+  IBeam,
+  Wait,
+};
+
+// A kind of file, as the framework's FileType: a name and the extensions without dots.
+struct FileType {
+  std::string name;
+  std::vector<std::string> extensions;  // lower or mixed case, without "."; compared ignoring case
+
+  FileType() = default;
+  // extensions: "app;sh;scpt" (also accepts "," and blanks as separators; leading dots dropped)
+  FileType(std::string name, const std::string& extensions);
+  FileType(std::string name, std::vector<std::string> extensions);
+
+  // True when the file's name ends in "." + one of the extensions (letter case ignored).
+  bool Matches(const FolderItem& file) const;
+  bool Matches(const std::string& fileName) const;
+};
+
+// One dropped thing: a file, or something without a file (then folderItem is empty).
+struct DragThing {
+  std::optional<FolderItem> folderItem;
+  std::string text;
+};
+
+// The things of one drag, in their order (the framework's DragItem with NextItem).
+struct DragItem {
+  std::vector<DragThing> things;
+  bool HasAnyFile() const {
+    for (const auto& t : things)
+      if (t.folderItem) return true;
+    return false;
+  }
+};
+
+// The drag action of a drop. Not read by the Manager.
+enum class DragAction { Default = 0, Copy = 1, Move = 2, Link = 3 };
+
+}  // namespace fw::ui

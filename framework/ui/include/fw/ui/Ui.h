@@ -1,0 +1,17 @@
+#pragma once
+// Everything of the Qt Widgets layer.
+#include "fw/ui/Button.h"
+#include "fw/ui/Control.h"
+#include "fw/ui/DesktopApplication.h"
+#include "fw/ui/Dialogs.h"
+#include "fw/ui/Event.h"
+#include "fw/ui/Graphics.h"
+#include "fw/ui/Keyboard.h"
+#include "fw/ui/Label.h"
+#include "fw/ui/ListBox.h"
+#include "fw/ui/Menu.h"
+#include "fw/ui/Picture.h"
+#include "fw/ui/PopupMenu.h"
+#include "fw/ui/TextField.h"
+#include "fw/ui/Types.h"
+#include "fw/ui/Window.h"
