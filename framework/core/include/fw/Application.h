@@ -15,6 +15,7 @@ struct VersionData {
   int major = 0, minor = 0, bugVersion = 0, nonReleaseVersion = 0;
   int stageCode = 3;  // 0 development, 1 alpha, 2 beta, 3 final
   std::string copyright, shortVersion, applicationName;
+  std::string packageInfo;  // the package information text
 };
 
 class Application {

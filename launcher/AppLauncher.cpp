@@ -1,0 +1,214 @@
+#include "AppLauncher.h"
+
+#include <limits>
+
+#include "Configuration.h"
+#include "GlobalVars.h"
+#include "fw/Application.h"
+#include "fw/Files.h"
+#include "fw/SystemLog.h"
+#include "fw/Text.h"
+#include "platform/AppLaunch.h"
+#include "platform/Location.h"
+#include "platform/Service.h"
+
+using fw::SystemLog;
+
+namespace {
+
+constexpr int64_t kTimerPeriodMs = 5000;
+// Launch options of a hidden item: launch hidden, and keep it out of the recent items.
+constexpr uint32_t kHiddenLaunchOptions = platform::kLaunchAndHide | platform::kLaunchWithoutAddingToRecents;
+// Item delays are clamped so that their milliseconds and microseconds stay representable.
+constexpr int64_t kMaxDelaySeconds = std::numeric_limits<int64_t>::max() / 1'000'000 / 4;
+
+AppLauncher::LaunchObserver& Observer() {
+  static AppLauncher::LaunchObserver observer;
+  return observer;
+}
+
+void QuitApplication(int code) {
+  if (auto* app = fw::Application::Instance()) app->Quit(code);
+}
+
+}  // namespace
+
+AppLauncher::AppLauncher() : mSelf(std::make_shared<AppLauncher*>(this)) {
+  SystemLog("=== AppLauncher Constructor appelé ===");
+  LoadConfiguration();
+  mCheckTimer.SetPeriod(kTimerPeriodMs);
+  mCheckTimer.SetAction([this] { TimerCheck(); });
+  mCheckTimer.SetEnabled(true);
+  CheckAllTriggers();
+}
+
+AppLauncher::~AppLauncher() {
+  mCheckTimer.SetEnabled(false);
+  GlobalVars::Clear();
+}
+
+void AppLauncher::SetLaunchObserver(LaunchObserver observer) { Observer() = std::move(observer); }
+
+void AppLauncher::TimerCheck() {
+  // After the program has been asked to quit, a late tick must not evaluate the sets again.
+  if (auto* app = fw::Application::Instance(); app && app->QuitRequested()) return;
+  CheckAllTriggers();
+}
+
+void AppLauncher::CheckAllTriggers() {
+  if (!mConfiguration || !mConfiguration->HasKey("loginSets")) return;
+  if (mPassRunning) return;
+  struct Running {
+    bool& flag;
+    explicit Running(bool& f) : flag(f) { flag = true; }
+    ~Running() { flag = false; }
+  } running(mPassRunning);
+
+  fw::Dictionary sets = mConfiguration->Value("loginSets").DictionaryValue();
+  std::vector<std::string> names = sets.Keys();
+
+  // Raise the location-permission prompt before any set is evaluated when a set needs it.
+  for (const std::string& name : names) {
+    fw::Dictionary setData = sets.Value(name).DictionaryValue();
+    if (setData.Value("triggerIndex").Int64Value() == 4) {
+      InitializeGPSManager();
+      break;
+    }
+  }
+
+  for (const std::string& name : names) {
+    fw::Dictionary setData = sets.Value(name).DictionaryValue();
+    int64_t triggerIndex = setData.Value("triggerIndex").Int64Value();
+    if (IsTriggerActivated(triggerIndex, setData)) {
+      SystemLog("Déclencheur activé pour : " + name);
+      ExecuteSet(name, setData);
+    }
+  }
+
+  if (locationAuthorizationPending) {
+    SystemLog("Demande d'autorisation de localisation en cours - Attente de la réponse...");
+    WaitForLocationAuthorization();
+    SystemLog("Autorisation résolue - Fermeture de l'application");
+  } else {
+    SystemLog("Aucune autorisation en attente - Fermeture immédiate");
+    SystemLog("Tous les déclencheurs ont été traités - Fermeture de l'application");
+  }
+  QuitApplication(0);
+}
+
+bool AppLauncher::IsTriggerActivated(int64_t triggerIndex, const fw::Dictionary& setData) {
+  switch (triggerIndex) {
+    case 1: return true;
+    case 2: return CheckWiFiTrigger(setData);
+    case 3: return CheckEthernetTrigger();
+    case 4: return CheckGPSTrigger(setData);
+    case 5: return CheckACPowerTrigger();
+    case 6: return CheckBatteryTrigger();
+    default: return false;
+  }
+}
+
+void AppLauncher::InitializeGPSManager() {
+  try {
+    gpsLocationManager = std::make_unique<GPSLocationManager>();
+    gpsLocationManager->AppLauncherRef = mSelf;
+    int64_t status = platform::Get<platform::LocationService>().AuthorizationStatus();
+    SystemLog("État d'autorisation actuel: " + fw::Str(status));
+    switch (status) {
+      case platform::kAuthorizationNotDetermined:
+        SystemLog("Autorisation pas encore déterminée");
+        locationAuthorizationPending = true;
+        locationAuthorizationReceived = false;
+        gpsLocationManager->StartUpdatingLocation();
+        break;
+      case platform::kAuthorizationRestricted:
+      case platform::kAuthorizationDenied:
+        SystemLog("Autorisation de localisation refusée ou restreinte");
+        break;
+      case platform::kAuthorizationAuthorized:
+        SystemLog("Autorisation de localisation déjà accordée");
+        break;
+      default: break;
+    }
+  } catch (const std::exception& e) {
+    SystemLog("Erreur lors de l'initialisation du GPS Manager: " + fw::ExceptionMessage(e));
+  }
+}
+
+void AppLauncher::HandleAuthorizationChange(int64_t status) {
+  switch (status) {
+    case platform::kAuthorizationAuthorized: SystemLog(">>> Autorisation de localisation ACCORDÉE"); break;
+    case platform::kAuthorizationDenied: SystemLog(">>> Autorisation de localisation REFUSÉE"); break;
+    case platform::kAuthorizationRestricted: SystemLog(">>> Autorisation de localisation RESTREINTE"); break;
+    case platform::kAuthorizationNotDetermined:
+      SystemLog(">>> Autorisation toujours pas déterminée - On continue d'attendre");
+      return;
+    default: return;
+  }
+  locationAuthorizationReceived = true;
+  locationAuthorizationPending = false;
+}
+
+void AppLauncher::WaitForLocationAuthorization() {
+  SystemLog("Début de l'attente de l'autorisation GPS...");
+  while (locationAuthorizationPending && !locationAuthorizationReceived) {
+    fw::CurrentClock().DoEvents(50);
+    fw::CurrentClock().Sleep(50);
+  }
+  SystemLog("Réponse d'autorisation reçue - Poursuite de la fermeture");
+}
+
+void AppLauncher::LoadConfiguration() {
+  try {
+    fw::FolderItem file = fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child("Lumarel.json");
+    if (!file.Exists()) {
+      SystemLog("Fichier de configuration introuvable");
+      return;
+    }
+    fw::Variant json = launcher::ParseConfigurationJSON(fw::ReadAllText(file));
+    mConfiguration = ParseJSONToDictionary(json);
+    SystemLog("Configuration chargée avec succès");
+  } catch (const std::exception& e) {
+    SystemLog("Erreur lors du chargement de la configuration : " + fw::ExceptionMessage(e));
+  }
+}
+
+fw::Dictionary AppLauncher::ParseJSONToDictionary(const fw::Variant& json) {
+  return launcher::ParseConfiguration(json);
+}
+
+void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& setData) {
+  if (!setData.HasKey("items")) return;
+  fw::List items = setData.Value("items").ListValue();
+  for (int64_t i = 0; i < items.Count(); ++i) {
+    fw::Dictionary item = items.At(i).DictionaryValue();
+
+    int64_t delay = item.Lookup("delay", int32_t{0}).Int64Value();
+    if (delay > 0) fw::CurrentClock().Sleep(std::min(delay, kMaxDelaySeconds) * 1000);
+
+    std::string escapedPath = item.Value("path").StringValue();
+    std::string path = fw::ReplaceAll(escapedPath, "\\ ", " ");
+    // Only an absolute path names a file: a relative one would depend on the working folder.
+    if (path.empty() || path[0] != '/' || !fw::FolderItem(path).Exists()) {
+      SystemLog("Fichier introuvable : " + escapedPath);
+      continue;
+    }
+    fw::FolderItem file(path);
+
+    bool hide = item.Lookup("hideWindow", false).BooleanValue();
+    uint32_t options = hide ? kHiddenLaunchOptions : 0;
+
+    platform::LaunchOutcome outcome = platform::Get<platform::AppLaunchService>().LaunchApplicationAtFile(file, options);
+    if (outcome.application) {
+      SystemLog("Application lancée : " + outcome.application->localizedName);
+      RecordLaunch(setName, item.Value("name").StringValue());
+    } else {
+      if (!outcome.error) throw fw::NilObject();
+      SystemLog("Erreur lors du lancement : " + outcome.error->localizedDescription);
+    }
+  }
+}
+
+void AppLauncher::RecordLaunch(const std::string& setName, const std::string& itemName) {
+  if (Observer()) Observer()(setName, itemName);
+}

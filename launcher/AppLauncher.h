@@ -1,0 +1,68 @@
+#pragma once
+// The launcher's whole work: read the configuration once, evaluate every set's trigger in
+// file order, open the items of the sets whose trigger holds, then quit.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "GPSLocationManager.h"
+#include "fw/Clock.h"
+#include "fw/Variant.h"
+
+class AppLauncher {
+ public:
+  // Logs, loads the configuration, starts the 5000 ms timer and runs the first pass.
+  AppLauncher();
+  virtual ~AppLauncher();
+  AppLauncher(const AppLauncher&) = delete;
+  AppLauncher& operator=(const AppLauncher&) = delete;
+
+  // The parsed configuration of a parsed JSON document (raises on a shape error).
+  virtual fw::Dictionary ParseJSONToDictionary(const fw::Variant& json);
+  void TimerCheck();
+  // One evaluation pass; quits with exit code 0 when a configuration is loaded.
+  void CheckAllTriggers();
+  bool IsTriggerActivated(int64_t triggerIndex, const fw::Dictionary& setData);
+  bool CheckWiFiTrigger(const fw::Dictionary& setData);
+  bool CheckGPSTrigger(const fw::Dictionary& setData);
+  void ExecuteSet(const std::string& setName, const fw::Dictionary& setData);
+  void HandleAuthorizationChange(int64_t status);
+  void WaitForLocationAuthorization();
+
+  // The manager of fresh fixes (created by the first fresh request of the run).
+  std::unique_ptr<GPSLocationManager> mGPSManager;
+
+  // Called with the set's name and the item's name after every successful launch.
+  using LaunchObserver = std::function<void(const std::string& setName, const std::string& itemName)>;
+  static void SetLaunchObserver(LaunchObserver observer);
+
+  // Haversine distance in metres between two points in decimal degrees.
+  static double CalculateDistance(double lat1, double lon1, double lat2, double lon2);
+
+ private:
+  void LoadConfiguration();
+  std::string GetCurrentWiFiSSID();
+  bool CheckEthernetTrigger();
+  bool CheckACPowerTrigger();
+  bool CheckBatteryTrigger();
+  bool CheckPowerSourceState(std::initializer_list<const char*> states);
+  fw::Dictionary GetCurrentGPSLocation();
+  fw::Dictionary GetFreshGPSLocation();
+  void RecordLaunch(const std::string& setName, const std::string& itemName);
+  void InitializeGPSManager();
+
+  std::optional<fw::Dictionary> mConfiguration;
+  std::string mLastWiFiSSID;
+  std::optional<fw::Dictionary> mLastGPSLocation;
+  fw::Timer mCheckTimer;
+  std::unique_ptr<GPSLocationManager> gpsLocationManager;
+  bool locationAuthorizationPending = false;
+  bool locationAuthorizationReceived = false;
+
+  // True while a pass runs: a timer tick inside one of its waits starts no second pass.
+  bool mPassRunning = false;
+  // Resolves while this object lives; location managers hold weak references to it.
+  std::shared_ptr<AppLauncher*> mSelf;
+};

@@ -1,0 +1,29 @@
+#include "LMLauncherApp.h"
+
+#include "fw/SystemLog.h"
+
+LMLauncher::LMLauncher() {
+  fw::VersionData v;
+  v.major = 1;
+  v.minor = 0;
+  v.bugVersion = 0;
+  v.nonReleaseVersion = 0;
+  v.stageCode = 3;
+  v.shortVersion = "1.0";
+  v.applicationName = "LMLauncher";
+  v.packageInfo = "Lanceur pour Lumarel";
+  SetVersion(v);
+}
+
+LMLauncher::~LMLauncher() = default;
+
+void LMLauncher::Event_Opening() {
+  auto launcher = std::make_unique<AppLauncher>();
+  Launcher = std::move(launcher);
+}
+
+bool LMLauncher::UnhandledException(const std::exception& e) {
+  fw::SystemLog("Erreur non gérée : " + fw::ExceptionMessage(e));
+  Quit(1);
+  return false;
+}
