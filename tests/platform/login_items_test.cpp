@@ -1,0 +1,339 @@
+// The login items service on a temporary XDG_CONFIG_HOME: order, display names, resolving,
+// never overwriting, and an Exec= line that runs exactly the target file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "../../platform/linux/LoginItemsXdg.h"
+#include "FakeLoginItems.h"
+#include "fw/Files.h"
+#include "platform/LoginItems.h"
+#include "platform/Service.h"
+
+namespace fs = std::filesystem;
+using platform::LoginItemPosition;
+
+namespace {
+
+class LoginItemsXdgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/lumarel-login-items-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    if (old) oldXdg_ = old;
+    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    autostart_ = root_ / "autostart";
+  }
+  void TearDown() override {
+    if (oldXdg_) setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(root_);
+  }
+
+  std::unique_ptr<platform::LoginItemsList> open() {
+    return platform::Get<platform::LoginItemsService>().OpenSessionLoginItems();
+  }
+
+  void writeForeign(const std::string& fileName, const std::string& body) {
+    fs::create_directories(autostart_);
+    std::ofstream(autostart_ / fileName) << body;
+  }
+
+  static std::string read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const auto& e : open()->Snapshot()) out.push_back(e.displayName);
+    return out;
+  }
+
+  std::string execValueOf(const std::string& id) {
+    std::istringstream in(read(autostart_ / id));
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("Exec=", 0) == 0) return line.substr(5);
+    return {};
+  }
+
+  fs::path root_, autostart_;
+  std::optional<std::string> oldXdg_;
+};
+
+TEST_F(LoginItemsXdgTest, MissingFolderIsAnEmptyListWithoutError) {
+  auto list = open();
+  EXPECT_EQ(list->LastError(), 0);
+  EXPECT_TRUE(list->Snapshot().empty());
+  EXPECT_EQ(list->LastError(), 0);
+}
+
+TEST_F(LoginItemsXdgTest, FolderThatIsAFileReportsAnError) {
+  std::ofstream(root_ / "autostart") << "not a folder";
+  auto list = open();
+  EXPECT_GT(list->LastError(), 0);
+  EXPECT_TRUE(list->Snapshot().empty());
+  EXPECT_GT(list->LastError(), 0);
+  EXPECT_FALSE(list->InsertFile(LoginItemPosition::Last, "X", fw::FolderItem("/bin/true")).has_value());
+  EXPECT_GT(list->LastError(), 0);
+}
+
+TEST_F(LoginItemsXdgTest, InsertBeforeFirstAndAtEndAmongForeignEntries) {
+  writeForeign("nm-applet.desktop", "[Desktop Entry]\nType=Application\nName=Network\nExec=nm-applet\n");
+  writeForeign("org.example.Zed.desktop", "[Desktop Entry]\nName=Zed\nName[fr]=Zède\nExec=/usr/bin/zed %U\n");
+  writeForeign("Alpha.desktop", "# comment\n[Desktop Entry]\nName = Alpha\n[Other Group]\nName=Wrong\n");
+
+  EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", "Network", "Zed"}));
+
+  auto list = open();
+  auto first = list->InsertFile(LoginItemPosition::BeforeFirst, "Launch LMLauncher", fw::FolderItem("/opt/a"));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(list->LastError(), 0);
+  EXPECT_EQ(first->displayName, "Launch LMLauncher");
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "Tail", fw::FolderItem("/opt/b")));
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::BeforeFirst, "Head", fw::FolderItem("/opt/c")));
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "Tail 2", fw::FolderItem("/opt/d")));
+
+  EXPECT_EQ(names(), (std::vector<std::string>{"Head", "Launch LMLauncher", "Alpha", "Network", "Zed", "Tail", "Tail 2"}));
+  // No temporary file is left behind.
+  for (const auto& e : fs::directory_iterator(autostart_))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+TEST_F(LoginItemsXdgTest, SameNameTwiceGivesTwoEntriesAndOverwritesNothing) {
+  auto list = open();
+  auto a = list->InsertFile(LoginItemPosition::BeforeFirst, "Launch LMLauncher", fw::FolderItem("/opt/one"));
+  ASSERT_TRUE(a);
+  std::string firstText = read(autostart_ / a->id);
+  auto b = list->InsertFile(LoginItemPosition::BeforeFirst, "Launch LMLauncher", fw::FolderItem("/opt/two"));
+  ASSERT_TRUE(b);
+  EXPECT_NE(a->id, b->id);
+  EXPECT_EQ(read(autostart_ / a->id), firstText);
+
+  auto snap = open()->Snapshot();
+  ASSERT_EQ(snap.size(), 2u);
+  EXPECT_EQ(snap[0].id, b->id);
+  EXPECT_EQ(snap[1].id, a->id);
+  EXPECT_EQ(open()->Resolve(snap[0])->NativePath(), "/opt/two");
+  EXPECT_EQ(open()->Resolve(snap[1])->NativePath(), "/opt/one");
+}
+
+TEST_F(LoginItemsXdgTest, ResolveGivesTheExactTargetOrTheForeignProgram) {
+  writeForeign("abs.desktop", "[Desktop Entry]\nName=Abs\nExec=\"/usr/local/bin/my tool\" --flag %f\n");
+  writeForeign("rel.desktop", "[Desktop Entry]\nName=Rel\nExec=sh -c true\n");
+  writeForeign("none.desktop", "[Desktop Entry]\nName=None\n");
+  auto list = open();
+  const std::string odd = "/tmp/dir with blank/it's \"odd\" 100%.app";
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "Odd", fw::FolderItem(odd)));
+
+  std::map<std::string, std::optional<std::string>> got;
+  for (const auto& e : list->Snapshot()) {
+    auto f = list->Resolve(e);
+    got[e.displayName] = f ? std::optional<std::string>(f->NativePath()) : std::nullopt;
+  }
+  EXPECT_EQ(got["Abs"], "/usr/local/bin/my tool");
+  ASSERT_TRUE(got["Rel"].has_value());
+  EXPECT_EQ(fs::path(*got["Rel"]).filename(), "sh");
+  EXPECT_EQ(got["None"], std::nullopt);
+  EXPECT_EQ(got["Odd"], odd);
+}
+
+TEST_F(LoginItemsXdgTest, HiddenEntriesAreNotListedAndRemoveDeletesTheFile) {
+  writeForeign("gone.desktop", "[Desktop Entry]\nName=Gone\nHidden=true\n");
+  writeForeign("kept.desktop", "[Desktop Entry]\nName=Kept\n");
+  auto list = open();
+  auto snap = list->Snapshot();
+  ASSERT_EQ(snap.size(), 1u);
+  EXPECT_EQ(snap[0].displayName, "Kept");
+  list->Remove(snap[0]);
+  EXPECT_EQ(list->LastError(), 0);
+  EXPECT_FALSE(fs::exists(autostart_ / "kept.desktop"));
+  list->Remove({"../escape.desktop", "x"});
+  EXPECT_GT(list->LastError(), 0);
+}
+
+TEST_F(LoginItemsXdgTest, DisplayNamesAreEscapedAndReadBack) {
+  auto list = open();
+  const std::string name = " lead\\ing\nline\ttab é";
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, name, fw::FolderItem("/opt/x")));
+  auto snap = open()->Snapshot();
+  ASSERT_EQ(snap.size(), 1u);
+  EXPECT_EQ(snap[0].displayName, name);
+  // Exactly one Name= line: the newline did not start a new key.
+  std::string text = read(autostart_ / snap[0].id);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+}
+
+// The Desktop Entry rules, written out separately from the implementation: string escapes
+// first, then the quoting of the Exec key, then %% -> %.
+std::vector<std::string> desktopExecArgv(const std::string& value) {
+  std::string s;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size()) {
+      char n = value[++i];
+      s += n == 's' ? ' ' : n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
+      if (n != 's' && n != 'n' && n != 't' && n != 'r' && n != '\\') s.insert(s.size() - 1, "\\");
+    } else {
+      s += value[i];
+    }
+  }
+  std::vector<std::string> argv;
+  std::string cur;
+  bool in = false, q = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (q) {
+      if (c == '\\' && i + 1 < s.size() && std::string("\"`$\\").find(s[i + 1]) != std::string::npos) cur += s[++i];
+      else if (c == '"') q = false;
+      else cur += c;
+    } else if (c == ' ') {
+      if (in) argv.push_back(cur), cur.clear(), in = false;
+    } else {
+      in = true;
+      if (c == '"') q = true;
+      else cur += c;
+    }
+  }
+  if (in) argv.push_back(cur);
+  for (auto& a : argv) {
+    std::string out;
+    for (size_t i = 0; i < a.size(); ++i) {
+      out += a[i];
+      if (a[i] == '%' && i + 1 < a.size() && a[i + 1] == '%') ++i;
+    }
+    a = out;
+  }
+  return argv;
+}
+
+// Runs argv without a shell and returns the exit status.
+int run(const std::vector<std::string>& argv) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> a;
+    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    ::execv(a[0], a.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(LoginItemsXdgTest, ExecRunsExactlyAFileWhosePathHoldsBlanksQuotesAndPercent) {
+  struct Case {
+    std::string folder;  // under root_
+    std::string file;
+    bool bundle;         // the target is "<file>.app" holding the executable "<file>"
+  };
+  const std::vector<Case> cases = {
+      {"dir with blank", "it's \"quoted\" 100% $HOME `x` \\ ; & | rm -rf", false},
+      {"Apps", "My App", true},
+      {"per%cent", "%f %u %%", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::path dir = root_ / c.folder;
+    fs::create_directories(dir);
+    fs::path target = c.bundle ? dir / (c.file + ".app") : dir / c.file;
+    fs::path exe = c.bundle ? target / c.file : target;
+    fs::create_directories(exe.parent_path());
+    fs::path marker = root_ / "ran";
+    fs::remove(marker);
+    std::ofstream(exe) << "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > '" << marker.string() << "'\n";
+    fs::permissions(exe, fs::perms::owner_all);
+
+    auto entry = open()->InsertFile(LoginItemPosition::Last, c.file, fw::FolderItem(target.string()));
+    ASSERT_TRUE(entry);
+    std::string exec = execValueOf(entry->id);
+    auto argv = desktopExecArgv(exec);
+    ASSERT_EQ(argv.size(), 1u) << exec;
+    EXPECT_EQ(argv[0], exe.string());
+    auto ours = platform::xdg::SplitExec(platform::xdg::UnescapeValue(exec));
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(*ours, argv);
+
+    EXPECT_EQ(run(argv), 0);
+    EXPECT_EQ(read(marker), exe.string() + "|0");
+    EXPECT_EQ(open()->Resolve(*entry)->NativePath(), target.string());
+  }
+}
+
+TEST(LoginItemsOrderKeys, KeysSortWhereAsked) {
+  struct Row {
+    std::string stem;
+    bool before;
+    bool possible;
+  };
+  const std::vector<Row> rows = {
+      {"org.gnome.Foo", true, true}, {"1-x", true, true},   {"0i-x", true, true},     {"Alpha", true, true},
+      {"000", true, false},          {"-x", true, false},   {"zeta", false, true},    {"Zed", false, true},
+      {"z", false, true},            {"\xC3\xA9t\xC3\xA9", false, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.stem);
+    auto key = r.before ? platform::xdg::OrderKeyBefore(r.stem) : platform::xdg::OrderKeyAfter(r.stem);
+    if (!r.possible) {
+      EXPECT_FALSE(key.has_value());
+      continue;
+    }
+    ASSERT_TRUE(key.has_value());
+    std::string stem = *key + "-slug";
+    if (r.before) EXPECT_LT(stem, r.stem);
+    else EXPECT_GT(stem, r.stem);
+    EXPECT_NE(key->back(), '0');
+  }
+}
+
+TEST(LoginItemsOrderKeys, ManyInsertsAtBothEndsKeepTheirOrder) {
+  std::mt19937 rng(7);
+  std::vector<std::string> stems = {"org.example.app"};
+  std::vector<int> expected = {0};
+  for (int i = 1; i <= 300; ++i) {
+    bool before = rng() % 2;
+    auto key = before ? platform::xdg::OrderKeyBefore(stems.front()) : platform::xdg::OrderKeyAfter(stems.back());
+    ASSERT_TRUE(key) << i;
+    std::string stem = *key + "-n";
+    if (before) stems.insert(stems.begin(), stem), expected.insert(expected.begin(), i);
+    else stems.push_back(stem), expected.push_back(i);
+    ASSERT_TRUE(std::is_sorted(stems.begin(), stems.end())) << i;
+  }
+}
+
+TEST(FakeLoginItems, InsertsAtBothEndsAndInjectsErrors) {
+  platform::FakeLoginItems fake;
+  platform::ScopedService<platform::LoginItemsService> s(fake);
+  fake.Add("Existing", "/a");
+  auto list = platform::Get<platform::LoginItemsService>().OpenSessionLoginItems();
+  list->InsertFile(LoginItemPosition::BeforeFirst, "First", fw::FolderItem("/b"));
+  list->InsertFile(LoginItemPosition::Last, "Last", fw::FolderItem("/c"));
+  auto snap = list->Snapshot();
+  ASSERT_EQ(snap.size(), 3u);
+  EXPECT_EQ(snap[0].displayName, "First");
+  EXPECT_EQ(snap[2].displayName, "Last");
+  EXPECT_EQ(list->Resolve(snap[0])->NativePath(), "/b");
+
+  fake.insertError = 5;
+  EXPECT_FALSE(list->InsertFile(LoginItemPosition::Last, "X", fw::FolderItem("/d")));
+  EXPECT_EQ(list->LastError(), 5);
+  EXPECT_EQ(fake.entries.size(), 3u);
+  fake.openError = 3;
+  EXPECT_EQ(platform::Get<platform::LoginItemsService>().OpenSessionLoginItems()->LastError(), 3);
+  EXPECT_EQ(fake.opens, 2);
+}
+
+}  // namespace
