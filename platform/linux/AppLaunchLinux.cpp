@@ -1,0 +1,92 @@
+#include "AppLaunchLinux.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+
+#include "fw/Text.h"
+#include "platform/Service.h"
+
+namespace platform::linux_impl {
+
+namespace {
+
+constexpr std::string_view kBundleSuffix = ".app";
+
+bool EndsWithIgnoreCase(const std::string& text, std::string_view suffix) {
+  return text.size() > suffix.size() &&
+         fw::EqualsIgnoreCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string Quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
+
+}  // namespace
+
+LaunchPlan PlanLaunch(const std::string& path) {
+  LaunchPlan plan;
+  std::string name = std::filesystem::path(path).filename().string();
+  plan.name = name;
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+    plan.problem = "The file " + Quoted(path) + " does not exist.";
+    return plan;
+  }
+  if (S_ISDIR(st.st_mode) && EndsWithIgnoreCase(name, kBundleSuffix)) {
+    plan.name = name.substr(0, name.size() - kBundleSuffix.size());
+    std::string executable = (std::filesystem::path(path) / plan.name).string();
+    if (!IsExecutableFile(executable)) {
+      plan.problem = "The application " + Quoted(plan.name) + " cannot be opened because its executable " +
+                     Quoted(plan.name + kBundleSuffix.data() + "/" + plan.name) + " is missing or not executable.";
+      return plan;
+    }
+    plan.program = executable;
+    return plan;
+  }
+  if (S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0) {
+    plan.program = path;
+    return plan;
+  }
+  plan.program = "xdg-open";
+  plan.arguments = {path};
+  return plan;
+}
+
+LaunchOutcome LinuxAppLaunchService::LaunchApplicationAtFile(const fw::FolderItem& file, uint32_t /*options*/) {
+  LaunchOutcome outcome;
+  LaunchPlan plan = PlanLaunch(file.NativePath());
+  if (plan.program.empty()) {
+    outcome.error = LaunchError{plan.problem};
+    return outcome;
+  }
+  // startDetached runs the program in a new session through a double fork: the launcher
+  // does not wait for it, leaves no zombie, and the program outlives the launcher.
+  QProcess process;
+  process.setProgram(QString::fromStdString(plan.program));
+  QStringList arguments;
+  for (const auto& a : plan.arguments) arguments << QString::fromStdString(a);
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  if (!process.startDetached()) {
+    outcome.error = LaunchError{"The application " + Quoted(plan.name) + " could not be launched (" +
+                                process.errorString().toStdString() + ")."};
+    return outcome;
+  }
+  outcome.application = RunningApplication{plan.name};
+  return outcome;
+}
+
+}  // namespace platform::linux_impl
+
+template <>
+std::unique_ptr<platform::AppLaunchService> platform::CreateLinux<platform::AppLaunchService>() {
+  return std::make_unique<platform::linux_impl::LinuxAppLaunchService>();
+}
