@@ -39,7 +39,13 @@ AppLauncher::AppLauncher() : mSelf(std::make_shared<AppLauncher*>(this)) {
   mCheckTimer.SetPeriod(kTimerPeriodMs);
   mCheckTimer.SetAction([this] { TimerCheck(); });
   mCheckTimer.SetEnabled(true);
-  CheckAllTriggers();
+  try {
+    CheckAllTriggers();
+  } catch (...) {
+    // The destructor does not run for an object whose construction fails.
+    GlobalVars::Clear();
+    throw;
+  }
 }
 
 AppLauncher::~AppLauncher() {

@@ -73,6 +73,8 @@ FolderItem GetSpecialFolder(SpecialFolder which) {
 }
 
 std::string ReadAllText(const FolderItem& file) {
+  // A folder opens as a stream that reads nothing: report it instead of an empty text.
+  if (file.IsFolder()) throw IOException("Cannot read " + file.NativePath() + ": " + std::strerror(EISDIR), EISDIR);
   std::ifstream in(file.NativePath(), std::ios::binary);
   if (!in) {
     int err = errno;

@@ -1,0 +1,145 @@
+#pragma once
+// Runs the whole launcher against the platform fakes on a virtual clock, with its
+// configuration in a temporary Preferences folder, capturing every log line.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeAppLaunch.h"
+#include "FakeLocation.h"
+#include "FakeNetworkPath.h"
+#include "FakePowerSources.h"
+#include "FakeWiFi.h"
+#include "LMLauncherApp.h"
+#include "fw/Clock.h"
+#include "fw/SystemLog.h"
+#include "platform/Service.h"
+
+namespace testing_launcher {
+
+inline std::vector<std::string>& CapturedLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+inline void CaptureLine(std::string_view line) { CapturedLines().emplace_back(line); }
+
+// JSON text of one item.
+inline std::string Item(const std::string& escapedPath, long long delay = 0, bool hide = false,
+                        const std::string& name = "item") {
+  std::string jsonPath;
+  for (char c : escapedPath) {
+    if (c == '\\' || c == '"') jsonPath += '\\';
+    jsonPath += c;
+  }
+  return "{\"name\": \"" + name + "\", \"path\": \"" + jsonPath + "\", \"type\": \"Application\", \"delay\": " +
+         std::to_string(delay) + ", \"hideWindow\": " + (hide ? "true" : "false") + "}";
+}
+
+// JSON text of one set member: "name": { ... }. `trigger` is JSON text ("" leaves it out).
+inline std::string Set(const std::string& name, const std::string& trigger, const std::vector<std::string>& items = {},
+                       const std::string& params = "") {
+  std::string body;
+  auto add = [&](const std::string& member) { body += (body.empty() ? "" : ", ") + member; };
+  if (!trigger.empty()) add("\"triggerIndex\": " + trigger);
+  if (!params.empty()) add("\"triggerParams\": " + params);
+  std::string list;
+  for (const auto& i : items) list += (list.empty() ? "" : ", ") + i;
+  add("\"items\": [" + list + "]");
+  return "\"" + name + "\": {" + body + "}";
+}
+
+inline std::string Config(const std::vector<std::string>& sets) {
+  std::string body;
+  for (const auto& s : sets) body += (body.empty() ? "" : ",\n") + s;
+  return "{\"loginSets\": {" + body + "}}";
+}
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    hadXdg = old != nullptr;
+    if (old) oldXdg = old;
+    setenv("XDG_CONFIG_HOME", Dir().c_str(), 1);
+    CapturedLines().clear();
+    fw::SetLogSink(&CaptureLine);
+  }
+
+  void TearDown() override {
+    app.reset();
+    AppLauncher::SetLaunchObserver(nullptr);
+    fw::SetLogSink(nullptr);
+    if (hadXdg)
+      setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+  }
+
+  std::string Dir() const { return dir.path().toStdString(); }
+  std::string ConfigPath() const { return Dir() + "/Lumarel.json"; }
+
+  void WriteConfig(const std::string& text) {
+    std::ofstream out(ConfigPath(), std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+
+  // An existing file under the temporary folder (sub folders created); returns its path.
+  std::string MakeFile(const std::string& relative) {
+    std::string path = Dir() + "/" + relative;
+    std::string folder = path.substr(0, path.rfind('/'));
+    QDir().mkpath(QString::fromStdString(folder));
+    std::ofstream(path) << "x";
+    return path;
+  }
+
+  // Creates the application object and raises its opening event (the whole first pass).
+  void Start() {
+    startUs = clock->Microseconds();
+    app = std::make_unique<LMLauncher>();
+    app->Open();
+  }
+
+  const std::vector<std::string>& Lines() const { return CapturedLines(); }
+  size_t Count(const std::string& line) const { return std::count(Lines().begin(), Lines().end(), line); }
+  bool Has(const std::string& line) const { return Count(line) > 0; }
+  // Index of the first line equal to `line`, or -1.
+  long IndexOf(const std::string& line) const {
+    auto it = std::find(Lines().begin(), Lines().end(), line);
+    return it == Lines().end() ? -1 : static_cast<long>(it - Lines().begin());
+  }
+  long CountPrefix(const std::string& prefix) const {
+    return std::count_if(Lines().begin(), Lines().end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  }
+  bool Quit() const { return app && app->QuitRequested(); }
+  int ExitCode() const { return app->ExitCode(); }
+  // Milliseconds of virtual time from Start to the n-th launch.
+  int64_t LaunchMs(size_t n) const { return (launcher.launches.at(n).atMicroseconds - startUs) / 1000; }
+
+  QTemporaryDir dir;
+  bool hadXdg = false;
+  std::string oldXdg;
+
+  fw::ScopedVirtualClock clock;
+  platform::FakeLocationService location;
+  platform::FakeNetworkPathService network;
+  platform::FakeWiFiService wifi;
+  platform::FakePowerSourcesService power;
+  platform::FakeAppLaunchService launcher;
+  platform::ScopedService<platform::LocationService> s1{location};
+  platform::ScopedService<platform::NetworkPathService> s2{network};
+  platform::ScopedService<platform::WiFiService> s3{wifi};
+  platform::ScopedService<platform::PowerSourcesService> s4{power};
+  platform::ScopedService<platform::AppLaunchService> s5{launcher};
+  int64_t startUs = 0;
+  std::unique_ptr<LMLauncher> app;
+};
+
+}  // namespace testing_launcher

@@ -1,0 +1,176 @@
+// The evaluation pass: file order, which indices fire, the exit rules and the idle state.
+#include "LauncherFixture.h"
+
+using namespace testing_launcher;
+
+namespace {
+
+class EvaluationPass : public LauncherTest {};
+
+TEST_F(EvaluationPass, SetsFireInFileOrderAndEachSetWaitsForTheEarlierOnesDelays) {
+  std::string a1 = MakeFile("a1"), a2 = MakeFile("a2"), b1 = MakeFile("b1");
+  // "Zeta" is written before "Alpha": file order, not name order.
+  WriteConfig(Config({Set("Zeta", "1", {Item(a1, 2), Item(a2, 3)}), Set("Alpha", "1", {Item(b1, 1)})}));
+  Start();
+
+  ASSERT_EQ(launcher.launches.size(), 3u);
+  EXPECT_EQ(launcher.launches[0].path, a1);
+  EXPECT_EQ(launcher.launches[1].path, a2);
+  EXPECT_EQ(launcher.launches[2].path, b1);
+  EXPECT_EQ(LaunchMs(0), 2000);
+  EXPECT_EQ(LaunchMs(1), 5000);
+  EXPECT_EQ(LaunchMs(2), 6000);
+
+  long zeta = IndexOf("Déclencheur activé pour : Zeta");
+  long alpha = IndexOf("Déclencheur activé pour : Alpha");
+  ASSERT_GE(zeta, 0);
+  ASSERT_GT(alpha, zeta);
+  EXPECT_EQ(Lines().back(), "Tous les déclencheurs ont été traités - Fermeture de l'application");
+  EXPECT_TRUE(Quit());
+  EXPECT_EQ(ExitCode(), 0);
+}
+
+TEST_F(EvaluationPass, IndicesOutsideTheTriggersNeverFireAndLogNothing) {
+  std::string f = MakeFile("f");
+  WriteConfig(Config({Set("zero", "0", {Item(f)}), Set("seven", "7", {Item(f)}), Set("minus", "-1", {Item(f)}),
+                      Set("missing", "", {Item(f)}), Set("huge", "9223372036854775807", {Item(f)})}));
+  Start();
+
+  EXPECT_TRUE(launcher.launches.empty());
+  EXPECT_EQ(CountPrefix("Déclencheur activé pour : "), 0);
+  std::vector<std::string> expected = {"=== AppLauncher Constructor appelé ===", "Configuration chargée avec succès",
+                                       "Aucune autorisation en attente - Fermeture immédiate",
+                                       "Tous les déclencheurs ont été traités - Fermeture de l'application"};
+  EXPECT_EQ(Lines(), expected);
+  EXPECT_EQ(location.statusReads, 0);
+  EXPECT_EQ(network.monitorsCreated, 0);
+  EXPECT_EQ(power.snapshots, 0);
+  EXPECT_TRUE(Quit());
+}
+
+TEST_F(EvaluationPass, EmptyLoginSetsQuitsAtOnceWithItsTwoLines) {
+  WriteConfig("{\"loginSets\": {}}");
+  Start();
+  std::vector<std::string> expected = {"=== AppLauncher Constructor appelé ===", "Configuration chargée avec succès",
+                                       "Aucune autorisation en attente - Fermeture immédiate",
+                                       "Tous les déclencheurs ont été traités - Fermeture de l'application"};
+  EXPECT_EQ(Lines(), expected);
+  EXPECT_TRUE(Quit());
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_EQ(clock->Microseconds(), startUs);
+}
+
+// Without a usable configuration the launcher stays up; its timer passes return at once and
+// the file is never read again, even once a valid one has been written.
+struct IdleCase {
+  const char* label;
+  const char* content;  // nullptr: no file at all
+  const char* logLinePrefix;
+};
+
+class Idle : public LauncherTest, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(Idle, StaysUpThroughSeveralTimerPeriodsWithoutReadingTheFileAgain) {
+  const IdleCase& c = GetParam();
+  if (c.content) WriteConfig(c.content);
+  std::string f = MakeFile("f");
+  Start();
+
+  ASSERT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Lines()[0], "=== AppLauncher Constructor appelé ===");
+  EXPECT_EQ(Lines()[1].rfind(c.logLinePrefix, 0), 0u) << Lines()[1];
+  EXPECT_FALSE(Quit());
+
+  WriteConfig(Config({Set("now valid", "1", {Item(f)})}));
+  clock->Advance(4 * 5000 + 100);
+  EXPECT_EQ(Lines().size(), 2u);
+  EXPECT_TRUE(launcher.launches.empty());
+  EXPECT_FALSE(Quit());
+  EXPECT_EQ(clock->PendingCount(), 1u);  // the timer, still armed
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, Idle,
+    ::testing::Values(IdleCase{"NoFile", nullptr, "Fichier de configuration introuvable"},
+                      IdleCase{"InvalidJson", "{\"loginSets\": {", "Erreur lors du chargement de la configuration : "},
+                      IdleCase{"RootIsArray", "[1, 2]", "Erreur lors du chargement de la configuration : "},
+                      IdleCase{"SecondSetIsANumber", "{\"loginSets\": {\"a\": {\"triggerIndex\": 1}, \"b\": 3}}",
+                               "Erreur lors du chargement de la configuration : "},
+                      IdleCase{"EmptyObject", "{}", "Configuration chargée avec succès"},
+                      IdleCase{"OnlyWhiteSpace", " \n\t ", "Configuration chargée avec succès"},
+                      IdleCase{"OtherRootMember", "{\"sets\": {}}", "Configuration chargée avec succès"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(EvaluationPass, APreferencesEntryThatIsAFolderIsAReadError) {
+  QDir().mkpath(QString::fromStdString(ConfigPath()));
+  Start();
+  ASSERT_EQ(Lines().size(), 2u) << ::testing::PrintToString(Lines());
+  EXPECT_EQ(Lines()[1].rfind("Erreur lors du chargement de la configuration : ", 0), 0u) << Lines()[1];
+  EXPECT_FALSE(Quit());
+}
+
+TEST_F(EvaluationPass, TimerTickDuringAWaitStartsNoSecondPass) {
+  // A Wi-Fi set whose permission wait lasts 30 s spans six timer periods; a later set
+  // with trigger 1 must be opened once only.
+  location.status = platform::kAuthorizationNotDetermined;
+  std::string f = MakeFile("f");
+  WriteConfig(Config({Set("wifi", "2", {}, "{\"ssid\": \"Home\"}"), Set("always", "1", {Item(f)})}));
+  Start();
+
+  EXPECT_GE(clock->Microseconds() - startUs, 30'000'000);
+  EXPECT_EQ(launcher.launches.size(), 1u);
+  EXPECT_EQ(Count("=== AppLauncher Constructor appelé ==="), 1u);
+  EXPECT_EQ(Count("Tous les déclencheurs ont été traités - Fermeture de l'application"), 1u);
+  EXPECT_EQ(Count("LMLauncher: Status autorisation localisation = 0"), 1u);
+  EXPECT_TRUE(Quit());
+}
+
+// Something that raises during the pass ends it: logged once, no later set, no closing
+// line, and the program ends with a non-zero code instead of running the pass again from
+// its timer (which would open the earlier sets' items again every five seconds).
+struct RaiseCase {
+  const char* label;
+  const char* brokenSet;  // JSON member placed between a firing set and a later one
+};
+
+class Raising : public LauncherTest, public ::testing::WithParamInterface<RaiseCase> {};
+
+TEST_P(Raising, EndsThePassAndTheProgramWithoutOpeningAnythingTwice) {
+  network.path = platform::NetworkPath{true, false};
+  wifi.ssid = "Home";
+  std::string f = MakeFile("f"), g = MakeFile("g"), h = MakeFile("h");
+  std::string broken = GetParam().brokenSet;
+  for (size_t at; (at = broken.find("PATH")) != std::string::npos;) broken.replace(at, 4, h);
+  WriteConfig("{\"loginSets\": {" + Set("first", "1", {Item(f)}) + ", " + broken + ", " +
+              Set("later", "1", {Item(g)}) + "}}");
+  Start();
+
+  std::vector<std::string> opened;
+  for (const auto& l : launcher.launches) opened.push_back(l.path);
+  EXPECT_EQ(opened.front(), f);
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), g), 0);
+  EXPECT_EQ(CountPrefix("Erreur non gérée : "), 1);
+  EXPECT_FALSE(Has("Déclencheur activé pour : later"));
+  EXPECT_EQ(CountPrefix("Aucune autorisation en attente"), 0);
+  EXPECT_EQ(CountPrefix("Tous les déclencheurs"), 0);
+  EXPECT_TRUE(Quit());
+  EXPECT_NE(ExitCode(), 0);
+
+  size_t lines = Lines().size(), launches = launcher.launches.size();
+  clock->Advance(3 * 5000);
+  EXPECT_EQ(launcher.launches.size(), launches);
+  EXPECT_EQ(Lines().size(), lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, Raising,
+    ::testing::Values(
+        // The Wi-Fi check reads a network name that has no text form.
+        RaiseCase{"TriggerCheck", R"("broken": {"triggerIndex": 2, "triggerParams": {"ssid": [1]}, "items": [{"path": "PATH"}]})"},
+        // An item's hide flag that is no Boolean, after a first item was opened.
+        RaiseCase{"OpeningItems", R"("broken": {"triggerIndex": 1, "items": [{"path": "PATH"}, {"path": "PATH", "hideWindow": "maybe"}]})"},
+        // A trigger index that is no number (the preparation walk stops at the GPS set).
+        RaiseCase{"TriggerIndex", R"("gps": {"triggerIndex": 4, "items": [{"path": "PATH"}]}, "broken": {"triggerIndex": {"x": 1}})"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
