@@ -1,0 +1,308 @@
+#include "store/ConfigurationFile.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "fw/Json.h"
+#include "fw/Text.h"
+
+namespace store {
+
+int64_t DelayFromText(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  uint64_t magnitude = 0;
+  bool overflow = false;
+  size_t digits = 0;
+  constexpr uint64_t kLimit = uint64_t{1} << 63;  // |INT64_MIN|
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    if (overflow) continue;
+    uint64_t d = static_cast<uint64_t>(text[i] - '0');
+    if (magnitude > (kLimit - d) / 10) overflow = true;
+    else magnitude = magnitude * 10 + d;
+  }
+  // The fraction is read but dropped: truncation toward zero.
+  if (digits == 0) return 0;
+  if (overflow || magnitude > (negative ? kLimit : kLimit - 1)) return std::numeric_limits<int64_t>::min();
+  if (negative) return magnitude == kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
+  return static_cast<int64_t>(magnitude);
+}
+
+std::string UnescapePath(std::string_view escaped) { return fw::ReplaceAll(escaped, "\\ ", " "); }
+
+std::string FormatDouble(double value) {
+  if (!std::isfinite(value)) throw fw::TypeMismatch("TypeMismatchException: a number that JSON cannot hold");
+  std::string s = fw::FixedStr(value, 15);
+  auto dot = s.find('.');
+  if (dot == std::string::npos) s += ".0", dot = s.size() - 2;
+  while (s.size() > dot + 2 && s.back() == '0') s.pop_back();
+  if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);  // no "-0.0"
+  return s;
+}
+
+namespace {
+
+// Expanded JSON written straight into one string: two blanks per level, "key": value.
+class Emitter {
+ public:
+  std::string text;
+
+  void BeginObject() { Open('{'); }
+  void EndObject() { Close('}'); }
+  void BeginArray() { Open('['); }
+  void EndArray() { Close(']'); }
+  void Key(std::string_view key) {
+    Separate();
+    String(key);
+    text += ": ";
+  }
+  void Element() { Separate(); }
+
+  void String(std::string_view s) {
+    text += '"';
+    for (size_t i = 0; i < s.size();) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c < 0x80) {
+        switch (c) {
+          case '"': text += "\\\""; break;
+          case '\\': text += "\\\\"; break;
+          case '\n': text += "\\n"; break;
+          case '\r': text += "\\r"; break;
+          case '\t': text += "\\t"; break;
+          case '\b': text += "\\b"; break;
+          case '\f': text += "\\f"; break;
+          default:
+            if (c < 0x20) {
+              static const char* hex = "0123456789abcdef";
+              text += "\\u00";
+              text += hex[c >> 4];
+              text += hex[c & 15];
+            } else {
+              text += static_cast<char>(c);
+            }
+        }
+        ++i;
+        continue;
+      }
+      size_t n = ValidUtf8Length(s, i);
+      if (n == 0) {
+        text += "\xEF\xBF\xBD";  // an invalid byte becomes U+FFFD: the file stays valid UTF-8
+        ++i;
+      } else {
+        text.append(s.substr(i, n));
+        i += n;
+      }
+    }
+    text += '"';
+  }
+
+  // A value by the general JSON rules.
+  void Value(const fw::Variant& v, int depth = 0) {
+    if (depth > 256) throw fw::TypeMismatch("TypeMismatchException: structure nested too deeply");
+    switch (v.kind()) {
+      case fw::Variant::Kind::Nil: text += "null"; break;
+      case fw::Variant::Kind::Boolean: text += v.BooleanValue() ? "true" : "false"; break;
+      case fw::Variant::Kind::Int32:
+      case fw::Variant::Kind::Int64: text += fw::Str(v.Int64Value()); break;
+      case fw::Variant::Kind::Double: text += FormatDouble(v.DoubleValue()); break;
+      case fw::Variant::Kind::Text: String(v.StringValue()); break;
+      case fw::Variant::Kind::Dictionary: {
+        fw::Dictionary d = v.DictionaryValue();
+        BeginObject();
+        for (int64_t k = 0; k < d.KeyCount(); ++k) {
+          std::string key = d.Key(k);
+          Key(key);
+          Value(d.Value(key), depth + 1);
+        }
+        EndObject();
+        break;
+      }
+      case fw::Variant::Kind::List: {
+        fw::List l = v.ListValue();
+        BeginArray();
+        for (int64_t k = 0; k < l.Count(); ++k) {
+          Element();
+          Value(l.At(k), depth + 1);
+        }
+        EndArray();
+        break;
+      }
+    }
+  }
+
+  // A "triggerParams" entry: only 32-bit integers as numbers; 64-bit integers as text.
+  void ParameterValue(const fw::Variant& v) {
+    if (v.kind() == fw::Variant::Kind::Int64) String(v.StringValue());
+    else Value(v);
+  }
+
+ private:
+  void Open(char c) {
+    text += c;
+    first_.push_back(true);
+  }
+  void Close(char c) {
+    bool empty = first_.back();
+    first_.pop_back();
+    if (!empty) {
+      text += '\n';
+      Indent();
+    }
+    text += c;
+  }
+  void Separate() {
+    if (!first_.back()) text += ',';
+    first_.back() = false;
+    text += '\n';
+    Indent();
+  }
+  void Indent() { text.append(first_.size() * 2, ' '); }
+
+  static size_t ValidUtf8Length(std::string_view s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+    else return 0;
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return 0;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+      return 0;
+    return n;
+  }
+
+  std::vector<bool> first_;
+};
+
+const char* const kItemKeys[] = {kName, kPath, kType, kDelay, kHideWindow};
+
+}  // namespace
+
+std::string GenerateConfigurationText(const std::optional<fw::Dictionary>& model) {
+  Emitter out;
+  out.text.reserve(4096);
+  out.BeginObject();
+  if (model && model->HasKey(kLoginSets)) {
+    fw::Dictionary sets = model->Value(kLoginSets).DictionaryValue();
+    out.Key(kLoginSets);
+    out.BeginObject();
+    for (int64_t s = 0; s < sets.KeyCount(); ++s) {
+      std::string name = sets.Key(s);
+      fw::Dictionary record = sets.Value(name).DictionaryValue();
+      out.Key(name);
+      out.BeginObject();
+      if (record.HasKey(kTriggerIndex)) {
+        out.Key(kTriggerIndex);
+        out.Value(record.Value(kTriggerIndex));
+      }
+      if (record.HasKey(kTriggerParams)) {
+        fw::Dictionary params = record.Value(kTriggerParams).DictionaryValue();
+        if (params.KeyCount() > 0) {
+          out.Key(kTriggerParams);
+          out.BeginObject();
+          for (int64_t p = 0; p < params.KeyCount(); ++p) {
+            std::string key = params.Key(p);
+            out.Key(key);
+            out.ParameterValue(params.Value(key));
+          }
+          out.EndObject();
+        }
+      }
+      if (record.HasKey(kItems)) {
+        fw::List items = record.Value(kItems).ListValue();
+        out.Key(kItems);
+        out.BeginArray();
+        for (int64_t i = 0; i < items.Count(); ++i) {
+          fw::Variant element = items.At(i);
+          if (!element.IsDictionary()) continue;
+          fw::Dictionary item = element.DictionaryValue();
+          out.Element();
+          out.BeginObject();
+          for (const char* key : kItemKeys) {
+            out.Key(key);
+            out.Value(item.Value(key));
+          }
+          out.EndObject();
+        }
+        out.EndArray();
+      }
+      out.EndObject();
+    }
+    out.EndObject();
+  }
+  out.EndObject();
+  return std::move(out.text);
+}
+
+namespace {
+
+bool isBlank(std::string_view text) {
+  for (char c : text)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return false;
+  return true;
+}
+
+// An object, or an empty array standing for one.
+fw::Dictionary objectOrEmptyArray(const fw::Variant& v) {
+  if (v.IsList() && v.ListValue().Count() == 0) return fw::Dictionary();
+  return v.DictionaryValue();
+}
+
+}  // namespace
+
+fw::Dictionary ReadLoginSets(std::string_view text) {
+  fw::Variant root = isBlank(text) ? fw::Variant(fw::Dictionary()) : fw::ParseJSON(text);
+  fw::Dictionary rootObject = root.DictionaryValue();
+  fw::Dictionary sets;
+  if (!rootObject.HasKey(kLoginSets)) return sets;
+  fw::Dictionary fileSets = objectOrEmptyArray(rootObject.Value(kLoginSets));
+  for (int64_t s = 0; s < fileSets.KeyCount(); ++s) {
+    std::string name = fileSets.Key(s);
+    fw::Dictionary fileSet = fileSets.Value(name).DictionaryValue();
+    fw::Dictionary record;
+    if (fileSet.HasKey(kTriggerIndex)) record.SetValue(kTriggerIndex, fileSet.Value(kTriggerIndex).Int64Value());
+    if (fileSet.HasKey(kTriggerParams)) {
+      fw::Dictionary fileParams = objectOrEmptyArray(fileSet.Value(kTriggerParams));
+      fw::Dictionary params;
+      for (int64_t p = 0; p < fileParams.KeyCount(); ++p) {
+        std::string key = fileParams.Key(p);
+        params.SetValue(key, fileParams.Value(key));
+      }
+      record.SetValue(kTriggerParams, params);
+    }
+    fw::List items;
+    if (fileSet.HasKey(kItems)) {
+      fw::Variant fileItems = fileSet.Value(kItems);
+      if (fileItems.IsDictionary() && fileItems.DictionaryValue().KeyCount() == 0) fileItems = fw::List();
+      fw::List list = fileItems.ListValue();
+      for (int64_t i = 0; i < list.Count(); ++i) {
+        fw::Dictionary fileItem = list.At(i).DictionaryValue();
+        fw::Dictionary item;
+        item.SetValue(kName, fileItem.Lookup(kName, ""));
+        item.SetValue(kPath, fileItem.Lookup(kPath, ""));
+        item.SetValue(kType, fileItem.Lookup(kType, "Application"));
+        item.SetValue(kDelay, fileItem.Lookup(kDelay, int64_t{0}));
+        item.SetValue(kHideWindow, fileItem.Lookup(kHideWindow, false));
+        items.Add(item);
+      }
+    }
+    record.SetValue(kItems, items);
+    sets.SetValue(name, record);
+  }
+  return sets;
+}
+
+int64_t TriggerIndexOfRecord(const fw::Dictionary& record) {
+  return record.HasKey(kTriggerIndex) ? record.Value(kTriggerIndex).Int64Value() : 0;
+}
+
+}  // namespace store

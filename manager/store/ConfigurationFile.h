@@ -1,0 +1,68 @@
+#pragma once
+// The configuration file "Lumarel.json" as text, and the value rules of the set model.
+// Pure functions over fw::Variant / fw::Dictionary; the window's store operations
+// (Window1Store*.cpp) use them.
+//
+// The document:
+//   { "loginSets": { "<set name>": { "triggerIndex": <int>, "triggerParams": {...},
+//                                    "items": [ { "name", "path", "type", "delay",
+//                                                 "hideWindow" }, ... ] }, ... } }
+// Sets in model order; set members always in the order triggerIndex, triggerParams, items
+// (each only when the record has it; triggerParams only when not empty); item members always
+// all five, in that order.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fw/Variant.h"
+
+namespace store {
+
+// Keys of the model and the file.
+inline constexpr const char* kLoginSets = "loginSets";
+inline constexpr const char* kTriggerIndex = "triggerIndex";
+inline constexpr const char* kTriggerParams = "triggerParams";
+inline constexpr const char* kItems = "items";
+inline constexpr const char* kName = "name";
+inline constexpr const char* kPath = "path";
+inline constexpr const char* kType = "type";
+inline constexpr const char* kDelay = "delay";
+inline constexpr const char* kHideWindow = "hideWindow";
+
+// The file name of the default configuration in the Preferences folder.
+inline constexpr const char* kConfigurationFileName = "Lumarel.json";
+
+// Delay text rule: the decimal number at the start of the text (optional sign, digits,
+// optional fraction; leading blanks allowed) truncated toward zero; a text that does not
+// begin with a number gives 0; a number beyond the signed 64-bit range gives the smallest
+// signed 64-bit integer. "5.7" -> 5, "-2.9" -> -2, "7s" -> 7, "abc" -> 0.
+int64_t DelayFromText(std::string_view text);
+
+// An escaped path back to a native path: every backslash followed by a blank becomes a
+// blank, scanning left to right; other backslashes stay.
+std::string UnescapePath(std::string_view escaped);
+
+// A double in plain decimal notation: no exponent, at least one digit before the point and
+// one to fifteen after it (rounded to fifteen, trailing zeros dropped down to one):
+// 2 -> "2.0", 0.25 -> "0.25", -0.5 -> "-0.5". Non-finite values throw fw::TypeMismatch.
+std::string FormatDouble(double value);
+
+// The whole configuration document for the model (nothing: no model), expanded over
+// several lines, without a final line ending. Throws (fw::TypeMismatch, fw::KeyNotFound,
+// ...) when the model holds a structure of another kind than the set model allows.
+std::string GenerateConfigurationText(const std::optional<fw::Dictionary>& model);
+
+// Reads a configuration document into a new "loginSets" dictionary: one record per set in
+// document order, each with "triggerIndex" (64-bit integer, when the file has one),
+// "triggerParams" (a new dictionary of the parsed values, when the file has it) and "items"
+// (always; each item with its five keys, parsed values or their defaults). An empty or
+// blank text counts as "{}". Throws fw::JSONException or fw::TypeMismatch on a text that
+// is not JSON or not of the expected shape.
+fw::Dictionary ReadLoginSets(std::string_view text);
+
+// The trigger index a sets-list row shows for a record read by ReadLoginSets: its
+// "triggerIndex", 0 when it has none.
+int64_t TriggerIndexOfRecord(const fw::Dictionary& record);
+
+}  // namespace store
