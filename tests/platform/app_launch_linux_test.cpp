@@ -1,0 +1,221 @@
+// Launching files as detached processes: executables, flat bundles and documents.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppLaunchLinux.h"
+
+namespace fs = std::filesystem;
+using platform::linux_impl::LaunchPlan;
+using platform::linux_impl::LinuxAppLaunchService;
+using platform::linux_impl::PlanLaunch;
+
+namespace {
+
+void WriteFile(const fs::path& p, const std::string& text, bool executable) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << text;
+  fs::permissions(p, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A shell script that writes its parent's pid and then each of its arguments on a line of
+// its own into `marker` (through a temporary file, so a reader never sees half of it).
+std::string RecordingScript(const fs::path& marker) {
+  return "#!/bin/sh\n"
+         "{ echo \"$PPID\"; for a in \"$@\"; do echo \"$a\"; done; } > '" + marker.string() + ".tmp'\n"
+         "mv '" + marker.string() + ".tmp' '" + marker.string() + "'\n";
+}
+
+// Waits (real time, bounded) for the marker that a launched script writes; its lines.
+std::vector<std::string> AwaitMarker(const fs::path& marker) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::vector<std::string> lines;
+  std::ifstream in(marker);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The launched program is not a child of ours: it was handed to init through a double
+// fork, and nothing of it is left for us to reap.
+void ExpectDetached(const std::vector<std::string>& marker) {
+  ASSERT_FALSE(marker.empty()) << "the program did not run";
+  EXPECT_NE(marker[0], std::to_string(getpid()));
+  int status = 0;
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+// How each kind of file is launched, without launching it.
+struct PlanCase {
+  const char* title;
+  std::function<fs::path(const fs::path& folder)> make;  // lays out the file, returns its path
+  enum { Self, BundleExecutable, XdgOpen, Refused } how;
+  std::string name;
+};
+
+class LaunchPlanning : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(LaunchPlanning, ChoosesWhatRuns) {
+  const PlanCase& c = GetParam();
+  QTemporaryDir dir;
+  fs::path file = c.make(fs::path(dir.path().toStdString()));
+  LaunchPlan plan = PlanLaunch(file.string());
+  EXPECT_EQ(plan.name, c.name);
+  switch (c.how) {
+    case PlanCase::Self:
+      EXPECT_EQ(plan.program, file.string());
+      EXPECT_TRUE(plan.arguments.empty());
+      break;
+    case PlanCase::BundleExecutable:
+      EXPECT_EQ(plan.program, (file / c.name).string());
+      EXPECT_TRUE(plan.arguments.empty());
+      break;
+    case PlanCase::XdgOpen:
+      EXPECT_EQ(plan.program, "xdg-open");
+      EXPECT_EQ(plan.arguments, std::vector<std::string>{file.string()});
+      break;
+    case PlanCase::Refused:
+      EXPECT_TRUE(plan.program.empty());
+      EXPECT_NE(plan.problem.find(c.name), std::string::npos) << plan.problem;
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchPlanning,
+    ::testing::Values(
+        PlanCase{"ExecutableRunsItself",
+                 [](const fs::path& f) {
+                   WriteFile(f / "My Tools/run me.sh", "#!/bin/sh\n", true);
+                   return f / "My Tools/run me.sh";
+                 },
+                 PlanCase::Self, "run me.sh"},
+        PlanCase{"FlatBundleRunsItsNamesake",
+                 [](const fs::path& f) {
+                   WriteFile(f / "Flat.app/Flat", "#!/bin/sh\n", true);
+                   return f / "Flat.app";
+                 },
+                 PlanCase::BundleExecutable, "Flat"},
+        PlanCase{"BundleSuffixInCapitals",
+                 [](const fs::path& f) {
+                   WriteFile(f / "Big Tool.APP/Big Tool", "#!/bin/sh\n", true);
+                   return f / "Big Tool.APP";
+                 },
+                 PlanCase::BundleExecutable, "Big Tool"},
+        PlanCase{"BundleWithoutExecutable",
+                 [](const fs::path& f) {
+                   fs::create_directories(f / "Empty.app");
+                   return f / "Empty.app";
+                 },
+                 PlanCase::Refused, "Empty"},
+        PlanCase{"BundleWhoseExecutableMayNotRun",
+                 [](const fs::path& f) {
+                   WriteFile(f / "Locked.app/Locked", "#!/bin/sh\n", false);
+                   return f / "Locked.app";
+                 },
+                 PlanCase::Refused, "Locked"},
+        PlanCase{"DocumentGoesToXdgOpen",
+                 [](const fs::path& f) {
+                   WriteFile(f / "notes.txt", "hello", false);
+                   return f / "notes.txt";
+                 },
+                 PlanCase::XdgOpen, "notes.txt"},
+        PlanCase{"FolderThatIsNoBundleGoesToXdgOpen",
+                 [](const fs::path& f) {
+                   fs::create_directories(f / "Docs");
+                   return f / "Docs";
+                 },
+                 PlanCase::XdgOpen, "Docs"},
+        PlanCase{"MissingFileIsRefused", [](const fs::path& f) { return f / "gone.sh"; }, PlanCase::Refused,
+                 "gone.sh"}),
+    [](const auto& info) { return std::string(info.param.title); });
+
+class AppLaunchTest : public ::testing::Test {
+ protected:
+  fs::path Folder() const { return fs::path(dir_.path().toStdString()); }
+  platform::LaunchOutcome Launch(const fs::path& file, uint32_t options = 0) {
+    return service_.LaunchApplicationAtFile(fw::FolderItem(file.string()), options);
+  }
+
+  QTemporaryDir dir_;
+  LinuxAppLaunchService service_;
+};
+
+TEST_F(AppLaunchTest, ScriptInFolderWithBlankRunsDetached) {
+  fs::path marker = Folder() / "ran";
+  fs::path script = Folder() / "My Scripts/start it.sh";
+  WriteFile(script, RecordingScript(marker), true);
+
+  auto outcome = Launch(script);
+  ASSERT_TRUE(outcome.application.has_value()) << (outcome.error ? outcome.error->localizedDescription : "");
+  EXPECT_FALSE(outcome.error.has_value());
+  EXPECT_EQ(outcome.application->localizedName, "start it.sh");
+  auto lines = AwaitMarker(marker);
+  ExpectDetached(lines);
+  EXPECT_EQ(lines.size(), 1u) << "the script gets no argument";
+}
+
+TEST_F(AppLaunchTest, FlatBundleRunsItsExecutableUnderTheBundleName) {
+  fs::path marker = Folder() / "ran";
+  WriteFile(Folder() / "Flat Tool.app/Flat Tool", RecordingScript(marker), true);
+
+  auto outcome = Launch(Folder() / "Flat Tool.app", platform::kLaunchAndHide | platform::kLaunchWithoutAddingToRecents);
+  ASSERT_TRUE(outcome.application.has_value());
+  EXPECT_EQ(outcome.application->localizedName, "Flat Tool");
+  ExpectDetached(AwaitMarker(marker));
+}
+
+TEST_F(AppLaunchTest, DocumentPathReachesXdgOpenAsOneArgument) {
+  // A stand-in xdg-open first on the PATH records what it is given.
+  fs::path marker = Folder() / "opened";
+  WriteFile(Folder() / "bin/xdg-open", RecordingScript(marker), true);
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((Folder() / "bin").string() + ":" + oldPath).c_str(), 1);
+  fs::path document = Folder() / "Report $(touch pwned); echo x > hacked 'q' .txt";
+  WriteFile(document, "text", false);
+
+  auto outcome = Launch(document);
+  auto lines = AwaitMarker(marker);
+  setenv("PATH", oldPath.c_str(), 1);
+
+  ASSERT_TRUE(outcome.application.has_value());
+  EXPECT_EQ(outcome.application->localizedName, document.filename().string());
+  ExpectDetached(lines);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], document.string());
+  EXPECT_FALSE(fs::exists(Folder() / "pwned"));
+  EXPECT_FALSE(fs::exists(Folder() / "hacked"));
+}
+
+TEST_F(AppLaunchTest, FailuresComeAsErrorsWithDescription) {
+  fs::path missing = Folder() / "No Such/tool.sh";
+  auto outcome = Launch(missing);
+  EXPECT_FALSE(outcome.application.has_value());
+  ASSERT_TRUE(outcome.error.has_value());
+  EXPECT_NE(outcome.error->localizedDescription.find(missing.string()), std::string::npos)
+      << outcome.error->localizedDescription;
+
+  // Exists and may be executed, but its interpreter does not exist.
+  WriteFile(Folder() / "broken.sh", "#!/nonexistent/interpreter\n", true);
+  outcome = Launch(Folder() / "broken.sh");
+  EXPECT_FALSE(outcome.application.has_value());
+  ASSERT_TRUE(outcome.error.has_value());
+  EXPECT_NE(outcome.error->localizedDescription.find("broken.sh"), std::string::npos)
+      << outcome.error->localizedDescription;
+}
+
+}  // namespace
