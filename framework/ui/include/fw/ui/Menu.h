@@ -117,7 +117,6 @@ class MenuBar {
 
  private:
   std::vector<std::shared_ptr<MenuItem>> menus_;
-  std::vector<QMenuBar*> qtBars_;
   struct Tracker;
   std::shared_ptr<Tracker> tracker_;
 };

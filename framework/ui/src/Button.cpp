@@ -1,0 +1,134 @@
+#include "fw/ui/Button.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+
+#include "Internal.h"
+#include "fw/ui/Window.h"
+
+namespace fw::ui {
+
+using namespace detail;
+
+namespace {
+class HoverFilter : public QObject {
+ public:
+  std::function<void()> enter, leave;
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Enter && enter) Guarded(enter);
+    if (e->type() == QEvent::Leave && leave) Guarded(leave);
+    return QObject::eventFilter(o, e);
+  }
+};
+}  // namespace
+
+struct ButtonBase::Impl {
+  QAbstractButton* button = nullptr;
+  ButtonBase* owner = nullptr;
+  HoverFilter* hover = nullptr;
+};
+
+ButtonBase::ButtonBase(Window& owner, const std::string& name) : Control(owner, name), impl_(std::make_unique<Impl>()) {}
+
+ButtonBase::~ButtonBase() { Detach(); }
+
+void ButtonBase::Detach() {
+  if (impl_) {
+    impl_->owner = nullptr;
+    if (impl_->hover) {
+      impl_->hover->enter = nullptr;
+      impl_->hover->leave = nullptr;
+    }
+  }
+}
+
+void ButtonBase::AttachButton(QAbstractButton* button) {
+  impl_->button = button;
+  impl_->owner = this;
+  Impl* impl = impl_.get();
+  QObject::connect(button, &QAbstractButton::clicked, button, [impl] {
+    if (!impl->owner) return;
+    ButtonBase* self = impl->owner;
+    Guarded([self] { self->Pressed(); });
+  });
+  impl_->hover = new HoverFilter(button);
+  impl_->hover->enter = [impl] {
+    if (impl->owner) impl->owner->MouseEnter();
+  };
+  impl_->hover->leave = [impl] {
+    if (impl->owner) impl->owner->MouseExit();
+  };
+  button->installEventFilter(impl_->hover);
+  Attach(button);
+}
+
+QAbstractButton* ButtonBase::QtButton() const { return impl_->button; }
+
+void ButtonBase::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  if (impl_->button) impl_->button->setText(Q(caption));
+}
+
+void ButtonBase::SetIcon(const Picture& icon) {
+  icon_ = icon;
+  if (impl_->button) impl_->button->setIcon(icon.IsNull() ? QIcon() : icon.ToQIcon());
+}
+
+void ButtonBase::Press() { Pressed(); }
+
+PushButton::PushButton(Window& owner, const std::string& name) : ButtonBase(owner, name) {
+  auto* b = new QPushButton;
+  b->setAutoDefault(false);
+  AttachButton(b);
+}
+
+static void AddShortcut(ButtonBase* button, const QKeySequence& keys, const char* tag) {
+  QWidget* top = button->Owner().QtWidget();
+  auto* sc = new QShortcut(keys, top);
+  sc->setObjectName(tag);
+  sc->setContext(Qt::WindowShortcut);
+  QAbstractButton* qb = button->QtButton();
+  QObject::connect(sc, &QShortcut::activated, qb, [qb] {
+    if (qb->isEnabled() && qb->isVisible()) qb->click();
+  });
+  QObject::connect(qb, &QObject::destroyed, sc, &QObject::deleteLater);
+}
+
+void PushButton::SetDefault(bool d) {
+  if (d == default_) return;
+  default_ = d;
+  static_cast<QPushButton*>(QtButton())->setDefault(d);
+  if (d) {
+    AddShortcut(this, QKeySequence(Qt::Key_Return), "fw-default");
+    AddShortcut(this, QKeySequence(Qt::Key_Enter), "fw-default");
+  } else {
+    for (auto* sc : Owner().QtWidget()->findChildren<QShortcut*>("fw-default")) delete sc;
+  }
+}
+
+void PushButton::SetCancel(bool c) {
+  if (c == cancel_) return;
+  cancel_ = c;
+  if (c)
+    AddShortcut(this, QKeySequence(Qt::Key_Escape), "fw-cancel");
+  else
+    for (auto* sc : Owner().QtWidget()->findChildren<QShortcut*>("fw-cancel")) delete sc;
+}
+
+BevelButton::BevelButton(Window& owner, const std::string& name) : ButtonBase(owner, name) {
+  auto* b = new QToolButton;
+  b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  b->setAutoRaise(false);
+  AttachButton(b);
+}
+
+void BevelButton::SetCaptionAlignment(CaptionAlignment a) { alignment_ = a; }
+
+}  // namespace fw::ui

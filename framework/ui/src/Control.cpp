@@ -1,0 +1,121 @@
+#include "fw/ui/Control.h"
+
+#include <QFont>
+#include <QWidget>
+
+#include "Internal.h"
+#include "fw/ui/Window.h"
+
+namespace fw::ui {
+
+using namespace detail;
+
+Qt::CursorShape detail::ToQtCursor(MouseCursor c) {
+  switch (c) {
+    case MouseCursor::FingerPointer: return Qt::PointingHandCursor;
+    case MouseCursor::IBeam: return Qt::IBeamCursor;
+    case MouseCursor::Wait: return Qt::WaitCursor;
+    case MouseCursor::StandardPointer: break;
+  }
+  return Qt::ArrowCursor;
+}
+
+Control::Control(Window& owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+
+Control::~Control() = default;
+
+void Control::Attach(QWidget* widget) {
+  widget_ = widget;
+  widget_->setParent(owner_.ContentWidget());
+  widget_->setGeometry(int(left_), int(top_), int(width_), int(height_));
+  widget_->setEnabled(enabled_);
+  widget_->setVisible(visible_);
+  widget_->setFocusPolicy(allowFocus_ ? Qt::StrongFocus : Qt::NoFocus);
+  widget_->setCursor(QCursor(ToQtCursor(cursor_)));
+  widget_->setObjectName(Q(name_));
+}
+
+void Control::SetLeft(int64_t v) { SetBounds(v, top_, width_, height_); }
+void Control::SetTop(int64_t v) { SetBounds(left_, v, width_, height_); }
+void Control::SetWidth(int64_t v) { SetBounds(left_, top_, v, height_); }
+void Control::SetHeight(int64_t v) { SetBounds(left_, top_, width_, v); }
+void Control::SetBounds(int64_t l, int64_t t, int64_t w, int64_t h) {
+  left_ = l;
+  top_ = t;
+  width_ = w < 0 ? 0 : w;
+  height_ = h < 0 ? 0 : h;
+  if (widget_) widget_->setGeometry(int(left_), int(top_), int(width_), int(height_));
+}
+
+void Control::SetEnabled(bool e) {
+  enabled_ = e;
+  if (widget_) widget_->setEnabled(e);
+}
+void Control::SetVisible(bool v) {
+  visible_ = v;
+  if (widget_) widget_->setVisible(v);
+}
+void Control::SetTooltip(const std::string& t) {
+  tooltip_ = t;
+  if (widget_) widget_->setToolTip(Q(t));
+}
+
+void Control::ApplyFont() {
+  if (!widget_) return;
+  QFont f = widget_->font();
+  f.setBold(bold_);
+  f.setItalic(italic_);
+  f.setUnderline(underline_);
+  if (fontSize_ > 0) f.setPointSizeF(fontSize_);
+  widget_->setFont(f);
+}
+void Control::SetBold(bool b) {
+  bold_ = b;
+  ApplyFont();
+}
+void Control::SetItalic(bool b) {
+  italic_ = b;
+  ApplyFont();
+}
+void Control::SetUnderline(bool b) {
+  underline_ = b;
+  ApplyFont();
+}
+void Control::SetFontSize(double p) {
+  fontSize_ = p;
+  ApplyFont();
+}
+
+void Control::SetAllowFocus(bool a) {
+  allowFocus_ = a;
+  if (widget_) widget_->setFocusPolicy(a ? Qt::StrongFocus : Qt::NoFocus);
+}
+void Control::SetFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+bool Control::HasFocus() const { return widget_ && widget_->hasFocus(); }
+
+void Control::SetMouseCursor(MouseCursor c) {
+  cursor_ = c;
+  if (widget_) widget_->setCursor(QCursor(ToQtCursor(c)));
+}
+
+std::string KeyTextFromQt(int key, const std::string& typed) {
+  switch (key) {
+    case Qt::Key_Return: return "\r";
+    case Qt::Key_Enter: return "\x03";
+    case Qt::Key_Tab: return "\t";
+    case Qt::Key_Backspace: return "\b";
+    case Qt::Key_Escape: return "\x1b";
+    case Qt::Key_Delete: return "\x7f";
+    case Qt::Key_Left: return "\x1c";
+    case Qt::Key_Right: return "\x1d";
+    case Qt::Key_Up: return "\x1e";
+    case Qt::Key_Down: return "\x1f";
+    case Qt::Key_Alt: return "\x12";
+    default: break;
+  }
+  return typed;
+}
+
+}  // namespace fw::ui

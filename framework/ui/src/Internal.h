@@ -1,0 +1,31 @@
+#pragma once
+// Helpers shared by the ui sources (not installed).
+#include <QColor>
+#include <QCursor>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "fw/Application.h"
+#include "fw/ui/Types.h"
+
+namespace fw::ui::detail {
+
+inline QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string S(const QString& s) { return s.toUtf8().toStdString(); }
+inline QColor ToQColor(Color c) { return QColor(c.red, c.green, c.blue, c.alpha); }
+Qt::CursorShape ToQtCursor(MouseCursor c);
+
+// Runs fn at a Qt boundary: an exception goes to fw::Application::UnhandledException.
+inline bool Guarded(const std::function<void()>& fn) { return fw::Application::Guard(fn); }
+
+// Counts nested code changes of a control, so its Qt slots can tell them from the user's.
+struct Updating {
+  explicit Updating(int& counter) : c(counter) { ++c; }
+  ~Updating() { --c; }
+  Updating(const Updating&) = delete;
+  Updating& operator=(const Updating&) = delete;
+  int& c;
+};
+
+}  // namespace fw::ui::detail

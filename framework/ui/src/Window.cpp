@@ -1,0 +1,437 @@
+#include "fw/ui/Window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+#include <stdexcept>
+
+#include "Internal.h"
+#include "fw/Variant.h"
+#include "fw/ui/DesktopApplication.h"
+#include "fw/ui/Menu.h"
+
+namespace fw::ui {
+
+using namespace detail;
+
+namespace {
+
+std::vector<std::shared_ptr<Window>>& OpenList() {
+  static std::vector<std::shared_ptr<Window>> v;
+  return v;
+}
+std::vector<std::shared_ptr<Window>>& ClosedList() {
+  static std::vector<std::shared_ptr<Window>> v;
+  return v;
+}
+
+void ReleaseEverything() {
+  // Runs while the QApplication is being destroyed: windows must go before it.
+  auto open = std::move(OpenList());
+  OpenList().clear();
+  open.clear();
+  Window::ReleaseClosedWindows();
+}
+
+void EnsurePostRoutine() {
+  static bool added = false;
+  if (!added && QCoreApplication::instance()) {
+    qAddPostRoutine(ReleaseEverything);
+    added = true;
+  }
+}
+
+class TopWidget : public QWidget {
+ public:
+  std::function<void(bool&)> onClose;
+  std::function<void()> onActivate;
+  std::function<void()> onHide;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    bool accept = true;
+    if (onClose) Guarded([&] { onClose(accept); });
+    if (accept)
+      e->accept();
+    else
+      e->ignore();
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::WindowActivate && onActivate) Guarded(onActivate);
+    return QWidget::event(e);
+  }
+  void hideEvent(QHideEvent* e) override {
+    QWidget::hideEvent(e);
+    if (onHide) onHide();
+  }
+};
+
+class ContentArea : public QWidget {
+ public:
+  std::function<void(int, int)> onResize;
+  bool paintBackground = false;
+  QColor background = Qt::white;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (onResize) Guarded([&] { onResize(width(), height()); });
+  }
+  void paintEvent(QPaintEvent*) override {
+    if (!paintBackground) return;
+    QPainter p(this);
+    p.fillRect(rect(), background);
+  }
+};
+
+}  // namespace
+
+struct Window::QtParts {
+  QPointer<TopWidget> top;
+  ContentArea* content = nullptr;
+  QVBoxLayout* layout = nullptr;
+  QPointer<QMenuBar> menuBar;
+  std::vector<QEventLoop*> modalLoops;
+};
+
+Window::Window() : qt_(std::make_unique<QtParts>()) {
+  EnsurePostRoutine();
+  auto* top = new TopWidget;
+  top->setAttribute(Qt::WA_DeleteOnClose, false);
+  qt_->top = top;
+  qt_->layout = new QVBoxLayout(top);
+  qt_->layout->setContentsMargins(0, 0, 0, 0);
+  qt_->layout->setSpacing(0);
+  qt_->content = new ContentArea;
+  qt_->layout->addWidget(qt_->content);
+  top->onClose = [this](bool& accept) { OnQtClose(accept); };
+  top->onActivate = [this] { OnQtActivated(); };
+  top->onHide = [this] {
+    if (!qt_->modalLoops.empty()) qt_->modalLoops.back()->quit();
+  };
+  qt_->content->onResize = [this](int w, int h) { OnQtResized(w, h); };
+  ApplyFlags();
+  ApplySizeConstraints();
+}
+
+Window::~Window() {
+  for (auto& c : controls_) c->Detach();
+  for (auto* loop : qt_->modalLoops) loop->quit();
+  if (qt_->top) {
+    qt_->top->onClose = nullptr;
+    qt_->top->onActivate = nullptr;
+    qt_->top->onHide = nullptr;
+    qt_->content->onResize = nullptr;
+    delete qt_->top.data();
+  }
+  controls_.clear();
+}
+
+QWidget* Window::QtWidget() const { return qt_->top; }
+QWidget* Window::ContentWidget() const { return qt_->content; }
+
+void Window::Register() {
+  if (registered_) return;
+  auto self = weak_from_this().lock();
+  if (!self) return;  // not owned by a shared_ptr: the caller keeps it alive
+  registered_ = true;
+  Window::ReleaseClosedWindows();
+  OpenList().push_back(self);
+}
+
+void Window::Register(std::unique_ptr<Control> c) {
+  for (auto& existing : controls_)
+    if (existing->Name() == c->Name())
+      throw std::invalid_argument("A control named " + c->Name() + " already exists on this window");
+  controls_.push_back(std::move(c));
+}
+
+Control* Window::ControlNamed(const std::string& name) const {
+  for (auto& c : controls_)
+    if (c->Name() == name) return c.get();
+  return nullptr;
+}
+
+std::vector<Control*> Window::Controls() const {
+  std::vector<Control*> v;
+  for (auto& c : controls_) v.push_back(c.get());
+  return v;
+}
+
+void Window::Open() {
+  if (opened_) return;
+  opened_ = true;
+  // Controls first, in creation order, then the window.
+  for (auto* c : Controls()) c->Opening();
+  Event_Opening();
+  Opening();
+  // Tab order: ascending tab index among the controls that take focus (stable).
+  std::vector<Control*> order = Controls();
+  std::stable_sort(order.begin(), order.end(),
+                   [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+  QWidget* prev = nullptr;
+  for (auto* c : order) {
+    if (!c->QtWidget() || !c->AllowFocus()) continue;
+    if (prev) QWidget::setTabOrder(prev, c->QtWidget());
+    prev = c->QtWidget();
+  }
+  if (visible_ && !closed_) Show();
+}
+
+// --- properties ---
+
+void Window::SetTitle(const std::string& t) {
+  title_ = t;
+  if (qt_->top) qt_->top->setWindowTitle(Q(t));
+}
+
+void Window::SetSize(int64_t w, int64_t h) {
+  width_ = std::max<int64_t>(0, w);
+  height_ = std::max<int64_t>(0, h);
+  ApplySizeConstraints();
+}
+void Window::SetMinimumSize(int64_t w, int64_t h) {
+  minWidth_ = w;
+  minHeight_ = h;
+  ApplySizeConstraints();
+}
+void Window::SetMaximumSize(int64_t w, int64_t h) {
+  maxWidth_ = w;
+  maxHeight_ = h;
+  ApplySizeConstraints();
+}
+void Window::SetResizable(bool r) {
+  resizable_ = r;
+  ApplySizeConstraints();
+  ApplyFlags();
+}
+
+void Window::ApplySizeConstraints() {
+  if (!qt_->content) return;
+  auto clampi = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, QWIDGETSIZE_MAX)); };
+  if (!resizable_) {
+    qt_->layout->setSizeConstraint(QLayout::SetFixedSize);
+    qt_->content->setFixedSize(clampi(width_), clampi(height_));
+  } else {
+    qt_->layout->setSizeConstraint(QLayout::SetDefaultConstraint);
+    qt_->content->setMinimumSize(clampi(minWidth_), clampi(minHeight_));
+    qt_->content->setMaximumSize(clampi(maxWidth_), clampi(maxHeight_));
+    qt_->content->resize(clampi(width_), clampi(height_));
+    int extra = (qt_->menuBar && !qt_->menuBar->isHidden()) ? qt_->menuBar->sizeHint().height() : 0;
+    qt_->top->resize(clampi(width_), clampi(height_) + extra);
+  }
+}
+
+void Window::SetHasCloseButton(bool b) {
+  hasClose_ = b;
+  ApplyFlags();
+}
+void Window::SetHasMinimizeButton(bool b) {
+  hasMinimize_ = b;
+  ApplyFlags();
+}
+void Window::SetHasMaximizeButton(bool b) {
+  hasMaximize_ = b;
+  ApplyFlags();
+}
+void Window::SetHasFullScreenButton(bool b) {
+  hasFullScreen_ = b;
+  if (!b) fullScreen_ = false;
+}
+void Window::SetFullScreen(bool b) {
+  fullScreen_ = b && hasFullScreen_;
+  if (qt_->top && qt_->top->isVisible()) {
+    if (fullScreen_)
+      qt_->top->showFullScreen();
+    else if (qt_->top->isFullScreen())
+      qt_->top->showNormal();
+  }
+}
+void Window::SetHasTitleBar(bool b) {
+  hasTitleBar_ = b;
+  ApplyFlags();
+}
+void Window::SetHasBackgroundColor(bool b) {
+  hasBackground_ = b;
+  qt_->content->paintBackground = b;
+  qt_->content->background = ToQColor(background_);
+  qt_->content->update();
+}
+
+void Window::SetMouseCursor(MouseCursor c) {
+  cursor_ = c;
+  if (qt_->content) qt_->content->setCursor(QCursor(ToQtCursor(c)));
+}
+
+void Window::ApplyFlags() {
+  if (!qt_->top) return;
+  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint;
+  if (hasTitleBar_) {
+    f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (hasClose_) f |= Qt::WindowCloseButtonHint;
+    if (hasMinimize_) f |= Qt::WindowMinimizeButtonHint;
+    if (hasMaximize_ && resizable_) f |= Qt::WindowMaximizeButtonHint;
+  } else {
+    f |= Qt::FramelessWindowHint;
+  }
+  bool wasVisible = qt_->top->isVisible();
+  qt_->top->setWindowFlags(f);
+  if (wasVisible) qt_->top->show();
+}
+
+// --- showing and closing ---
+
+void Window::PlaceOnFirstShow() {
+  if (placed_) return;
+  placed_ = true;
+  qt_->top->adjustSize();
+  if (placement_ == WindowPlacement::Default || placement_ == WindowPlacement::Stagger) return;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect avail = screen->availableGeometry();
+  QSize size = qt_->top->size();
+  qt_->top->move(avail.center().x() - size.width() / 2, avail.center().y() - size.height() / 2);
+}
+
+void Window::SetVisible(bool v) {
+  visible_ = v;
+  if (!opened_ || closed_) return;
+  if (v)
+    Show();
+  else
+    Hide();
+}
+
+void Window::Show() {
+  if (closed_) return;
+  visible_ = true;
+  if (!opened_) {
+    Open();  // shows it
+    return;
+  }
+  PlaceOnFirstShow();
+  if (fullScreen_)
+    qt_->top->showFullScreen();
+  else
+    qt_->top->show();
+  qt_->top->raise();
+  qt_->top->activateWindow();
+}
+
+void Window::Hide() {
+  visible_ = false;
+  if (qt_->top) qt_->top->hide();
+}
+
+void Window::ShowModal() {
+  if (closed_) return;
+  auto keep = weak_from_this().lock();
+  if (!opened_) {
+    bool v = visible_;
+    visible_ = false;  // open without showing modelessly
+    Open();
+    visible_ = v;
+    if (closed_) return;
+  }
+  visible_ = true;
+  qt_->top->setWindowModality(Qt::ApplicationModal);
+  PlaceOnFirstShow();
+  qt_->top->show();
+  qt_->top->raise();
+  qt_->top->activateWindow();
+  QEventLoop loop;
+  qt_->modalLoops.push_back(&loop);
+  ++modalDepth_;
+  if (qt_->top->isVisible() && !closed_) loop.exec();
+  --modalDepth_;
+  qt_->modalLoops.pop_back();
+  if (qt_->top) qt_->top->setWindowModality(Qt::NonModal);
+}
+
+void Window::Close() {
+  if (closed_) return;
+  FinishClose();
+}
+
+bool Window::TryClose(bool appQuitting) {
+  if (closed_) return true;
+  if (Event_CancelClosing(appQuitting)) return false;
+  FinishClose();
+  return true;
+}
+
+void Window::OnQtClose(bool& accept) {
+  if (closed_) return;
+  accept = TryClose(false);
+}
+
+void Window::FinishClose() {
+  closed_ = true;
+  visible_ = false;
+  for (auto* loop : qt_->modalLoops) loop->quit();
+  // The window leaves the open list now, and is destroyed later, from the event loop,
+  // never inside its own handlers.
+  auto& open = OpenList();
+  auto it = std::find_if(open.begin(), open.end(), [this](auto& w) { return w.get() == this; });
+  if (it != open.end()) {
+    ClosedList().push_back(std::move(*it));
+    open.erase(it);
+    QTimer::singleShot(0, [] { Window::ReleaseClosedWindows(); });
+  }
+  Event_Closing();
+  if (qt_->top) qt_->top->hide();
+  if (registered_ && OpenList().empty()) {
+    if (auto* app = DesktopApplication::Instance()) app->LastWindowClosed();
+  }
+}
+
+void Window::ReleaseClosedWindows() {
+  auto closed = std::move(ClosedList());
+  ClosedList().clear();
+  closed.clear();  // destroys those nobody else holds
+}
+
+std::vector<std::shared_ptr<Window>> Window::OpenWindows() { return OpenList(); }
+
+void Window::OnQtActivated() {
+  if (!closed_) Event_Activated();
+}
+
+void Window::OnQtResized(int64_t w, int64_t h) {
+  if (!resizable_) return;
+  width_ = w;
+  height_ = h;
+  Event_Resized();
+}
+
+// --- menu bar ---
+
+void Window::SetMenuBar(std::shared_ptr<MenuBar> bar) {
+  if (qt_->menuBar) {
+    qt_->layout->setMenuBar(nullptr);
+    delete qt_->menuBar.data();
+  }
+  menuBar_ = std::move(bar);
+  if (menuBar_) {
+    qt_->menuBar = menuBar_->CreateQtMenuBar(qt_->top);
+    qt_->layout->setMenuBar(qt_->menuBar);
+  }
+  ApplySizeConstraints();
+}
+
+MenuItem* Window::MenuItemNamed(const std::string& name) const {
+  if (!menuBar_) throw fw::NilObject();
+  return menuBar_->FindItem(name);
+}
+
+}  // namespace fw::ui

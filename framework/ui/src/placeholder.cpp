@@ -1,1 +1,0 @@
-// Keeps the ui library non-empty while it fills up.
