@@ -1,0 +1,62 @@
+#pragma once
+// App: the Manager's application object. It exists from start-up, before any window, until
+// the process ends, and carries the two flags the whole Manager reads: LangFR (French or
+// English user texts) and SavedChange (True while nothing is unsaved).
+//
+// Reaching it: App() returns the running object. Because the accessor and the class share
+// the name, write the type as `class App` where a type is needed (`class App& app = App();`),
+// or use `auto&`. Inside App's own methods use `this`: there `App()` would name the class
+// (which has no default constructor, so the mistake does not compile).
+#include <memory>
+
+#include "fw/ui/DesktopApplication.h"
+
+class App : public fw::ui::DesktopApplication {
+ public:
+  // The start-up sequence makes the one App (tests make their own).
+  struct Creation {};
+  explicit App(Creation);
+  ~App() override;
+
+  // ---- Flags ----
+  // True: the configuration in memory holds nothing that differs from what was last
+  // loaded or saved; False: it holds unsaved edits.
+  bool SavedChange = true;
+  // True: texts that exist in both languages are shown in French; False: in English.
+  bool LangFR = true;
+
+  // ---- Events ----
+  // Chooses the language from the user's global locale setting: French when it contains
+  // "fr" in any letter case, English otherwise.
+  void Event_Opening() override;
+  // Asked each time the application is to quit; True would stop the quit.
+  bool Event_CancelClosing() override;
+
+  // ---- Menu handlers (registered by item name; True: the command was handled) ----
+  bool _mnuAbout_Action();
+  bool _mnuCheckUpdate_Action();
+  bool _LoadSetItem_Action();
+  bool _SaveSetItem_Action();
+  bool _ImportLoginSetItems_Action();
+  bool _ReplaceLoginSetItems_Action();
+
+  // ---- Start-up ----
+  // Creates the framework's Qt application now (when there is none), so that the menu bar
+  // and the windows can be made before the event loop runs. App keeps it until it ends.
+  void PrepareFramework(int& argc, char** argv);
+  // Hands over the version data, installs the menu bar and registers the six menu
+  // handlers, in this order.
+  void Configure();
+  // Makes the default view: the main window, through its accessor.
+  void OpenDefaultWindow();
+  // The rest of the start-up: Configure, then the opening event (the language), then, once
+  // the event loop runs, the default window. Returns the exit code when the application
+  // quits.
+  int Start(int& argc, char** argv);
+
+ private:
+  std::unique_ptr<QCoreApplication> qtApplication_;
+};
+
+// The running application object. Throws fw::NilObject when there is none.
+class App& App();

@@ -1,0 +1,167 @@
+#pragma once
+// Window1: the Manager's main window, where the sets and their items are edited. It holds
+// the whole configuration in memory (mLoginSetsData) and shows it in the sets list lb_Sets
+// and the items list ListBox1. Its operations come from several subsystems, each in its
+// own section below and its own source files.
+//
+// Reaching it: Window1() returns the open main window, creating and opening a new one when
+// none is open. Write the type as `class Window1` where a type is needed, or use `auto`.
+// Inside Window1's own methods use `this`: there `Window1` names the class.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "fw/Files.h"
+#include "fw/Variant.h"
+#include "fw/ui/Button.h"
+#include "fw/ui/Graphics.h"
+#include "fw/ui/Label.h"
+#include "fw/ui/ListBox.h"
+#include "fw/ui/Menu.h"
+#include "fw/ui/PopupMenu.h"
+#include "fw/ui/Types.h"
+#include "fw/ui/Window.h"
+
+class Window1 : public fw::ui::Window {
+ public:
+  // Runs Layout, then CreateControls. The accessor Window1() makes the instance.
+  Window1();
+
+  // ======================================================================================
+  // Properties
+  // ======================================================================================
+
+  // Counter recorded each time a set is added under a default name.
+  int64_t jeuIndex = 0;
+  // The whole configuration in memory: "loginSets" maps each set name to its set. None
+  // until the items list opens.
+  std::optional<fw::Dictionary> mLoginSetsData;
+
+  // ======================================================================================
+  // Layout and controls (construction, control and menu-item accessors)
+  // ======================================================================================
+
+  // Window properties and the shared menu bar.
+  void Layout();
+  // Runs _CreateControls0.
+  void CreateControls();
+  // Creates the eleven controls with their fixed properties and connects their events.
+  void _CreateControls0();
+
+  // Control accessors: the control registered under that name, or nullptr.
+  fw::ui::ListBox* ListBox1() const { return ControlAs<fw::ui::ListBox>("ListBox1"); }
+  fw::ui::PushButton* Btn_SaveItems() const { return ControlAs<fw::ui::PushButton>("Btn_SaveItems"); }
+  fw::ui::Label* Label1() const { return ControlAs<fw::ui::Label>("Label1"); }
+  fw::ui::Label* Label2() const { return ControlAs<fw::ui::Label>("Label2"); }
+  fw::ui::BevelButton* BevelButton1() const { return ControlAs<fw::ui::BevelButton>("BevelButton1"); }
+  fw::ui::BevelButton* BevelButton2() const { return ControlAs<fw::ui::BevelButton>("BevelButton2"); }
+  fw::ui::PushButton* Btn_OpenSysPrefs() const { return ControlAs<fw::ui::PushButton>("Btn_OpenSysPrefs"); }
+  fw::ui::PopupMenu* PopupMenuTrigger() const { return ControlAs<fw::ui::PopupMenu>("PopupMenuTrigger"); }
+  fw::ui::ListBox* lb_Sets() const { return ControlAs<fw::ui::ListBox>("lb_Sets"); }
+  fw::ui::BevelButton* btn_AddNewLoginSet() const { return ControlAs<fw::ui::BevelButton>("btn_AddNewLoginSet"); }
+  fw::ui::BevelButton* btn_RmvLoginSet() const { return ControlAs<fw::ui::BevelButton>("btn_RmvLoginSet"); }
+
+  // Menu-item accessors: the item of that name anywhere in the window's menu bar, or
+  // nullptr; fw::NilObject when the window has no menu bar.
+  fw::ui::MenuItem* HelpMenu() const { return MenuItemNamed("HelpMenu"); }
+  fw::ui::MenuItem* EditMenu() const { return MenuItemNamed("EditMenu"); }
+  fw::ui::MenuItem* EditSelectAll() const { return MenuItemNamed("EditSelectAll"); }
+  fw::ui::MenuItem* EditSeparator2() const { return MenuItemNamed("EditSeparator2"); }
+  fw::ui::MenuItem* EditClear() const { return MenuItemNamed("EditClear"); }
+  fw::ui::MenuItem* EditPaste() const { return MenuItemNamed("EditPaste"); }
+  fw::ui::MenuItem* EditCopy() const { return MenuItemNamed("EditCopy"); }
+  fw::ui::MenuItem* EditCut() const { return MenuItemNamed("EditCut"); }
+  fw::ui::MenuItem* EditSeparator1() const { return MenuItemNamed("EditSeparator1"); }
+  fw::ui::MenuItem* EditUndo() const { return MenuItemNamed("EditUndo"); }
+  fw::ui::MenuItem* FileMenu() const { return MenuItemNamed("FileMenu"); }
+  fw::ui::MenuItem* mnuCheckUpdate() const { return MenuItemNamed("mnuCheckUpdate"); }
+  fw::ui::MenuItem* Separator1() const { return MenuItemNamed("Separator1"); }
+  fw::ui::MenuItem* mnuAbout() const { return MenuItemNamed("mnuAbout"); }
+  fw::ui::MenuItem* FileQuit() const { return MenuItemNamed("FileQuit"); }
+  fw::ui::MenuItem* ReplaceLoginSetItems() const { return MenuItemNamed("ReplaceLoginSetItems"); }
+  fw::ui::MenuItem* ImportLoginSetItems() const { return MenuItemNamed("ImportLoginSetItems"); }
+  fw::ui::MenuItem* UntitledSeparator() const { return MenuItemNamed("UntitledSeparator"); }
+  fw::ui::MenuItem* SaveSetItem() const { return MenuItemNamed("SaveSetItem"); }
+  fw::ui::MenuItem* LoadSetItem() const { return MenuItemNamed("LoadSetItem"); }
+
+  // Handlers of the layout's own controls (Window1Layout.cpp).
+  void Btn_SaveItems_Pressed(fw::ui::PushButton& sender);
+  void Label1_Opening(fw::ui::Label& sender);
+  void Btn_OpenSysPrefs_Pressed(fw::ui::PushButton& sender);
+
+  // ======================================================================================
+  // Editor handlers (items list, sets list, set buttons)
+  // ======================================================================================
+
+  bool ListBox1_CellPressed(fw::ui::ListBox& sender, int64_t row, int64_t column, int64_t x, int64_t y);
+  void ListBox1_Opening(fw::ui::ListBox& sender);
+  void ListBox1_DropObject(fw::ui::ListBox& sender, const fw::ui::DragItem& item, fw::ui::DragAction action);
+  void ListBox1_DoublePressed(fw::ui::ListBox& sender);
+  void ListBox1_CellAction(fw::ui::ListBox& sender, int64_t row, int64_t column);
+  bool ListBox1_PaintCellBackground(fw::ui::ListBox& sender, fw::ui::Graphics& g, int64_t row, int64_t column);
+  void ListBox1_CellTextChanged(fw::ui::ListBox& sender, int64_t row, int64_t column);
+  void ListBox1_SelectionChanged(fw::ui::ListBox& sender);
+  bool ListBox1_MouseDown(fw::ui::ListBox& sender, int64_t x, int64_t y);
+  bool ListBox1_DragEnter(fw::ui::ListBox& sender, const fw::ui::DragItem& item, fw::ui::DragAction action);
+  void ListBox1_MouseUp(fw::ui::ListBox& sender, int64_t x, int64_t y);
+  void ListBox1_MouseDrag(fw::ui::ListBox& sender, int64_t x, int64_t y);
+  bool ListBox1_KeyDown(fw::ui::ListBox& sender, const std::string& key);
+  void ListBox1_KeyUp(fw::ui::ListBox& sender, const std::string& key);
+  void BevelButton1_Pressed(fw::ui::BevelButton& sender);
+  void BevelButton2_Pressed(fw::ui::BevelButton& sender);
+  void lb_Sets_SelectionChanged(fw::ui::ListBox& sender);
+  void lb_Sets_CellTextChanged(fw::ui::ListBox& sender, int64_t row, int64_t column);
+  bool lb_Sets_PaintCellText(fw::ui::ListBox& sender, fw::ui::Graphics& g, int64_t row, int64_t column, int64_t x,
+                             int64_t y);
+  bool lb_Sets_CellPressed(fw::ui::ListBox& sender, int64_t row, int64_t column, int64_t x, int64_t y);
+  bool lb_Sets_KeyDown(fw::ui::ListBox& sender, const std::string& key);
+  void btn_AddNewLoginSet_Pressed(fw::ui::BevelButton& sender);
+  void btn_RmvLoginSet_Pressed(fw::ui::BevelButton& sender);
+
+  // ======================================================================================
+  // Window opening
+  // ======================================================================================
+
+  // Runs once per instance, after the controls' own opening events.
+  void Event_Opening() override;
+
+  // ======================================================================================
+  // Configuration store
+  // ======================================================================================
+
+  // The Save command (Save button, File menu's save item, the quit confirmation).
+  void SaveConfiguration();
+
+  // ======================================================================================
+  // Trigger configuration and parameter dialogs
+  // ======================================================================================
+
+  // item: the text of the chosen row ("" when no row is selected).
+  void PopupMenuTrigger_SelectionChanged(fw::ui::PopupMenu& sender, const std::string& item);
+  void lb_Sets_DoublePressed(fw::ui::ListBox& sender);
+
+  // ======================================================================================
+  // Login items bridge
+  // ======================================================================================
+
+ private:
+  // Tests reach the private state through a class of this name.
+  friend class Window1TestPeer;
+
+  // ---- Private properties ----
+  // Column of the last press in the sets list.
+  int64_t mLastClickedColumn = 0;
+  // Name of the set being renamed in place, as it was before the edit.
+  std::string mOldSetName;
+  // The configuration file last loaded or saved: the target of every save. None at first.
+  std::optional<fw::FolderItem> mCurrentConfigFile;
+  // The items-list row being moved with the Option key; -1 when no move is under way.
+  int64_t mDraggedRowIndex = -1;
+  // A copy of the row being moved.
+  std::optional<fw::Dictionary> mDraggedRowData;
+};
+
+// The main window: the open instance, else a new one, created and opened. Holds no strong
+// reference of its own (the framework keeps an open window alive).
+std::shared_ptr<class Window1> Window1();
