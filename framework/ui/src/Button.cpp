@@ -37,7 +37,7 @@ struct ButtonBase::Impl {
 
 ButtonBase::ButtonBase(Window& owner, const std::string& name) : Control(owner, name), impl_(std::make_unique<Impl>()) {}
 
-ButtonBase::~ButtonBase() { Detach(); }
+ButtonBase::~ButtonBase() = default;
 
 void ButtonBase::Detach() {
   if (impl_) {

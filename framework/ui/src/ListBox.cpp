@@ -494,7 +494,7 @@ ListBox::ListBox(Window& owner, const std::string& name) : Control(owner, name),
   Attach(table);
 }
 
-ListBox::~ListBox() { Detach(); }
+ListBox::~ListBox() = default;  // the window detached and deleted the widgets
 
 void ListBox::Detach() {
   if (impl_ && impl_->table) {

@@ -31,7 +31,7 @@ PopupMenu::PopupMenu(Window& owner, const std::string& name) : Control(owner, na
   Attach(combo);
 }
 
-PopupMenu::~PopupMenu() { Detach(); }
+PopupMenu::~PopupMenu() = default;
 void PopupMenu::Detach() {
   if (impl_) impl_->owner = nullptr;
 }

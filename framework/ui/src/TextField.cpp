@@ -57,7 +57,7 @@ TextField::TextField(Window& owner, const std::string& name) : Control(owner, na
   Attach(e);
 }
 
-TextField::~TextField() { Detach(); }
+TextField::~TextField() = default;
 void TextField::Detach() {
   if (impl_) {
     impl_->owner = nullptr;

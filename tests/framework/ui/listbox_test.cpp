@@ -1,0 +1,542 @@
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "fw/Variant.h"
+#include "fw/ui/Keyboard.h"
+#include "fw/ui/ListBox.h"
+
+using fw::ui::CellType;
+using fw::ui::ListBox;
+
+namespace {
+
+class ListBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_shared<fwtest::PlainWindow>();
+    lb = window->AddControl<ListBox>("List");
+    lb->SetBounds(10, 10, 300, 200);
+    lb->SetColumnCount(4);
+    lb->SetHasHeader(true);
+    lb->SelectionChanged = [this] {
+      ++selectionEvents;
+      seenSelection.push_back(lb->SelectedRowIndex());
+    };
+    lb->CellAction = [this](int64_t r, int64_t c) { cellActions.push_back({r, c}); };
+    lb->CellTextChanged = [this](int64_t r, int64_t c) { textChanges.push_back({r, c}); };
+  }
+  void AddRows(int n) {
+    for (int i = 0; i < n; ++i) lb->AddRow("row " + std::to_string(i));
+  }
+  void ShowWindow() {
+    window->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->QtWidget()));
+  }
+
+  fwtest::RecordingApp app;
+  std::shared_ptr<fwtest::PlainWindow> window;
+  ListBox* lb = nullptr;
+  int selectionEvents = 0;
+  std::vector<int64_t> seenSelection;
+  std::vector<std::pair<int64_t, int64_t>> cellActions, textChanges;
+};
+
+TEST_F(ListBoxTest, SettingTheSelectedRowByCodeRaisesOnceAndTheHandlerSeesTheNewState) {
+  AddRows(3);
+  lb->SetSelectedRowIndex(1);
+  EXPECT_EQ(selectionEvents, 1);
+  ASSERT_EQ(seenSelection.size(), 1u);
+  EXPECT_EQ(seenSelection[0], 1);  // the event ran before the call returned, with the new state
+  EXPECT_EQ(lb->SelectedRowIndex(), 1);
+  EXPECT_EQ(lb->QtTable()->currentRow(), 1);
+}
+
+TEST_F(ListBoxTest, SettingTheRowAlreadySelectedRaisesNothing) {
+  AddRows(3);
+  lb->SetSelectedRowIndex(2);
+  lb->SetSelectedRowIndex(2);
+  EXPECT_EQ(selectionEvents, 1);
+  lb->SetSelectedRowIndex(-1);
+  lb->SetSelectedRowIndex(-1);
+  EXPECT_EQ(selectionEvents, 2);
+  EXPECT_EQ(lb->SelectedRowIndex(), -1);
+}
+
+TEST_F(ListBoxTest, AddingRowsRaisesNothingAndKeepsTheSelectedRow) {
+  AddRows(2);
+  lb->SetSelectedRowIndex(0);
+  selectionEvents = 0;
+  lb->AddRow("end");
+  lb->AddRowAt(3, "appended at the count");
+  EXPECT_EQ(lb->RowCount(), 4);
+  EXPECT_EQ(lb->CellTextAt(3, 0), "appended at the count");
+  EXPECT_EQ(lb->LastAddedRowIndex(), 3);
+  lb->AddRowAt(0, "first");  // above the selection: the same row stays selected
+  EXPECT_EQ(lb->SelectedRowIndex(), 1);
+  EXPECT_EQ(lb->CellTextAt(1, 0), "row 0");
+  EXPECT_EQ(lb->LastAddedRowIndex(), 0);
+  EXPECT_EQ(selectionEvents, 0);
+  EXPECT_THROW(lb->AddRowAt(6, "too far"), fw::OutOfBounds);
+}
+
+TEST_F(ListBoxTest, RemovingTheSelectedRowClearsTheSelectionWithAnEvent) {
+  AddRows(3);
+  lb->SetSelectedRowIndex(1);
+  selectionEvents = 0;
+  seenSelection.clear();
+  lb->RemoveRowAt(1);
+  EXPECT_EQ(selectionEvents, 1);
+  ASSERT_EQ(seenSelection.size(), 1u);
+  EXPECT_EQ(seenSelection[0], -1);
+  EXPECT_EQ(lb->SelectedRowIndex(), -1);
+  EXPECT_TRUE(lb->QtTable()->selectionModel()->selectedRows().isEmpty());  // Qt moved nothing
+}
+
+TEST_F(ListBoxTest, RemovingARowAboveTheSelectedOneKeepsThatRowWithoutAnEvent) {
+  AddRows(4);
+  lb->SetSelectedRowIndex(2);
+  selectionEvents = 0;
+  lb->RemoveRowAt(0);
+  EXPECT_EQ(selectionEvents, 0);
+  EXPECT_EQ(lb->SelectedRowIndex(), 1);
+  EXPECT_EQ(lb->CellTextAt(1, 0), "row 2");
+  lb->RemoveRowAt(2);  // below the selection
+  EXPECT_EQ(selectionEvents, 0);
+  EXPECT_EQ(lb->SelectedRowIndex(), 1);
+}
+
+TEST_F(ListBoxTest, RemovingAllRowsRaisesOnlyWhenARowWasSelected) {
+  AddRows(3);
+  lb->RemoveAllRows();
+  EXPECT_EQ(selectionEvents, 0);
+  AddRows(3);
+  lb->SetSelectedRowIndex(0);
+  selectionEvents = 0;
+  seenSelection.clear();
+  lb->RemoveAllRows();
+  EXPECT_EQ(selectionEvents, 1);
+  EXPECT_EQ(seenSelection.at(0), -1);
+  EXPECT_EQ(lb->RowCount(), 0);
+  EXPECT_EQ(lb->LastAddedRowIndex(), -1);
+}
+
+TEST_F(ListBoxTest, AHandlerThatChangesTheListSeesItsOwnChangesAndRunsNested) {
+  AddRows(3);
+  int depth = 0, maxDepth = 0;
+  lb->SelectionChanged = [&] {
+    ++depth;
+    maxDepth = std::max(maxDepth, depth);
+    if (lb->SelectedRowIndex() == 2) lb->SetSelectedRowIndex(0);
+    --depth;
+  };
+  lb->SetSelectedRowIndex(2);
+  EXPECT_EQ(lb->SelectedRowIndex(), 0);
+  EXPECT_EQ(maxDepth, 2);
+}
+
+TEST_F(ListBoxTest, AnExceptionFromACodeTriggeredEventReachesTheCaller) {
+  AddRows(2);
+  lb->SelectionChanged = [] { throw std::runtime_error("from handler"); };
+  EXPECT_THROW(lb->SetSelectedRowIndex(1), std::runtime_error);
+  EXPECT_EQ(lb->SelectedRowIndex(), 1);
+  EXPECT_TRUE(app.unhandled.empty());
+}
+
+TEST_F(ListBoxTest, SelectingOutsideTheRowsThrows) {
+  AddRows(2);
+  EXPECT_THROW(lb->SetSelectedRowIndex(2), fw::OutOfBounds);
+  EXPECT_THROW(lb->SetSelectedRowIndex(-2), fw::OutOfBounds);
+  EXPECT_EQ(selectionEvents, 0);
+}
+
+TEST_F(ListBoxTest, AUserClickRaisesSelectionChangedOnceInsideTheGuard) {
+  AddRows(3);
+  ShowWindow();
+  QTableWidget* t = lb->QtTable();
+  QRect r = t->visualItemRect(t->item(2, 0));
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  EXPECT_EQ(lb->SelectedRowIndex(), 2);
+  EXPECT_EQ(selectionEvents, 1);
+  // Clicking the same row again is no change.
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  EXPECT_EQ(selectionEvents, 1);
+  // An exception in the handler of a user change goes to UnhandledException.
+  lb->SelectionChanged = [] { throw std::runtime_error("user boom"); };
+  QRect r0 = t->visualItemRect(t->item(0, 0));
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r0.center());
+  EXPECT_EQ(lb->SelectedRowIndex(), 0);
+  ASSERT_EQ(app.unhandled.size(), 1u);
+  EXPECT_EQ(app.unhandled[0], "user boom");
+}
+
+TEST_F(ListBoxTest, ArrowKeysChangeTheSelectionAsTheUser) {
+  AddRows(3);
+  ShowWindow();
+  lb->SetSelectedRowIndex(0);
+  selectionEvents = 0;
+  lb->QtTable()->setFocus();
+  QTest::keyClick(lb->QtTable(), Qt::Key_Down);
+  EXPECT_EQ(lb->SelectedRowIndex(), 1);
+  EXPECT_EQ(selectionEvents, 1);
+}
+
+TEST_F(ListBoxTest, TagsDistinguishNoTagFromZero) {
+  AddRows(2);
+  EXPECT_FALSE(lb->CellTagAt(0, 1).has_value());
+  EXPECT_FALSE(lb->HasRowTagAt(0));
+  lb->SetCellTagAt(0, 1, fw::Variant(int64_t(0)));
+  ASSERT_TRUE(lb->CellTagAt(0, 1).has_value());
+  EXPECT_EQ(lb->CellTagAt(0, 1)->Int64Value(), 0);
+  EXPECT_FALSE(lb->HasCellTagAt(1, 1));
+  lb->SetRowTagAt(1, fw::Variant("/Applications/My\\ Tool.app"));
+  EXPECT_EQ(lb->RowTagAt(1)->StringValue(), "/Applications/My\\ Tool.app");
+  lb->SetRowTagAt(0, fw::Variant());  // nil is a tag too
+  EXPECT_TRUE(lb->HasRowTagAt(0));
+  lb->ClearRowTagAt(0);
+  lb->ClearCellTagAt(0, 1);
+  EXPECT_FALSE(lb->HasRowTagAt(0));
+  EXPECT_FALSE(lb->HasCellTagAt(0, 1));
+  // Tags move with their rows.
+  lb->SetCellTagAt(1, 1, fw::Variant(int64_t(4)));
+  lb->RemoveRowAt(0);
+  EXPECT_EQ(lb->CellTagAt(0, 1)->Int64Value(), 4);
+}
+
+TEST_F(ListBoxTest, ReadingAMissingRowOrCellThrows) {
+  AddRows(1);
+  EXPECT_THROW(lb->CellTextAt(1, 0), fw::OutOfBounds);
+  EXPECT_THROW(lb->CellTextAt(-1, 0), fw::OutOfBounds);
+  EXPECT_THROW(lb->CellTextAt(0, 4), fw::OutOfBounds);
+  EXPECT_THROW(lb->CellTagAt(3, 0), fw::OutOfBounds);
+  EXPECT_THROW(lb->RowTagAt(1), fw::OutOfBounds);
+  EXPECT_THROW(lb->CellCheckBoxValueAt(0, 9), fw::OutOfBounds);
+  EXPECT_THROW(lb->RemoveRowAt(1), fw::OutOfBounds);
+  EXPECT_THROW(lb->SetCellTextAt(2, 0, "x"), fw::OutOfBounds);
+  EXPECT_THROW(lb->RowImageAt(1), fw::OutOfBounds);
+  EXPECT_NO_THROW(lb->CellTextAt(0, 3));
+}
+
+TEST_F(ListBoxTest, CellsHoldTextTypeAndCheckState) {
+  lb->AddRow(std::vector<std::string>{"a", "b", "c"});
+  EXPECT_EQ(lb->CellTextAt(0, 1), "b");
+  EXPECT_EQ(lb->CellTextAt(0, 3), "");
+  lb->SetCellTypeAt(0, 2, CellType::EditableText);
+  lb->SetCellTypeAt(0, 3, CellType::CheckBox);
+  lb->SetCellCheckBoxValueAt(0, 3, true);
+  EXPECT_EQ(lb->CellTypeAt(0, 2), CellType::EditableText);
+  EXPECT_EQ(lb->CellTypeAt(0, 0), CellType::Plain);
+  EXPECT_TRUE(lb->CellCheckBoxValueAt(0, 3));
+  QTableWidgetItem* it = lb->QtTable()->item(0, 3);
+  EXPECT_EQ(it->checkState(), Qt::Checked);
+  EXPECT_TRUE(lb->QtTable()->item(0, 2)->flags() & Qt::ItemIsEditable);
+  EXPECT_FALSE(lb->QtTable()->item(0, 0)->flags() & Qt::ItemIsEditable);
+}
+
+TEST_F(ListBoxTest, ChangesByCodeRaiseNoCellEvents) {
+  AddRows(2);
+  lb->SetCellTypeAt(0, 2, CellType::EditableText);
+  lb->SetCellTypeAt(0, 3, CellType::CheckBox);
+  lb->SetCellTextAt(0, 2, "5");
+  lb->SetCellCheckBoxValueAt(0, 3, true);
+  lb->SetCellCheckBoxValueAt(0, 3, false);
+  fwtest::Pump();
+  EXPECT_TRUE(cellActions.empty());
+  EXPECT_TRUE(textChanges.empty());
+}
+
+TEST_F(ListBoxTest, TheUserTogglingACheckBoxRaisesCellAction) {
+  AddRows(2);
+  lb->SetCellTypeAt(1, 3, CellType::CheckBox);
+  ShowWindow();
+  QTableWidget* t = lb->QtTable();
+  // As the user's click does: the view sets the item's check state.
+  t->item(1, 3)->setCheckState(Qt::Checked);
+  fwtest::Pump();
+  EXPECT_TRUE(lb->CellCheckBoxValueAt(1, 3));
+  ASSERT_EQ(cellActions.size(), 1u);
+  EXPECT_EQ(cellActions[0], std::make_pair(int64_t(1), int64_t(3)));
+  EXPECT_TRUE(textChanges.empty());
+}
+
+TEST_F(ListBoxTest, ARealClickOnTheCheckBoxRaisesCellAction) {
+  AddRows(1);
+  lb->SetCellTypeAt(0, 1, CellType::CheckBox);
+  ShowWindow();
+  QTableWidget* t = lb->QtTable();
+  QRect cell = t->visualItemRect(t->item(0, 1));
+  // Find the indicator by probing along the cell's left part.
+  for (int dx = 2; dx < 30 && cellActions.empty(); dx += 3) {
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + dx, cell.center().y()));
+    fwtest::Pump();
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+  }
+  ASSERT_EQ(cellActions.size(), 1u);
+  EXPECT_TRUE(lb->CellCheckBoxValueAt(0, 1));
+}
+
+TEST_F(ListBoxTest, AUserEditRaisesCellTextChangedThenCellAction) {
+  AddRows(2);
+  lb->SetCellTypeAt(1, 2, CellType::EditableText);
+  lb->SetCellTextAt(1, 2, "0");
+  ShowWindow();
+  QTableWidget* t = lb->QtTable();
+  t->setFocus();
+  t->setCurrentCell(1, 2);  // the user moves to the cell...
+  QTest::keyClick(t, Qt::Key_F2);  // ...and starts editing
+  ASSERT_TRUE(lb->IsEditing());
+  auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, "12");
+  EXPECT_TRUE(textChanges.empty());  // reported when the edit is committed
+  QTest::keyClick(editor, Qt::Key_Return);
+  fwtest::Pump();
+  EXPECT_EQ(lb->CellTextAt(1, 2), "12");
+  ASSERT_EQ(textChanges.size(), 1u);
+  EXPECT_EQ(textChanges[0], std::make_pair(int64_t(1), int64_t(2)));
+  ASSERT_EQ(cellActions.size(), 1u);
+  EXPECT_EQ(cellActions[0], std::make_pair(int64_t(1), int64_t(2)));
+}
+
+TEST_F(ListBoxTest, EditCellAtOpensAPlainCellAndCommitsWithEvents) {
+  AddRows(2);
+  ShowWindow();
+  std::vector<std::string> order;
+  lb->CellTextChanged = [&](int64_t r, int64_t c) { order.push_back("text " + lb->CellTextAt(r, c)); };
+  lb->CellAction = [&](int64_t, int64_t) { order.push_back("action"); };
+  lb->EditCellAt(0, 0);
+  ASSERT_TRUE(lb->IsEditing());
+  auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text().toStdString(), "row 0");
+  editor->setText("Renamed");
+  QTest::keyClick(editor, Qt::Key_Return);
+  fwtest::Pump();
+  EXPECT_EQ(lb->CellTextAt(0, 0), "Renamed");
+  EXPECT_EQ(order, (std::vector<std::string>{"text Renamed", "action"}));
+  EXPECT_FALSE(lb->QtTable()->item(0, 0)->flags() & Qt::ItemIsEditable);  // plain again
+}
+
+TEST_F(ListBoxTest, EscapeCancelsAnEditWithoutEvents) {
+  AddRows(1);
+  ShowWindow();
+  lb->EditCellAt(0, 0);
+  auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("nope");
+  QTest::keyClick(editor, Qt::Key_Escape);
+  fwtest::Pump();
+  EXPECT_EQ(lb->CellTextAt(0, 0), "row 0");
+  EXPECT_TRUE(textChanges.empty());
+  EXPECT_TRUE(cellActions.empty());
+}
+
+TEST_F(ListBoxTest, AHandlerMayRewriteTheCommittedCell) {
+  AddRows(1);
+  ShowWindow();
+  lb->CellTextChanged = [&](int64_t r, int64_t c) { lb->SetCellTextAt(r, c, "restored"); };
+  lb->EditCellAt(0, 0);
+  auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("dup");
+  QTest::keyClick(editor, Qt::Key_Return);
+  fwtest::Pump();
+  EXPECT_EQ(lb->CellTextAt(0, 0), "restored");
+  EXPECT_EQ(lb->QtTable()->item(0, 0)->text().toStdString(), "restored");
+}
+
+TEST_F(ListBoxTest, ColumnWidthsInPercentLeaveTheRestToTheLastColumn) {
+  lb->SetColumnWidths("40%, 30%, 20%");
+  ShowWindow();
+  int avail = lb->QtTable()->viewport()->width();
+  EXPECT_EQ(lb->ColumnWidthAt(0), avail * 40 / 100);
+  EXPECT_EQ(lb->ColumnWidthAt(1), avail * 30 / 100);
+  EXPECT_EQ(lb->ColumnWidthAt(2), avail * 20 / 100);
+  EXPECT_EQ(lb->ColumnWidthAt(0) + lb->ColumnWidthAt(1) + lb->ColumnWidthAt(2) + lb->ColumnWidthAt(3), avail);
+  lb->SetColumnCount(2);
+  lb->SetColumnWidths("70%");
+  EXPECT_EQ(lb->ColumnWidthAt(0), avail * 70 / 100);
+  EXPECT_EQ(lb->ColumnWidthAt(0) + lb->ColumnWidthAt(1), avail);
+}
+
+TEST_F(ListBoxTest, HeadersSetAllAtOnceOrOneByOne) {
+  lb->SetHeaders({"Élément", "Type", "Délai (sec.)", "Masquer"});
+  EXPECT_EQ(lb->HeaderAt(2), "Délai (sec.)");
+  lb->SetHeaderAt(3, "Hide");
+  EXPECT_EQ(lb->HeaderAt(3), "Hide");
+  EXPECT_EQ(lb->QtTable()->horizontalHeaderItem(3)->text().toStdString(), "Hide");
+  EXPECT_THROW(lb->HeaderAt(4), fw::OutOfBounds);
+  EXPECT_TRUE(lb->QtTable()->horizontalHeader()->isVisibleTo(window->QtWidget()));
+}
+
+TEST_F(ListBoxTest, RowHeightAndRowFromXY) {
+  lb->SetDefaultRowHeight(20);
+  EXPECT_EQ(lb->RowHeight(), 20);
+  AddRows(3);
+  ShowWindow();
+  QTableWidget* t = lb->QtTable();
+  QRect r1 = t->visualItemRect(t->item(1, 0));
+  QPoint inControl = r1.center() + t->viewport()->geometry().topLeft();
+  EXPECT_EQ(lb->RowFromXY(inControl.x(), inControl.y()), 1);
+  EXPECT_EQ(lb->RowFromXY(5, 2), -1);  // the header
+  EXPECT_EQ(lb->RowFromXY(inControl.x(), 190), -1);  // below the last row
+  lb->SetDefaultRowHeight(-1);
+  EXPECT_GT(lb->RowHeight(), 0);
+}
+
+TEST_F(ListBoxTest, MouseDownClaimsThePressThenGetsDragAndUp) {
+  AddRows(3);
+  ShowWindow();
+  std::vector<std::string> events;
+  lb->MouseDown = [&](int64_t x, int64_t y) {
+    events.push_back("down " + std::to_string(lb->RowFromXY(x, y)));
+    return true;
+  };
+  lb->MouseDrag = [&](int64_t x, int64_t y) { events.push_back("drag " + std::to_string(lb->RowFromXY(x, y))); };
+  lb->MouseUp = [&](int64_t x, int64_t y) { events.push_back("up " + std::to_string(lb->RowFromXY(x, y))); };
+  lb->CellPressed = [&](int64_t, int64_t, int64_t, int64_t) {
+    events.push_back("cell");
+    return false;
+  };
+  QTableWidget* t = lb->QtTable();
+  QPoint p0 = t->visualItemRect(t->item(0, 0)).center();
+  QPoint p2 = t->visualItemRect(t->item(2, 0)).center();
+  QTest::mousePress(t->viewport(), Qt::LeftButton, Qt::NoModifier, p0);
+  QTest::mouseMove(t->viewport(), p2);
+  QTest::mouseRelease(t->viewport(), Qt::LeftButton, Qt::NoModifier, p2);
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events.front(), "down 0");
+  EXPECT_EQ(events.back(), "up 2");
+  EXPECT_EQ(std::count(events.begin(), events.end(), "cell"), 0);
+  EXPECT_EQ(lb->SelectedRowIndex(), -1);  // a claimed press selects nothing
+}
+
+TEST_F(ListBoxTest, CellPressedGetsCellCoordinatesAndCanConsumeThePress) {
+  AddRows(2);
+  ShowWindow();
+  int64_t pr = -9, pc = -9, px = -9, py = -9;
+  bool consume = true;
+  lb->CellPressed = [&](int64_t r, int64_t c, int64_t x, int64_t y) {
+    pr = r, pc = c, px = x, py = y;
+    return consume;
+  };
+  QTableWidget* t = lb->QtTable();
+  QRect cell = t->visualItemRect(t->item(1, 1));
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, cell.topLeft() + QPoint(5, 4));
+  EXPECT_EQ(pr, 1);
+  EXPECT_EQ(pc, 1);
+  EXPECT_EQ(px, 5);
+  EXPECT_EQ(py, 4);
+  EXPECT_EQ(lb->SelectedRowIndex(), -1);
+  consume = false;
+  QTest::qWait(QApplication::doubleClickInterval() + 20);
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  EXPECT_EQ(lb->SelectedRowIndex(), 1);
+}
+
+TEST_F(ListBoxTest, DoublePressAndKeys) {
+  AddRows(2);
+  ShowWindow();
+  int doubles = 0;
+  std::vector<std::string> downs, ups;
+  lb->DoublePressed = [&] { ++doubles; };
+  lb->KeyDown = [&](const std::string& k) {
+    downs.push_back(k);
+    return k == "\r";
+  };
+  lb->KeyUp = [&](const std::string& k) { ups.push_back(k); };
+  QTableWidget* t = lb->QtTable();
+  QPoint p = t->visualItemRect(t->item(0, 0)).center();
+  QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+  EXPECT_EQ(doubles, 1);
+  t->setFocus();
+  QTest::keyClick(t, Qt::Key_Return);
+  QTest::keyClick(t, Qt::Key_A);
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_EQ(downs[0], "\r");
+  EXPECT_EQ(downs[1], "a");
+  EXPECT_EQ(ups.size(), 2u);
+}
+
+TEST_F(ListBoxTest, PaintEventsDrawTheBackgroundAndCanSuppressText) {
+  AddRows(2);
+  lb->PaintCellBackground = [](fw::ui::Graphics& g, int64_t row, int64_t) {
+    g.SetDrawingColor(row % 2 == 0 ? fw::ui::Color::RGB(0xEE, 0xF7, 0xFF) : fw::ui::Color::White());
+    g.FillRectangle(0, 0, g.Width(), g.Height());
+    return false;
+  };
+  std::vector<std::pair<int64_t, int64_t>> textCalls;
+  lb->PaintCellText = [&](fw::ui::Graphics& g, int64_t row, int64_t col, int64_t, int64_t) {
+    textCalls.push_back({row, col});
+    if (col != 1) return false;
+    g.SetDrawingColor(fw::ui::Color::RGB(255, 0, 0));
+    g.FillRectangle(4, (g.Height() - 16) / 2, 16, 16);
+    return true;
+  };
+  ShowWindow();
+  QTableWidget* t = lb->QtTable();
+  QImage img = t->viewport()->grab().toImage();
+  QRect c02 = t->visualItemRect(t->item(0, 2));  // not the current cell (no focus frame)
+  QRect c12 = t->visualItemRect(t->item(1, 2));
+  QRect c01 = t->visualItemRect(t->item(0, 1));
+  EXPECT_EQ(img.pixelColor(c02.center()), QColor(0xEE, 0xF7, 0xFF));
+  EXPECT_EQ(img.pixelColor(c12.center()), QColor(255, 255, 255));
+  QColor icon = img.pixelColor(c01.left() + 4 + 8, c01.center().y());
+  EXPECT_EQ(icon, QColor(255, 0, 0));
+  EXPECT_FALSE(textCalls.empty());
+}
+
+TEST_F(ListBoxTest, RowPicturesAreKeptAndShown) {
+  AddRows(1);
+  auto pic = fw::ui::Picture::Filled(16, 16, 0, 128, 0);
+  lb->SetRowImageAt(0, pic);
+  EXPECT_TRUE(lb->RowImageAt(0).SameImage(pic));
+  EXPECT_FALSE(lb->QtTable()->item(0, 0)->icon().isNull());
+  lb->SetRowImageAt(0, fw::ui::Picture());
+  EXPECT_TRUE(lb->RowImageAt(0).IsNull());
+}
+
+TEST_F(ListBoxTest, FileDropsOfAcceptedTypes) {
+  lb->AcceptFileDrop(fw::ui::FileType("Applications", "app;sh;scpt"));
+  std::vector<std::string> dropped;
+  bool refuse = false;
+  lb->DragEnter = [&](const fw::ui::DragItem&, fw::ui::DragAction) { return refuse; };
+  lb->DropObject = [&](const fw::ui::DragItem& item, fw::ui::DragAction) {
+    for (auto& t : item.things) dropped.push_back(t.folderItem ? t.folderItem->Name() : "?");
+  };
+  EXPECT_FALSE(lb->SimulateFileDrop({"/tmp/notes.txt"}));
+  EXPECT_TRUE(lb->SimulateFileDrop({"/tmp/notes.txt", "/Applications/Tool.APP"}));
+  EXPECT_EQ(dropped, (std::vector<std::string>{"notes.txt", "Tool.APP"}));
+  refuse = true;
+  EXPECT_FALSE(lb->SimulateFileDrop({"/tmp/run.sh"}));
+}
+
+TEST_F(ListBoxTest, ColumnCountChangesKeepCellsThatFit) {
+  lb->AddRow(std::vector<std::string>{"a", "b", "c", "d"});
+  lb->SetColumnCount(2);
+  EXPECT_EQ(lb->CellTextAt(0, 1), "b");
+  EXPECT_THROW(lb->CellTextAt(0, 2), fw::OutOfBounds);
+  lb->SetColumnCount(3);
+  EXPECT_EQ(lb->CellTextAt(0, 2), "");
+}
+
+TEST_F(ListBoxTest, EnabledAndTooltip) {
+  lb->SetEnabled(false);
+  EXPECT_FALSE(lb->Enabled());
+  EXPECT_FALSE(lb->QtTable()->isEnabled());
+  lb->SetTooltip("tip");
+  EXPECT_EQ(lb->QtTable()->toolTip().toStdString(), "tip");
+  lb->SetMouseCursor(fw::ui::MouseCursor::FingerPointer);
+  EXPECT_EQ(lb->QtTable()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+}  // namespace
