@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -57,14 +58,17 @@ class RealClock : public Clock {
   void Cancel(int64_t id) override {
     auto it = timers_.find(id);
     if (it == timers_.end()) return;
-    it->second->stop();
-    it->second->deleteLater();
+    if (QTimer* timer = it->second) {  // null once the application object has deleted it
+      timer->stop();
+      timer->deleteLater();
+    }
     timers_.erase(it);
   }
 
  private:
   int64_t nextId_ = 1;
-  std::unordered_map<int64_t, QTimer*> timers_;
+  // QPointer: the timers are children of the application object and die with it.
+  std::unordered_map<int64_t, QPointer<QTimer>> timers_;
 };
 
 RealClock& realClock() {

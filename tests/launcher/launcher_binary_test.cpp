@@ -1,0 +1,136 @@
+// The real LMLauncher program, run with its home and configuration folder in a temporary
+// folder: scripts opened in order with their delays, the log on standard error, the exit
+// code; and the idle program without configuration.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+class LauncherBinary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home.isValid());
+    config = home.path() + "/config";
+    ASSERT_TRUE(QDir().mkpath(config));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", config);
+    process.setProcessEnvironment(env);
+    process.setProgram(LMLAUNCHER_PATH);
+  }
+
+  void TearDown() override {
+    if (process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+
+  // An executable script that appends `word` to the marker file.
+  QString Script(const QString& relative, const QString& word) {
+    QString path = home.path() + "/" + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\necho " + word + " >> '" + Marker() + "'\n").toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+  }
+  QString Marker() const { return home.path() + "/marker"; }
+
+  QStringList MarkerLines(int expected) {
+    QElapsedTimer t;
+    t.start();
+    QStringList lines;
+    while (t.elapsed() < 10000) {
+      QFile f(Marker());
+      if (f.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+      if (lines.size() >= expected) break;
+      QThread::msleep(20);
+    }
+    return lines;
+  }
+
+  static QString Escaped(QString path) { return path.replace(" ", "\\\\ "); }  // JSON text of "\ "
+
+  QTemporaryDir home;
+  QString config;
+  QProcess process;
+};
+
+TEST_F(LauncherBinary, OpensTheItemsOfEachFiringSetInOrderAndExitsWithZero) {
+  QString first = Script("bin/first.sh", "first");
+  QString second = Script("My Scripts/second.sh", "second");
+  QString third = Script("bin/third.sh", "third");
+  QString missing = home.path() + "/Nowhere Else/none.sh";
+  QString json = QString(R"({
+  "loginSets": {
+    "Matin": {
+      "triggerIndex": 1,
+      "items": [
+        {"name": "first", "path": "%1", "type": "Script Shell", "delay": 0, "hideWindow": false},
+        {"name": "second", "path": "%2", "type": "Script Shell", "delay": 1, "hideWindow": true}
+      ]
+    },
+    "Jamais": {"triggerIndex": 0, "items": [{"path": "%1"}]},
+    "Soir": {
+      "triggerIndex": 1,
+      "items": [{"name": "missing", "path": "%3"}, {"name": "third", "path": "%4", "delay": 1}]
+    }
+  }
+})")
+                     .arg(first, Escaped(second), Escaped(missing), third);
+  QFile file(config + "/Lumarel.json");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(json.toUtf8());
+  file.close();
+
+  QElapsedTimer elapsed;
+  elapsed.start();
+  process.start();
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_GE(elapsed.elapsed(), 2000);  // the two one-second delays
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+
+  QString log = QString::fromUtf8(process.readAllStandardError());
+  QStringList expected = {"=== AppLauncher Constructor appelé ===",
+                          "Configuration chargée avec succès",
+                          "Déclencheur activé pour : Matin",
+                          "Application lancée : first.sh",
+                          "Application lancée : second.sh",
+                          "Déclencheur activé pour : Soir",
+                          "Fichier introuvable : " + home.path() + "/Nowhere\\ Else/none.sh",
+                          "Application lancée : third.sh",
+                          "Aucune autorisation en attente - Fermeture immédiate",
+                          "Tous les déclencheurs ont été traités - Fermeture de l'application"};
+  QStringList lines = log.split('\n', Qt::SkipEmptyParts);
+  qsizetype at = -1;
+  for (const QString& line : expected) {
+    qsizetype next = lines.indexOf(line);
+    EXPECT_GT(next, at) << line.toStdString() << "\n" << log.toStdString();
+    at = next;
+  }
+  EXPECT_FALSE(log.contains("Jamais"));
+
+  EXPECT_EQ(MarkerLines(3), (QStringList{"first", "second", "third"}));
+}
+
+TEST_F(LauncherBinary, WithoutAConfigurationStaysUpPastOneTimerPeriod) {
+  process.start();
+  ASSERT_TRUE(process.waitForStarted(10000));
+  EXPECT_FALSE(process.waitForFinished(5500));
+  EXPECT_EQ(process.state(), QProcess::Running);
+  QString log = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(log.split('\n', Qt::SkipEmptyParts),
+            (QStringList{"=== AppLauncher Constructor appelé ===", "Fichier de configuration introuvable"}));
+}
+
+}  // namespace
