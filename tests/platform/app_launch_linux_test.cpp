@@ -67,6 +67,9 @@ struct PlanCase {
   std::string name;
 };
 
+// Test names in listings show the case title, not the bytes of the case.
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.title; }
+
 class LaunchPlanning : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(LaunchPlanning, ChoosesWhatRuns) {

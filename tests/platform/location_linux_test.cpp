@@ -130,6 +130,9 @@ struct ErrorCase {
   int64_t statusAfter;
 };
 
+// Test names in listings show the case title, not the bytes of the case.
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.title; }
+
 class LocationErrors : public LocationTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(LocationErrors, ErrorIsDeliveredAndOnlyAccessErrorDenies) {

@@ -88,6 +88,9 @@ struct PathCase {
   NetworkPathSnapshot expected;
 };
 
+// Test names in listings show the case title, not the bytes of the case.
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.title; }
+
 class NetworkPathReading : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(NetworkPathReading, FindsTheDefaultRouteAndItsKind) {

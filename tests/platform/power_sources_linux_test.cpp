@@ -30,6 +30,9 @@ struct PowerCase {
   std::vector<Expected> expected;
 };
 
+// Test names in listings show the case title, not the bytes of the case.
+void PrintTo(const PowerCase& c, std::ostream* os) { *os << c.title; }
+
 void Lay(const fs::path& root, const std::vector<Supply>& supplies) {
   for (const auto& s : supplies) {
     fs::path folder = root / "sys/class/power_supply" / s.name;

@@ -123,6 +123,9 @@ struct WiFiCase {
   Walk expected;
 };
 
+// Test names in listings show the case title, not the bytes of the case.
+void PrintTo(const WiFiCase& c, std::ostream* os) { *os << c.title; }
+
 class NetworkManagerSteps : public ::testing::TestWithParam<WiFiCase> {
  protected:
   void SetUp() override {
