@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTimer>
+#include <memory>
+#include <stdexcept>
+
+#include "TestSupport.h"
+#include "fw/Variant.h"
+#include "fw/ui/Menu.h"
+#include "fw/ui/Window.h"
+
+using namespace fw::ui;
+
+namespace {
+
+std::shared_ptr<MenuBar> BuildBar() {
+  auto bar = MenuBar::Create();
+  auto file = MenuItem::Create("FileMenu", "&Fichier");
+  bar->AddMenu(file);
+  auto add = [&](const char* name, const char* text, const char* sc, MenuItem::Kind k = MenuItem::Kind::Ordinary) {
+    file->AddMenu(MenuItem::Create(name, text, sc, k));
+  };
+  add("LoadSetItem", "Charger la configuration à partir de...", "Cmd+O");
+  add("SaveSetItem", "Enregistrer la configuration...", "Cmd+S");
+  add("UntitledSeparator", "-", "");
+  add("FileQuit", "&Quitter Nembrac!", "Cmd+Q", MenuItem::Kind::Quit);
+  add("mnuAbout", "A propos de Lumarel", "Cmd+i", MenuItem::Kind::ApplicationMenu);
+  add("Separator1", "-", "", MenuItem::Kind::ApplicationMenu);
+  add("mnuCheckUpdate", "Rechercher les mises à jour...", "", MenuItem::Kind::ApplicationMenu);
+  auto edit = MenuItem::Create("EditMenu", "&Édition");
+  bar->AddMenu(edit);
+  edit->AddMenu(MenuItem::Create("EditUndo", "&Annuler", "Cmd+Z"));
+  bar->AddMenu(MenuItem::Create("HelpMenu", "&Aide"));
+  return bar;
+}
+
+TEST(Menu, ShortcutsTurnCmdIntoCtrl) {
+  EXPECT_EQ(QtShortcutText("Cmd+O"), "Ctrl+O");
+  EXPECT_EQ(QtShortcutText("Cmd+i"), "Ctrl+I");
+  EXPECT_EQ(QtShortcutText("Cmd+Shift+S"), "Ctrl+Shift+S");
+  EXPECT_EQ(QtShortcutText("Option+X"), "Alt+X");
+  EXPECT_EQ(QtShortcutText(""), "");
+  auto bar = BuildBar();
+  EXPECT_EQ(bar->FindItem("LoadSetItem")->QtAction()->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(bar->FindItem("LoadSetItem")->Shortcut(), "Cmd+O");
+}
+
+TEST(Menu, LookupByNameAnywhereInTheTree) {
+  auto bar = BuildBar();
+  EXPECT_EQ(bar->Count(), 3);
+  EXPECT_EQ(bar->Child("EditMenu")->Text(), "&Édition");
+  EXPECT_EQ(bar->Child("EditUndo"), nullptr);  // not a top-level menu
+  ASSERT_NE(bar->FindItem("EditUndo"), nullptr);
+  EXPECT_EQ(bar->FindItem("EditUndo")->Parent(), bar->Child("EditMenu"));
+  EXPECT_EQ(bar->FindItem("HelpMenu")->Count(), 0);
+  EXPECT_EQ(bar->FindItem("nothing"), nullptr);
+  EXPECT_TRUE(bar->FindItem("UntitledSeparator")->IsSeparator());
+  EXPECT_TRUE(bar->FindItem("UntitledSeparator")->QtAction()->isSeparator());
+  EXPECT_EQ(bar->FindItem("FileQuit")->ItemKind(), MenuItem::Kind::Quit);
+  EXPECT_EQ(bar->Child("FileMenu")->MenuAt(0)->Name(), "LoadSetItem");
+  EXPECT_THROW(bar->Child("FileMenu")->MenuAt(7), fw::OutOfBounds);
+}
+
+TEST(Menu, ApplicationMenuItemsStayAtTheEndOfTheirMenuAfterASeparator) {
+  auto bar = BuildBar();
+  QMenu* file = bar->Child("FileMenu")->QtMenu();
+  ASSERT_NE(file, nullptr);
+  auto actions = file->actions();
+  // Load, Save, separator, Quit, (inserted separator), About, Separator1, Update.
+  ASSERT_EQ(actions.size(), 8);
+  EXPECT_EQ(actions[3]->text().toStdString(), "&Quitter Nembrac!");
+  EXPECT_TRUE(actions[4]->isSeparator());
+  EXPECT_EQ(actions[5]->text().toStdString(), "A propos de Lumarel");
+  EXPECT_EQ(actions[7]->text().toStdString(), "Rechercher les mises à jour...");
+}
+
+TEST(Menu, TextVisibleEnabledAndAutoEnabled) {
+  auto bar = BuildBar();
+  MenuItem* save = bar->FindItem("SaveSetItem");
+  save->SetText("Save configuration…");
+  save->SetEnabled(false);
+  save->SetVisible(false);
+  save->SetAutoEnabled(true);
+  EXPECT_EQ(save->QtAction()->text().toStdString(), "Save configuration…");
+  EXPECT_FALSE(save->QtAction()->isEnabled());
+  EXPECT_FALSE(save->QtAction()->isVisible());
+  EXPECT_TRUE(save->AutoEnabled());
+}
+
+TEST(Menu, ChoosingAnItemRunsTheApplicationHandlerRegisteredUnderItsName) {
+  fwtest::RecordingApp app;
+  auto bar = BuildBar();
+  app.SetMenuBar(bar);
+  int loads = 0;
+  app.AddMenuHandler("LoadSetItem", [&] {
+    ++loads;
+    return true;
+  });
+  EXPECT_TRUE(app.HasMenuHandler("LoadSetItem"));
+  bar->FindItem("LoadSetItem")->QtAction()->trigger();  // as the user choosing it
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(bar->FindItem("LoadSetItem")->Invoke());
+  EXPECT_EQ(loads, 2);
+  EXPECT_FALSE(bar->FindItem("mnuCheckUpdate")->Invoke());  // no handler
+}
+
+TEST(Menu, AnExceptionInAMenuHandlerGoesToUnhandledException) {
+  fwtest::RecordingApp app;
+  auto bar = BuildBar();
+  app.AddMenuHandler("SaveSetItem", []() -> bool { throw std::runtime_error("cannot save"); });
+  bar->FindItem("SaveSetItem")->QtAction()->trigger();
+  ASSERT_EQ(app.unhandled.size(), 1u);
+  EXPECT_EQ(app.unhandled[0], "cannot save");
+}
+
+TEST(Menu, TheQuitItemAsksTheApplicationThroughCancelClosing) {
+  fwtest::RecordingApp app;
+  auto bar = BuildBar();
+  app.cancelQuit = true;
+  bar->FindItem("FileQuit")->QtAction()->trigger();
+  EXPECT_EQ(app.cancelClosingCalls, 1);
+  EXPECT_FALSE(app.QuitRequested());
+  app.cancelQuit = false;
+  bar->FindItem("FileQuit")->QtAction()->trigger();
+  EXPECT_EQ(app.cancelClosingCalls, 2);
+  EXPECT_TRUE(app.QuitRequested());
+  EXPECT_EQ(app.ExitCode(), 0);
+}
+
+TEST(Menu, AnItemsOwnActionComesFirst) {
+  fwtest::RecordingApp app;
+  auto bar = BuildBar();
+  int own = 0, registered = 0;
+  MenuItem* about = bar->FindItem("mnuAbout");
+  about->Action = [&] {
+    ++own;
+    return true;
+  };
+  app.AddMenuHandler("mnuAbout", [&] {
+    ++registered;
+    return true;
+  });
+  about->Invoke();
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(registered, 0);
+}
+
+class ClosableWindow : public Window {
+ public:
+  bool refuse = false;
+  bool sawQuitting = false;
+  ClosableWindow() { SetVisible(false); }
+
+ protected:
+  bool Event_CancelClosing(bool appQuitting) override {
+    sawQuitting = appQuitting;
+    return refuse;
+  }
+};
+
+TEST(Menu, RequestQuitAsksTheOpenWindowsToo) {
+  fwtest::RecordingApp app;
+  auto w = Window::Create<ClosableWindow>();
+  w->refuse = true;
+  EXPECT_FALSE(app.RequestQuit());
+  EXPECT_TRUE(w->sawQuitting);
+  EXPECT_FALSE(w->IsClosed());
+  EXPECT_FALSE(app.QuitRequested());
+  w->refuse = false;
+  EXPECT_TRUE(app.RequestQuit());
+  EXPECT_TRUE(w->IsClosed());
+  EXPECT_TRUE(app.QuitRequested());
+  Window::ReleaseClosedWindows();
+}
+
+TEST(Menu, ClosingTheLastWindowAsksToQuitWhileTheEventLoopRuns) {
+  fwtest::RecordingApp app;
+  auto w = Window::Create<ClosableWindow>();
+  QTimer::singleShot(0, [w] { w->Close(); });
+  QEventLoop loop;
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(app.cancelClosingCalls, 1);
+  EXPECT_TRUE(app.QuitRequested());
+  Window::ReleaseClosedWindows();
+}
+
+}  // namespace
