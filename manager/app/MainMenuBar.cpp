@@ -76,11 +76,13 @@ void MainMenuBar::Untitled1() {
 void MainMenuBar::Untitled2() { BuildMenu(*this, "HelpMenu", "&Aide", {}); }
 
 std::shared_ptr<class MainMenuBar> MainMenuBar() {
-  static std::shared_ptr<class MainMenuBar> bar;
-  if (!bar) {
+  // Kept until the process ends and never destroyed: the bar outlives every window and the
+  // framework's own registries, whatever order the program's statics are torn down in.
+  static auto* bar = new std::shared_ptr<class MainMenuBar>();
+  if (!*bar) {
     auto made = std::shared_ptr<class MainMenuBar>(new class MainMenuBar());
     made->Constructor();
-    bar = std::move(made);
+    *bar = std::move(made);
   }
-  return bar;
+  return *bar;
 }

@@ -1,6 +1,17 @@
 #include "app/Pictures.h"
 
+#include <QtGlobal>
 #include <vector>
+
+// The pictures are compiled into the Manager's library; a static library needs its
+// resources registered by hand before the first look-up.
+static void RegisterPictureResources() {
+  static bool done = false;
+  if (!done) {
+    Q_INIT_RESOURCE(pictures);
+    done = true;
+  }
+}
 
 namespace {
 
@@ -11,6 +22,7 @@ BundlePictureLoader& Loader() {
 
 fw::ui::Picture LoadFromBundle(const std::string& name) {
   if (Loader()) return Loader()(name);
+  RegisterPictureResources();
   return fw::ui::Picture::FromBundle(name);
 }
 

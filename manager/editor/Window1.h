@@ -123,8 +123,22 @@ class Window1 : public fw::ui::Window {
   // Window opening
   // ======================================================================================
 
-  // Runs once per instance, after the controls' own opening events.
+  // Runs once per instance, after the controls' own opening events: captions and menu
+  // rows by language, the launcher registration question, the default configuration, the
+  // items list's enabling.
   void Event_Opening() override;
+
+  // ======================================================================================
+  // Enabling rules
+  // ======================================================================================
+
+  // Items list: enabled when a named set has a trigger tag from 1 to 6.
+  void CheckAndActivateListBox1();
+  // Remove-item button: enabled when the items list has a selected row.
+  void UpdateBevelButton2State();
+  // Save button: enabled when every set has a trigger, the items list has rows and
+  // something is unsaved. Leaves the File menu's save item alone.
+  void UpdateSaveButtonState();
 
   // ======================================================================================
   // Configuration store
@@ -132,6 +146,23 @@ class Window1 : public fw::ui::Window {
 
   // The Save command (Save button, File menu's save item, the quit confirmation).
   void SaveConfiguration();
+  // Stores every listed set from its own items and drops the records of unlisted sets.
+  void SaveAllSetsToMemory();
+  // A set's trigger parameters rebuilt from what is stored for it ("ssid" for 2,
+  // "latitude" and "longitude" for 4).
+  fw::Dictionary GetTriggerParameters(const std::string& setName, const fw::Variant& triggerIndex);
+  // Writes mLoginSetsData to the file last loaded or saved, else the default file.
+  bool SaveConfigurationToJSON();
+  // The default configuration file: "Lumarel.json" in the Preferences folder.
+  fw::FolderItem GetConfigurationFilePath();
+  // Stores the set's GPS position in its trigger parameters.
+  void SaveGPSCoords(const std::string& setName, const std::string& latitude, const std::string& longitude);
+  // Stores a trigger index of 1 to 6 for the set at once; other values change nothing.
+  void SaveTriggerIndexForSet(const std::string& setName, int64_t triggerIndex);
+  // Replaces the configuration by the sets of a file (nothing: the default file).
+  bool LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& file = std::nullopt);
+  // A new dictionary with the stored "latitude" and "longitude" when both are stored.
+  std::optional<fw::Dictionary> GetStoredGPSCoordsFromData(const std::string& setName);
 
   // ======================================================================================
   // Trigger configuration and parameter dialogs
@@ -144,6 +175,11 @@ class Window1 : public fw::ui::Window {
   // ======================================================================================
   // Login items bridge
   // ======================================================================================
+
+  // Whether a login item carries the launcher's display name.
+  bool IsLMLauncherInLoginItems();
+  // Inserts the launcher bundle before the first login item.
+  bool AddLMLauncherToLoginItems();
 
  private:
   // Tests reach the private state through a class of this name.
@@ -160,6 +196,19 @@ class Window1 : public fw::ui::Window {
   int64_t mDraggedRowIndex = -1;
   // A copy of the row being moved.
   std::optional<fw::Dictionary> mDraggedRowData;
+  // The set the items list shows, as the sets list's selection handling remembers it.
+  std::string lastSelectedSet;
+
+  // ---- Private operations ----
+  // Configuration store: moving one set between the items list and the model.
+  void SaveCurrentSetItems(const std::string& setName);
+  void LoadSetItems(const std::string& setName);
+  std::string GetWiFiSSIDForSet(const std::string& setName);
+  std::optional<fw::Dictionary> GetGPSCoordsForSet(const std::string& setName);
+  void SaveWiFiSSID(const std::string& setName, const std::string& ssid);
+  std::string GetStoredWiFiSSIDFromData(const std::string& setName);
+  // Trigger configuration: the French name of a trigger index.
+  std::string GetTriggerName(int64_t triggerIndex);
 };
 
 // The main window: the open instance, else a new one, created and opened. Holds no strong

@@ -1,0 +1,81 @@
+#pragma once
+// A quiet world for the Manager's shell and main window in tests: home and configuration
+// folders in a fresh temporary folder (so no real configuration or application is seen),
+// fake locale, login items and settings services, and dialogs that are recorded and
+// answered "Cancel" instead of shown.
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FakeLocale.h"
+#include "FakeLoginItems.h"
+#include "FakeSystemSettings.h"
+#include "fw/ui/Dialogs.h"
+#include "fw/ui/Window.h"
+#include "platform/Service.h"
+
+class RecordingPresenter : public fw::ui::Presenter {
+ public:
+  void ShowMessageBox(const std::string& text) override { shown.push_back(text); }
+  fw::ui::DialogButton ShowMessageDialog(const fw::ui::MessageDialog& dialog, fw::ui::Window*) override {
+    shown.push_back(dialog.message);
+    return fw::ui::DialogButton::Cancel;
+  }
+  std::optional<fw::FolderItem> ShowOpenFileDialog(const fw::ui::OpenFileDialog& dialog) override {
+    shown.push_back(dialog.title);
+    return std::nullopt;
+  }
+  std::vector<std::string> shown;
+};
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+class ShellTestEnv {
+ public:
+  explicit ShellTestEnv(const std::string& locale = "fr_FR.UTF-8")
+      : home_("HOME", dir_.path().toStdString()),
+        config_("XDG_CONFIG_HOME", dir_.path().toStdString() + "/.config"),
+        locale(locale),
+        localeService_(this->locale),
+        loginItemsService_(loginItems),
+        settingsService_(settings),
+        presenter_(dialogs) {}
+  ~ShellTestEnv() {
+    // Windows opened by the test end with it.
+    for (const auto& w : fw::ui::Window::OpenWindows()) w->Close();
+    fw::ui::Window::ReleaseClosedWindows();
+  }
+
+ private:
+  QTemporaryDir dir_;
+  ScopedEnv home_;
+  ScopedEnv config_;
+
+ public:
+  platform::FakeLocale locale;
+  platform::FakeLoginItems loginItems;
+  platform::FakeSystemSettings settings;
+  RecordingPresenter dialogs;
+
+ private:
+  platform::ScopedService<platform::Locale> localeService_;
+  platform::ScopedService<platform::LoginItemsService> loginItemsService_;
+  platform::ScopedService<platform::SystemSettings> settingsService_;
+  fw::ui::ScopedPresenter presenter_;
+};
