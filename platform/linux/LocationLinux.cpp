@@ -1,7 +1,5 @@
 #include "LocationLinux.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QGeoCoordinate>
 #include <QGeoPositionInfo>
@@ -18,7 +16,6 @@ class LinuxLocationManager;
 struct LocationState {
   PositionSourceFactory factory;
   std::optional<bool> sourceExists;
-  QString sourceName;
   bool accessDenied = false;
   std::vector<LinuxLocationManager*> managers;
 
@@ -26,33 +23,25 @@ struct LocationState {
     if (!sourceExists) {
       auto probe = factory ? factory() : nullptr;
       sourceExists = probe != nullptr;
-      if (probe) sourceName = probe->sourceName();
+      // Asking what the source supports makes it reach its service; a source that cannot
+      // (GeoClue absent, or refusing this application) reports an access error at once.
+      if (probe) {
+        probe->supportedPositioningMethods();
+        if (probe->error() == QGeoPositionInfoSource::AccessError) accessDenied = true;
+      }
     }
     return *sourceExists;
   }
 
   int64_t Status() {
-    if (accessDenied) return kAuthorizationDenied;
-    return SourceExists() ? kAuthorizationAuthorized : kAuthorizationRestricted;
+    if (!SourceExists()) return kAuthorizationRestricted;
+    return accessDenied ? kAuthorizationDenied : kAuthorizationAuthorized;
   }
 
   void DenyAccess();
 };
 
 namespace {
-
-const QString kGeoClueService = QStringLiteral("org.freedesktop.GeoClue2");
-
-// The GeoClue source can be made without GeoClue being there; it then never answers.
-bool BackendReachable(const QString& sourceName) {
-  if (sourceName != QStringLiteral("geoclue2")) return true;
-  QDBusConnection bus = QDBusConnection::systemBus();
-  if (!bus.isConnected() || !bus.interface()) return false;
-  auto registered = bus.interface()->isServiceRegistered(kGeoClueService);
-  if (registered.isValid() && registered.value()) return true;
-  auto activatable = bus.interface()->activatableServiceNames();
-  return activatable.isValid() && activatable.value().contains(kGeoClueService);
-}
 
 double NowSeconds() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
@@ -218,9 +207,7 @@ int64_t LinuxLocationService::AuthorizationStatus() { return state_->Status(); }
 
 bool LinuxLocationService::LocationServicesAvailable() { return state_->SourceExists(); }
 
-bool LinuxLocationService::LocationServicesEnabled() {
-  return state_->SourceExists() && !state_->accessDenied && BackendReachable(state_->sourceName);
-}
+bool LinuxLocationService::LocationServicesEnabled() { return state_->SourceExists() && !state_->accessDenied; }
 
 std::unique_ptr<LocationManager> LinuxLocationService::CreateManager() {
   return std::make_unique<LinuxLocationManager>(state_);

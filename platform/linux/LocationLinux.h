@@ -3,8 +3,10 @@
 //
 // There is no permission prompt to wait for: the authorisation is "authorised" while a
 // position source can be created, "denied" once a source has reported an access error
-// (for the rest of the run), and "restricted" when no source exists. It is never "not
-// determined", so nothing waits for an answer that cannot come.
+// (for the rest of the run; a source that cannot reach its service at all reports one as
+// soon as it is first asked), and "restricted" when no source exists. It is never "not
+// determined", so nothing waits for an answer that cannot come. Location services are
+// "available" when a source exists and "enabled" when it exists and access is not denied.
 //
 // Every event (fix, error, authorisation change) is handed to fw::CurrentClock() and so
 // runs only while events are pumped, never inside a call of the manager.

@@ -30,6 +30,7 @@ class ScriptedSource : public QGeoPositionInfoSource {
     std::vector<ScriptedSource*> live;
     QGeoPositionInfo lastKnown;
     std::optional<QGeoPositionInfo> fixOnStart;  // emitted from inside startUpdates
+    bool serviceUnreachable = false;             // as GeoClue's source without GeoClue
     int starts = 0, stops = 0;
   };
 
@@ -37,9 +38,15 @@ class ScriptedSource : public QGeoPositionInfoSource {
   ~ScriptedSource() override { s_.live.erase(std::find(s_.live.begin(), s_.live.end(), this)); }
 
   QGeoPositionInfo lastKnownPosition(bool) const override { return s_.lastKnown; }
-  PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+  PositioningMethods supportedPositioningMethods() const override {
+    if (!s_.serviceUnreachable) return AllPositioningMethods;
+    auto* self = const_cast<ScriptedSource*>(this);
+    self->error_ = AccessError;
+    emit self->errorOccurred(AccessError);
+    return NoPositioningMethods;
+  }
   int minimumUpdateInterval() const override { return 0; }
-  Error error() const override { return NoError; }
+  Error error() const override { return error_; }
   void startUpdates() override {
     ++s_.starts;
     if (s_.fixOnStart) emit positionUpdated(*s_.fixOnStart);
@@ -52,6 +59,7 @@ class ScriptedSource : public QGeoPositionInfoSource {
 
  private:
   Script& s_;
+  Error error_ = NoError;
 };
 
 QGeoPositionInfo Position(double latitude, double longitude, double accuracy = 12.5, qint64 ms = 1'700'000'000'250) {
@@ -95,6 +103,22 @@ TEST_F(LocationTest, AuthorisedWhileASourceExistsRestrictedWithoutOne) {
   EXPECT_EQ(none.AuthorizationStatus(), platform::kAuthorizationRestricted);
   EXPECT_FALSE(none.LocationServicesAvailable());
   EXPECT_FALSE(none.LocationServicesEnabled());
+}
+
+TEST_F(LocationTest, SourceThatCannotReachItsServiceIsDeniedFromTheStart) {
+  script_.serviceUnreachable = true;
+  auto service = WithSource();
+  EXPECT_EQ(service.AuthorizationStatus(), platform::kAuthorizationDenied);
+  EXPECT_TRUE(service.LocationServicesAvailable());
+  EXPECT_FALSE(service.LocationServicesEnabled());
+
+  // No change to report: the status was never anything else.
+  auto manager = service.CreateManager();
+  Recorder seen;
+  seen.Attach(*manager);
+  manager->SetDesiredAccuracy(platform::kLocationAccuracyBest);
+  clock_->DoEvents(-1);
+  EXPECT_TRUE(seen.Empty());
 }
 
 TEST_F(LocationTest, FixesArriveOnlyWhilePumpedWithThePreviousFix) {
