@@ -260,6 +260,12 @@ class LBTable : public QTableWidget {
     QTableWidget::resizeEvent(e);
     if (impl) impl->ApplyColumnWidths();
   }
+  bool viewportEvent(QEvent* e) override {
+    bool r = QTableWidget::viewportEvent(e);
+    // The viewport narrows when the vertical scroll bar appears: the widths follow it.
+    if (e->type() == QEvent::Resize && impl) impl->ApplyColumnWidths();
+    return r;
+  }
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
     bool started = QTableWidget::edit(index, trigger, event);
     if (started && impl && state() == EditingState) {

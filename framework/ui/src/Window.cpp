@@ -388,8 +388,16 @@ void Window::FinishClose() {
     open.erase(it);
     QTimer::singleShot(0, [] { Window::ReleaseClosedWindows(); });
   }
-  Event_Closing();
-  if (qt_->top) qt_->top->hide();
+  struct HideAfter {
+    QPointer<TopWidget>& top;
+    ~HideAfter() {
+      if (top) top->hide();
+    }
+  };
+  {
+    HideAfter hide{qt_->top};
+    Event_Closing();  // an exception still hides the window, then reaches the caller
+  }
   if (registered_ && OpenList().empty()) {
     if (auto* app = DesktopApplication::Instance()) app->LastWindowClosed();
   }

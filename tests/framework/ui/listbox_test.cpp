@@ -540,3 +540,51 @@ TEST_F(ListBoxTest, EnabledAndTooltip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListBoxTest, ColumnWidthsFollowTheViewportWhenTheScrollBarAppears) {
+  lb->SetColumnWidths("40%, 30%, 20%");
+  ShowWindow();
+  for (int i = 0; i < 40; ++i) lb->AddRow("r");
+  fwtest::Pump();
+  int avail = lb->QtTable()->viewport()->width();
+  int sum = 0;
+  for (int c = 0; c < 4; ++c) sum += int(lb->ColumnWidthAt(c));
+  EXPECT_EQ(sum, avail);
+}
+
+TEST_F(ListBoxTest, RemovingAllRowsWhileTheUserEditsIsSafe) {
+  AddRows(3);
+  ShowWindow();
+  lb->EditCellAt(1, 0);
+  ASSERT_TRUE(lb->IsEditing());
+  lb->RemoveAllRows();
+  fwtest::Pump();
+  EXPECT_EQ(lb->RowCount(), 0);
+  EXPECT_TRUE(cellActions.empty());
+  AddRows(1);
+  lb->EditCellAt(0, 0);
+  auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("x");
+  QTest::keyClick(editor, Qt::Key_Return);
+  fwtest::Pump();
+  EXPECT_EQ(lb->CellTextAt(0, 0), "x");
+}
+
+TEST_F(ListBoxTest, ACheckBoxHandlerMayRebuildTheList) {
+  AddRows(2);
+  lb->SetCellTypeAt(0, 3, CellType::CheckBox);
+  ShowWindow();
+  lb->CellAction = [this](int64_t, int64_t) {
+    lb->RemoveAllRows();
+    lb->AddRow("rebuilt");
+  };
+  lb->QtTable()->item(0, 3)->setCheckState(Qt::Checked);
+  fwtest::Pump();
+  EXPECT_EQ(lb->RowCount(), 1);
+  EXPECT_EQ(lb->CellTextAt(0, 0), "rebuilt");
+}
+
+}  // namespace
