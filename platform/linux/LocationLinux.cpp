@@ -58,7 +58,7 @@ LocationFix ToFix(const QGeoPositionInfo& info) {
 }
 
 QGeoPositionInfoSource::PositioningMethods MethodsFor(double desiredAccuracy) {
-  if (desiredAccuracy < 0 || desiredAccuracy < 1000) return QGeoPositionInfoSource::AllPositioningMethods;
+  if (desiredAccuracy < 1000) return QGeoPositionInfoSource::AllPositioningMethods;
   return QGeoPositionInfoSource::NonSatellitePositioningMethods;
 }
 
