@@ -23,7 +23,6 @@ void Window1::BevelButton1_Pressed(fw::ui::BevelButton&) {}
 void Window1::BevelButton2_Pressed(fw::ui::BevelButton&) {}
 
 // ---- Sets list ----
-void Window1::lb_Sets_SelectionChanged(fw::ui::ListBox&) {}
 void Window1::lb_Sets_CellTextChanged(fw::ui::ListBox&, int64_t, int64_t) {}
 bool Window1::lb_Sets_PaintCellText(fw::ui::ListBox&, fw::ui::Graphics&, int64_t, int64_t, int64_t, int64_t) {
   return false;

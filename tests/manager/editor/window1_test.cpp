@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../app/ShellTestEnv.h"
+#include "app/App.h"
 #include "app/MainMenuBar.h"
 #include "editor/Window1.h"
 
@@ -276,6 +277,7 @@ TEST(Window1, MenuItemAccessorsFindTheSharedBarsItems) {
 
 TEST(Window1, Label1TurnsBoldWhenItOpensLabel2DoesNot) {
   ShellTestEnv env;
+  class App app{App::Creation{}};  // the window's opening reads the language
   auto w = Constructed();
   EXPECT_FALSE(w->Label1()->Bold());
   w->Open();
@@ -285,6 +287,7 @@ TEST(Window1, Label1TurnsBoldWhenItOpensLabel2DoesNot) {
 
 TEST(Window1, AccessorReusesTheOpenWindowAndMakesANewOneOnceClosed) {
   ShellTestEnv env;
+  class App app{App::Creation{}};  // the window's opening reads the language
   auto first = Window1();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->IsOpened());
@@ -305,6 +308,7 @@ TEST(Window1, AccessorReusesTheOpenWindowAndMakesANewOneOnceClosed) {
 
 TEST(Window1, AccessorKeepsNoWindowAliveByItself) {
   ShellTestEnv env;
+  class App app{App::Creation{}};  // the window's opening reads the language
   std::weak_ptr<class Window1> weak = Window1();
   ASSERT_FALSE(weak.expired());
   weak.lock()->Close();
@@ -314,6 +318,7 @@ TEST(Window1, AccessorKeepsNoWindowAliveByItself) {
 
 TEST(Window1, OpenSettingsButtonAsksForTheLoginItemsPlaceAndChangesNothing) {
   ShellTestEnv env;
+  class App app{App::Creation{}};  // the window's opening reads the language
   auto w = Window1();
   w->Btn_OpenSysPrefs()->Press();
   EXPECT_EQ(env.settings.loginItemsOpened, 1);

@@ -1,0 +1,44 @@
+// Registering LMLauncher as a login item: whether the login items already hold it, and
+// inserting the launcher bundle before the first login item. Neither shows or logs anything.
+#include "editor/Window1.h"
+#include "fw/Files.h"
+#include "fw/Text.h"
+#include "platform/LoginItems.h"
+#include "platform/Service.h"
+
+namespace {
+
+constexpr const char* kLauncherBundle = "LMLauncher.app";
+constexpr const char* kLauncherDisplayName = "Launch LMLauncher";
+
+}  // namespace
+
+bool Window1::IsLMLauncherInLoginItems() {
+  try {
+    auto list = platform::Get<platform::LoginItemsService>().OpenSessionLoginItems();
+    if (!list || list->LastError() > 0) return false;
+    std::vector<platform::LoginItemEntry> entries = list->Snapshot();
+    if (list->LastError() > 0) return false;
+    for (const auto& entry : entries) {
+      if (entry.displayName.empty()) continue;
+      for (const char* name : {"LMLauncher", "LMLauncher.app", "Launch LMLauncher"})
+        if (fw::EqualsIgnoreCase(entry.displayName, name)) return true;
+    }
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Window1::AddLMLauncherToLoginItems() {
+  try {
+    fw::FolderItem bundle = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Child(kLauncherBundle);
+    if (!bundle.Exists()) return false;
+    auto list = platform::Get<platform::LoginItemsService>().OpenSessionLoginItems();
+    if (!list) return false;
+    list->InsertFile(platform::LoginItemPosition::BeforeFirst, kLauncherDisplayName, bundle);
+    return list->LastError() <= 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}

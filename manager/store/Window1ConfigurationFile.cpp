@@ -1,0 +1,118 @@
+// The configuration file: its default location, the writer and the Manager's loader.
+#include "app/App.h"
+#include "editor/Window1.h"
+#include "fw/Application.h"
+#include "fw/SystemLog.h"
+#include "fw/Text.h"
+#include "store/ConfigurationFile.h"
+
+using namespace store;
+
+fw::FolderItem Window1::GetConfigurationFilePath() {
+  return fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child(kConfigurationFileName);
+}
+
+bool Window1::SaveConfigurationToJSON() {
+  try {
+    // The whole text is made before the target is chosen or touched.
+    std::string text = GenerateConfigurationText(mLoginSetsData);
+
+    fw::FolderItem target;
+    if (mCurrentConfigFile) {
+      target = *mCurrentConfigFile;
+      fw::SystemLog("Sauvegarde dans le fichier chargé : " + target.NativePath());
+    } else {
+      target = GetConfigurationFilePath();
+      mCurrentConfigFile = target;
+      fw::SystemLog("Sauvegarde dans le fichier par défaut : " + target.NativePath());
+    }
+
+    fw::FolderItem folder = target.Parent();
+    if (target.NativePath().empty() || folder == target)
+      throw fw::IOException("No parent folder for " + target.NativePath());
+    if (!folder.Exists()) {
+      try {
+        folder.CreateFolder();
+      } catch (const std::exception& e) {
+        fw::SystemLog("Impossible de créer le dossier : " + fw::ExceptionMessage(e));
+        return false;
+      }
+    }
+
+    // A temporary file in the same folder, flushed and closed, then put in place of the old
+    // one: a failure at any point leaves the earlier file whole.
+    fw::WriteAllTextAtomically(target, text + fw::EndOfLine());
+
+    App().SavedChange = true;
+    fw::SystemLog("Configuration sauvegardée avec succès dans : " + target.NativePath());
+    return true;
+  } catch (const std::exception& e) {
+    fw::SystemLog("Erreur SaveConfigurationToJSON: " + fw::ExceptionMessage(e));
+    return false;
+  }
+}
+
+bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& file) {
+  const bool given = file.has_value();
+  try {
+    fw::FolderItem source = given ? *file : GetConfigurationFilePath();
+    if (!source.Exists()) {
+      fw::SystemLog("Fichier de configuration introuvable");
+      return false;
+    }
+    std::string text = fw::ReadAllText(source);
+    // Every set is read before anything in the window changes; a failure changes nothing
+    // until the failure path below empties the model and the lists.
+    fw::Dictionary sets = ReadLoginSets(text);
+
+    if (!mLoginSetsData) mLoginSetsData = fw::Dictionary();
+    mLoginSetsData->RemoveAll();
+    // With a set shown, this is a change of selection: the handler stores the shown set into
+    // the emptied model (replaced below) and forgets it.
+    lb_Sets()->RemoveAllRows();
+    ListBox1()->RemoveAllRows();
+
+    fw::ui::ListBox* list = lb_Sets();
+    for (int64_t s = 0; s < sets.KeyCount(); ++s) {
+      std::string name = sets.Key(s);
+      int64_t index = TriggerIndexOfRecord(sets.Value(name).DictionaryValue());
+      list->AddRow(name);
+      int64_t row = list->LastAddedRowIndex();
+      list->SetCellTagAt(row, 1, index);
+      list->SetRowTagAt(row, index);
+    }
+    mLoginSetsData->SetValue(kLoginSets, sets);
+
+    if (list->RowCount() > 0) {
+      list->SetSelectedRowIndex(0);
+      LoadSetItems(list->CellTextAt(0, 0));
+    }
+
+    App().SavedChange = true;
+    Btn_SaveItems()->SetEnabled(false);
+    fw::ui::MenuItem* saveItem = SaveSetItem();
+    if (!saveItem) throw fw::NilObject();
+    saveItem->SetEnabled(false);
+
+    mCurrentConfigFile = source;
+    if (given) fw::SystemLog("Configuration chargée avec succès depuis : " + source.NativePath());
+    else fw::SystemLog("Configuration chargée avec succès");
+    return true;
+  } catch (const std::exception& e) {
+    if (given)
+      fw::SystemLog("Erreur lors du chargement de la configuration depuis " + file->NativePath() + " : " +
+                    fw::ExceptionMessage(e));
+    else
+      fw::SystemLog("Erreur lors du chargement de la configuration : " + fw::ExceptionMessage(e));
+    // Nothing of the file is taken over; the target of later saves stays.
+    try {
+      lb_Sets()->RemoveAllRows();
+      ListBox1()->RemoveAllRows();
+    } catch (const std::exception& cleanup) {
+      fw::SystemLog("Erreur lors du chargement de la configuration : " + fw::ExceptionMessage(cleanup));
+    }
+    if (!mLoginSetsData) mLoginSetsData = fw::Dictionary();
+    mLoginSetsData->SetValue(kLoginSets, fw::Dictionary());
+    return false;
+  }
+}

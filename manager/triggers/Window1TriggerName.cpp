@@ -1,0 +1,17 @@
+// The French names of the trigger indices, whatever the Manager's language (log lines and
+// the uniqueness message use them).
+#include "editor/Window1.h"
+#include "fw/Text.h"
+
+std::string Window1::GetTriggerName(int64_t triggerIndex) {
+  switch (triggerIndex) {
+    case 0: return "Choisissez un déclencheur";
+    case 1: return "Aucun";
+    case 2: return "Connexion Wi-Fi";
+    case 3: return "Connexion Ethernet";
+    case 4: return "Position GPS";
+    case 5: return "Alimentation Secteur";
+    case 6: return "Alimentation Batterie";
+    default: return "Déclencheur inconnu (" + fw::Str(triggerIndex) + ")";
+  }
+}
