@@ -1,0 +1,150 @@
+#pragma once
+// A main window in a quiet world for the store's tests: temporary HOME and configuration
+// folder, fake login items and file icons, an App (French unless asked), dialogs answered
+// from a script, and the system log captured.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../app/ShellTestEnv.h"
+#include "FakeFileIcon.h"
+#include "app/App.h"
+#include "editor/Window1.h"
+#include "fw/Files.h"
+#include "fw/SystemLog.h"
+#include "fw/Text.h"
+#include "fw/ui/TestPresenterGTest.h"
+#include "platform/Service.h"
+
+// Reaches the window's private operations and state.
+class Window1TestPeer {
+ public:
+  static void SaveCurrentSetItems(class Window1& w, const std::string& name) { w.SaveCurrentSetItems(name); }
+  static void LoadSetItems(class Window1& w, const std::string& name) { w.LoadSetItems(name); }
+  static void SaveWiFiSSID(class Window1& w, const std::string& name, const std::string& ssid) { w.SaveWiFiSSID(name, ssid); }
+  static std::string GetStoredWiFiSSIDFromData(class Window1& w, const std::string& name) {
+    return w.GetStoredWiFiSSIDFromData(name);
+  }
+  static std::string GetWiFiSSIDForSet(class Window1& w, const std::string& name) { return w.GetWiFiSSIDForSet(name); }
+  static std::optional<fw::Dictionary> GetGPSCoordsForSet(class Window1& w, const std::string& name) {
+    return w.GetGPSCoordsForSet(name);
+  }
+  static std::string GetTriggerName(class Window1& w, int64_t index) { return w.GetTriggerName(index); }
+  static std::optional<fw::FolderItem>& mCurrentConfigFile(class Window1& w) { return w.mCurrentConfigFile; }
+  static std::string& lastSelectedSet(class Window1& w) { return w.lastSelectedSet; }
+};
+
+// The system log's lines while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    Lines().clear();
+    fw::SetLogSink(&Sink);
+  }
+  ~LogCapture() { fw::SetLogSink(nullptr); }
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+  void Clear() { Lines().clear(); }
+  bool Has(const std::string& line) const {
+    for (const auto& l : Lines())
+      if (l == line) return true;
+    return false;
+  }
+  bool HasPrefix(const std::string& prefix) const {
+    for (const auto& l : Lines())
+      if (l.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+  size_t Count(const std::string& line) const {
+    size_t n = 0;
+    for (const auto& l : Lines()) n += l == line;
+    return n;
+  }
+
+ private:
+  static void Sink(std::string_view line) { Lines().emplace_back(line); }
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  fw::FolderItem(path).Parent().CreateFolder();
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  explicit StoreTest(const std::string& locale = "fr_FR.UTF-8") : env(locale) {
+    app.LangFR = locale.rfind("fr", 0) == 0;
+  }
+  ~StoreTest() override { CloseWindows(); }
+
+  static void CloseWindows() {
+    for (const auto& w : fw::ui::Window::OpenWindows()) w->Close();
+    fw::ui::Window::ReleaseClosedWindows();
+  }
+
+  // The main window, opened (its opening loads the default configuration).
+  std::shared_ptr<class Window1> OpenWindow() { return Window1(); }
+
+  fw::FolderItem DefaultFile() const {
+    return fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child("Lumarel.json");
+  }
+  void WriteDefaultFile(const std::string& text) { WriteFile(DefaultFile().NativePath(), text); }
+
+  // A sets-list row as loading or the trigger menu leaves it (no tag when tag is nothing).
+  static int64_t AddSetRow(class Window1& w, const std::string& name, std::optional<fw::Variant> tag = std::nullopt) {
+    auto* lb = w.lb_Sets();
+    lb->AddRow(name);
+    int64_t row = lb->LastAddedRowIndex();
+    if (tag) lb->SetCellTagAt(row, 1, *tag);
+    return row;
+  }
+
+  // An items-list row laid out as a drop makes it.
+  static int64_t AddItemRow(class Window1& w, const std::string& name, const std::string& delay = "0",
+                            const std::string& path = "", bool hide = false, const std::string& type = "Application") {
+    auto* lb = w.ListBox1();
+    lb->AddRow(name);
+    int64_t row = lb->LastAddedRowIndex();
+    lb->SetCellTextAt(row, 1, type);
+    lb->SetCellTypeAt(row, 2, fw::ui::CellType::EditableText);
+    lb->SetCellTextAt(row, 2, delay);
+    lb->SetCellTypeAt(row, 3, fw::ui::CellType::CheckBox);
+    lb->SetCellCheckBoxValueAt(row, 3, hide);
+    lb->SetRowTagAt(row, path.empty() ? "/Applications/" + name + ".app" : path);
+    return row;
+  }
+
+  static std::vector<std::string> ItemNames(class Window1& w) {
+    std::vector<std::string> names;
+    for (int64_t r = 0; r < w.ListBox1()->RowCount(); ++r) names.push_back(w.ListBox1()->CellTextAt(r, 0));
+    return names;
+  }
+  static std::vector<std::string> SetNames(class Window1& w) {
+    std::vector<std::string> names;
+    for (int64_t r = 0; r < w.lb_Sets()->RowCount(); ++r) names.push_back(w.lb_Sets()->CellTextAt(r, 0));
+    return names;
+  }
+  static fw::Dictionary Sets(class Window1& w) { return w.mLoginSetsData->Value("loginSets").DictionaryValue(); }
+  static fw::Dictionary Record(class Window1& w, const std::string& name) { return Sets(w).Value(name).DictionaryValue(); }
+  static fw::List Items(class Window1& w, const std::string& name) { return Record(w, name).Value("items").ListValue(); }
+
+  ShellTestEnv env;
+  class App app{App::Creation{}};
+  platform::FakeFileIcon icons;
+  platform::ScopedService<platform::FileIcon> iconService{icons};
+  fw::ui::GTestPresenter dialogs;
+  LogCapture log;
+};
