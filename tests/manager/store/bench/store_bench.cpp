@@ -3,10 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
 
+#include "FakeLoginItems.h"
+#include "app/App.h"
+#include "editor/Window1.h"
+#include "fw/Files.h"
+#include "fw/SystemLog.h"
 #include "fw/Variant.h"
+#include "platform/Service.h"
 #include "store/ConfigurationFile.h"
 
 namespace {
@@ -67,6 +74,53 @@ void BM_ReadLoginSets(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadLoginSets)->Unit(benchmark::kMillisecond);
+
+// The Manager's writer and loader on a real main window, in a temporary home folder.
+class WindowBench {
+ public:
+  WindowBench() {
+    setenv("HOME", dir_.path().toStdString().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_.path() + "/.config").toStdString().c_str(), 1);
+    fw::SetLogSink([](std::string_view) {});
+    window = std::make_shared<class Window1>();
+    window->SetVisible(false);
+    window->Open();
+  }
+  ~WindowBench() {
+    window->Close();
+    fw::SetLogSink(nullptr);
+  }
+  fw::FolderItem File() { return fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child("Lumarel.json"); }
+
+  std::shared_ptr<class Window1> window;
+
+ private:
+  QTemporaryDir dir_;
+  platform::FakeLoginItems loginItems_;
+  platform::ScopedService<platform::LoginItemsService> loginItemsService_{loginItems_};
+  class App app_{App::Creation{}};
+};
+
+void BM_SaveConfigurationToJSON(benchmark::State& state) {
+  WindowBench bench;
+  bench.window->mLoginSetsData = GenerateModel();
+  for (auto _ : state) {
+    if (!bench.window->SaveConfigurationToJSON()) state.SkipWithError("the write failed");
+  }
+}
+BENCHMARK(BM_SaveConfigurationToJSON)->Unit(benchmark::kMillisecond);
+
+void BM_LoadConfigurationFromJSON(benchmark::State& state) {
+  WindowBench bench;
+  bench.window->mLoginSetsData = GenerateModel();
+  if (!bench.window->SaveConfigurationToJSON()) state.SkipWithError("the write failed");
+  for (auto _ : state) {
+    bench.window->mLoginSetsData = fw::Dictionary();
+    if (!bench.window->LoadConfigurationFromJSON(bench.File())) state.SkipWithError("the load failed");
+  }
+  state.counters["sets"] = static_cast<double>(bench.window->lb_Sets()->RowCount());
+}
+BENCHMARK(BM_LoadConfigurationFromJSON)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
