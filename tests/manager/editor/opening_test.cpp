@@ -73,7 +73,9 @@ class QuestionWitness : public fw::ui::TestPresenter {
     if (w) {
       setsShown = w->lb_Sets()->RowCount();
       saveCaption = w->Btn_SaveItems()->Caption();
-      modelHadSets = w->mLoginSetsData && w->mLoginSetsData->HasKey("loginSets");
+      modelSets = w->mLoginSetsData && w->mLoginSetsData->HasKey("loginSets")
+                      ? w->mLoginSetsData->Value("loginSets").DictionaryValue().KeyCount()
+                      : -1;
       loadedBefore = false;
       for (const auto& l : LogCapture::Lines()) loadedBefore |= l.rfind("Configuration chargée", 0) == 0;
     }
@@ -81,7 +83,7 @@ class QuestionWitness : public fw::ui::TestPresenter {
   }
   int64_t setsShown = -1;
   std::string saveCaption;
-  bool modelHadSets = true;
+  int64_t modelSets = -2;  // -1: no "loginSets"
   bool loadedBefore = true;
 };
 
@@ -149,7 +151,7 @@ TEST_F(Opening, QuestionComesAfterTheTextsAndBeforeTheConfigurationIsRead) {
   EXPECT_EQ(q.captions, (std::vector<std::string>{"Oui", "Non"}));
   EXPECT_EQ(witness.saveCaption, "Enregistrer la configuration");
   EXPECT_EQ(witness.setsShown, 0);
-  EXPECT_FALSE(witness.modelHadSets);
+  EXPECT_EQ(witness.modelSets, 0);  // the items list's opening started an empty model
   EXPECT_FALSE(witness.loadedBefore);
   // "Non": nothing added; the configuration is loaded and the items list enabled after.
   EXPECT_TRUE(env.loginItems.entries.empty());
