@@ -1,9 +1,5 @@
 #include "app/App.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QIcon>
-
 #include "app/BuildSettings.h"
 #include "app/MainMenuBar.h"
 #include "app/Pictures.h"
@@ -45,11 +41,10 @@ bool App::_ImportLoginSetItems_Action() { return true; }
 bool App::_ReplaceLoginSetItems_Action() { return true; }
 
 void App::PrepareFramework(int& argc, char** argv) {
-  if (!QCoreApplication::instance()) qtApplication_.reset(CreateQtApplication(argc, argv));
-  // High-resolution drawing is Qt's default, and the colours follow the desktop's theme,
-  // dark or light. The windows carry the application icon.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    QGuiApplication::setWindowIcon(icon_32x32ic12().ToQIcon());
+  // High-resolution drawing is the framework's default, and the colours follow the
+  // desktop's theme, dark or light.
+  fw::ui::DesktopApplication::PrepareFramework(argc, argv);
+  fw::ui::DesktopApplication::SetApplicationIcon(icon_32x32ic12());
 }
 
 void App::Configure() {

@@ -41,8 +41,8 @@ class App : public fw::ui::DesktopApplication {
   bool _ReplaceLoginSetItems_Action();
 
   // ---- Start-up ----
-  // Creates the framework's Qt application now (when there is none), so that the menu bar
-  // and the windows can be made before the event loop runs. App keeps it until it ends.
+  // Prepares the framework (before the menu bar and the windows are made) and gives the
+  // windows the application icon.
   void PrepareFramework(int& argc, char** argv);
   // Hands over the version data, installs the menu bar and registers the six menu
   // handlers, in this order.
@@ -53,9 +53,6 @@ class App : public fw::ui::DesktopApplication {
   // the event loop runs, the default window. Returns the exit code when the application
   // quits.
   int Start(int& argc, char** argv);
-
- private:
-  std::unique_ptr<QCoreApplication> qtApplication_;
 };
 
 // The running application object. Throws fw::NilObject when there is none.

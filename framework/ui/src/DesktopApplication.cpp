@@ -1,9 +1,11 @@
 #include "fw/ui/DesktopApplication.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QThread>
 
 #include "fw/ui/Menu.h"
+#include "fw/ui/Picture.h"
 #include "fw/ui/Window.h"
 
 namespace fw::ui {
@@ -19,6 +21,14 @@ QCoreApplication* DesktopApplication::CreateQtApplication(int& argc, char** argv
   auto* app = new QApplication(argc, argv);
   app->setQuitOnLastWindowClosed(false);
   return app;
+}
+
+void DesktopApplication::PrepareFramework(int& argc, char** argv) {
+  if (!QCoreApplication::instance()) qtApplication_.reset(CreateQtApplication(argc, argv));
+}
+
+void DesktopApplication::SetApplicationIcon(const Picture& icon) {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setWindowIcon(icon.ToQIcon());
 }
 
 void DesktopApplication::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {

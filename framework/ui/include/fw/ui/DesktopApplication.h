@@ -17,6 +17,7 @@ namespace fw::ui {
 
 class MenuBar;
 class MenuItem;
+class Picture;
 
 class DesktopApplication : public fw::Application {
  public:
@@ -44,6 +45,12 @@ class DesktopApplication : public fw::Application {
   // while one is already being handled returns false at once.
   bool RequestQuit();
 
+  // Creates the Qt application now, when there is none, so that menus, pictures and
+  // windows can be made before Run; the application object keeps it until it ends.
+  void PrepareFramework(int& argc, char** argv);
+  // The icon every window of the application carries.
+  static void SetApplicationIcon(const Picture& icon);
+
   // Whether closing the last open window asks to quit (default true).
   bool QuitWhenLastWindowCloses() const { return quitOnLastWindow_; }
   void SetQuitWhenLastWindowCloses(bool q) { quitOnLastWindow_ = q; }
@@ -60,6 +67,7 @@ class DesktopApplication : public fw::Application {
 
  private:
   std::shared_ptr<MenuBar> menuBar_;
+  std::unique_ptr<QCoreApplication> qtApplication_;
   std::map<std::string, std::function<bool()>> handlers_;
   bool quitOnLastWindow_ = true;
   bool quitting_ = false;
