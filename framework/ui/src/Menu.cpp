@@ -20,9 +20,10 @@ namespace fw::ui {
 using namespace detail;
 
 namespace {
+// Never destroyed: menu items held by other statics may die after it at exit.
 std::set<MenuItem*>& LiveItems() {
-  static std::set<MenuItem*> s;
-  return s;
+  static auto* s = new std::set<MenuItem*>();
+  return *s;
 }
 bool g_postRoutine = false;
 }  // namespace
