@@ -106,6 +106,13 @@ class LauncherTest : public ::testing::Test {
     app = std::make_unique<LMLauncher>();
     app->Open();
   }
+  // Writes a configuration of these sets and runs the launcher on it.
+  void RunWith(const std::vector<std::string>& sets) {
+    WriteConfig(Config(sets));
+    Start();
+  }
+  bool Fired(const std::string& set) const { return Has("Déclencheur activé pour : " + set); }
+
 
   const std::vector<std::string>& Lines() const { return CapturedLines(); }
   size_t Count(const std::string& line) const { return std::count(Lines().begin(), Lines().end(), line); }

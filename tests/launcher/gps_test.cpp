@@ -22,11 +22,6 @@ class GPSTrigger : public LauncherTest {
     LauncherTest::SetUp();
     item = MakeFile("item");
   }
-  void RunWith(const std::vector<std::string>& sets) {
-    WriteConfig(Config(sets));
-    Start();
-  }
-  bool Fired(const std::string& set) const { return Has("Déclencheur activé pour : " + set); }
   std::string item;
 };
 

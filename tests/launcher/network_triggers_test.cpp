@@ -16,11 +16,6 @@ class WiFiTrigger : public LauncherTest {
     wifi.ssid = "Home";
     item = MakeFile("item");
   }
-  void RunWith(const std::vector<std::string>& sets) {
-    WriteConfig(Config(sets));
-    Start();
-  }
-  bool Fired(const std::string& set) const { return Has("Déclencheur activé pour : " + set); }
   std::string item;
 };
 
