@@ -194,6 +194,38 @@ INSTANTIATE_TEST_SUITE_P(
                       RunRuleCase{"FiveKilometresApartAtTheSecond", 0.045, "\"0\"", "\"0.045\"", false, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The Mac moves between two GPS sets (the launch hook of a set with trigger 1 moves the fix):
+// the later set is measured against the place that made the earlier one fire.
+struct MoveCase {
+  const char* label;
+  double movedTo;          // latitude of the new fix; the first set fired at latitude 0
+  const char* secondLat;   // the second set's target
+  bool secondFires;
+};
+
+class GPSMove : public GPSTrigger, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(GPSMove, TheRunRuleUsesThePlaceThatFiredTheLastGPSSet) {
+  const MoveCase& c = GetParam();
+  location.heldFix = Fix(0, 0, 60);
+  AppLauncher::SetLaunchObserver([this, &c](const std::string& set, const std::string&) {
+    if (set == "move") location.heldFix = Fix(c.movedTo, 0, 60);
+  });
+  RunWith({Set("first", "4", {Item(item)}, Target("\"0\"", "\"0\"")), Set("move", "1", {Item(item)}),
+           Set("second", "4", {Item(item)}, Target(std::string("\"") + c.secondLat + "\"", "\"0\""))});
+  EXPECT_TRUE(Fired("first"));
+  EXPECT_EQ(Fired("second"), c.secondFires);
+}
+
+// 0.00054 degrees of latitude are 60 m, 0.00108 are 120 m, 0.0018 are 200 m.
+INSTANTIATE_TEST_SUITE_P(
+    Moves, GPSMove,
+    ::testing::Values(MoveCase{"TwoHundredMetresAway", 0.0018, "0.0018", true},
+                      MoveCase{"FiftyMetresAway", 0.00045, "0.00045", false},
+                      // Within 100 m of the Mac, but also of the place where the first set fired.
+                      MoveCase{"TargetNearTheEarlierPlace", 0.00108, "0.00054", false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // The location-permission prompt raised by the pass when a set has the GPS trigger.
 class GPSPermission : public GPSTrigger {};
 

@@ -189,6 +189,23 @@ TEST_F(WiFiTrigger, ASecondSetForTheSameNetworkDoesNotFire) {
   EXPECT_EQ(network.LiveMonitors(), 0u);
 }
 
+TEST_F(WiFiTrigger, OnlyTheNameOfTheLastFiringSetBlocksALaterSet) {
+  // The launch hooks of the sets with trigger 1 switch the network between the Wi-Fi sets.
+  AppLauncher::SetLaunchObserver([this](const std::string& set, const std::string&) {
+    if (set == "to office") wifi.ssid = "Office";
+    if (set == "to home") wifi.ssid = "Home";
+  });
+  RunWith({Set("home", "2", {Item(item)}, "{\"ssid\": \"Home\"}"), Set("to office", "1", {Item(item)}),
+           Set("office", "2", {Item(item)}, "{\"ssid\": \"Office\"}"),
+           Set("office again", "2", {Item(item)}, "{\"ssid\": \"OFFICE\"}"), Set("to home", "1", {Item(item)}),
+           Set("home again", "2", {Item(item)}, "{\"ssid\": \"home\"}")});
+  EXPECT_TRUE(Fired("home"));
+  EXPECT_TRUE(Fired("office"));
+  EXPECT_FALSE(Fired("office again"));
+  EXPECT_TRUE(Fired("home again"));
+  EXPECT_EQ(Count(P + "mLastWiFiSSID = 'Office'"), 2u);
+}
+
 TEST_F(WiFiTrigger, MissingParametersDoNotFire) {
   RunWith({Set("noParams", "2", {Item(item)}), Set("noSsid", "2", {Item(item)}, "{\"latitude\": \"1\"}")});
   EXPECT_TRUE(Has(P + "Pas de clé 'triggerParams' dans setData"));
