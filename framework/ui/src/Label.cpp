@@ -21,7 +21,12 @@ QLabel* Label::QtLabel() const { return static_cast<QLabel*>(QtWidget()); }
 
 void Label::SetText(const std::string& text) {
   text_ = text;
-  QtLabel()->setText(Q(text));
+  // A carriage return (alone or before a line feed) ends a line like a line feed does;
+  // Qt would draw a lone one as a blank.
+  QString shown = Q(text);
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QtLabel()->setText(shown);
 }
 
 static Qt::Alignment ToQt(TextAlignment a, bool multiline) {

@@ -283,6 +283,24 @@ TEST_F(WindowTest, LabelProperties) {
   EXPECT_TRUE(l->QtLabel()->alignment() & Qt::AlignHCenter);
 }
 
+TEST_F(WindowTest, EveryLineEndingOfAMultilineLabelStartsANewLine) {
+  auto w = std::make_shared<fwtest::PlainWindow>();
+  auto* l = w->AddControl<Label>("Label2");
+  l->SetMultiline(true);
+  auto heightOf = [&](const std::string& text) {
+    l->SetText(text);
+    return l->QtLabel()->heightForWidth(380);
+  };
+  const int oneLine = heightOf("first part. second part");
+  const int twoLines = heightOf("first part.\nsecond part");
+  EXPECT_GT(twoLines, oneLine);
+  for (const char* text : {"first part. \rsecond part", "first part. \r\nsecond part"}) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    EXPECT_EQ(heightOf(text), twoLines);
+    EXPECT_EQ(l->Text(), text);  // the text keeps its own line ending
+  }
+}
+
 TEST_F(WindowTest, TextFieldRaisesTextChangedForCodeChangesThatChangeTheTextAndForTyping) {
   auto w = std::make_shared<fwtest::PlainWindow>();
   auto* f = w->AddControl<TextField>("TextField1");

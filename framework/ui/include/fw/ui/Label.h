@@ -15,6 +15,7 @@ enum class TextAlignment { Default = 0, Left = 1, Center = 2, Right = 3 };
 class Label : public Control {
  public:
   Label(Window& owner, const std::string& name);
+  // The text as set; line endings may be "\n", "\r" or "\r\n".
   const std::string& Text() const { return text_; }
   void SetText(const std::string& text);
   bool Multiline() const { return multiline_; }
