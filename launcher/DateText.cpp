@@ -1,9 +1,9 @@
 #include "DateText.h"
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 
+#include "fw/Clock.h"
 #include "fw/Text.h"
 
 namespace launcher {
@@ -26,10 +26,7 @@ std::string Format(double unixSeconds, const char* format) {
 
 }  // namespace
 
-double NowUnixSeconds() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() / 1e6;
-}
+double NowUnixSeconds() { return fw::UnixSeconds(); }
 
 std::string SQLDateTime(double unixSeconds) { return Format(unixSeconds, "%Y-%m-%d %H:%M:%S"); }
 std::string LongDate(double unixSeconds) { return Format(unixSeconds, "%A %d %B %Y"); }

@@ -22,6 +22,11 @@ class RealClock : public Clock {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
   }
 
+  double UnixSeconds() override {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()) / 1e6;
+  }
+
   void Sleep(int64_t milliseconds) override {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
@@ -89,6 +94,7 @@ Clock* InstallClock(Clock* clock) {
 }
 
 int64_t Microseconds() { return CurrentClock().Microseconds(); }
+double UnixSeconds() { return CurrentClock().UnixSeconds(); }
 int64_t Ticks() { return CurrentClock().Microseconds() * 60 / 1'000'000; }
 void Sleep(int64_t milliseconds) { CurrentClock().Sleep(milliseconds); }
 

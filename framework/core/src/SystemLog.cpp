@@ -1,5 +1,6 @@
 #include "fw/SystemLog.h"
 
+#include <errno.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -27,15 +28,16 @@ static void writeStderr(std::string_view line) {
 void SystemLog(std::string_view line) {
   static bool opened = false;
   if (!opened) {
-    // openlog keeps the pointer: the name must live as long as the process.
+    // openlog keeps the pointer: the name must live as long as the process. Before the Qt
+    // application exists the program's name is that of its executable.
     static std::string ident = QCoreApplication::instance()
                                    ? QCoreApplication::applicationName().toStdString()
-                                   : std::string("lumarel");
+                                   : std::string(program_invocation_short_name);
     ::openlog(ident.c_str(), LOG_PID, LOG_USER);
     opened = true;
   }
   std::string text(line);
-  ::syslog(LOG_NOTICE, "%s", text.c_str());
+  ::syslog(LOG_NOTICE, text.c_str());
   if (g_sink)
     g_sink(line);
   else

@@ -41,3 +41,10 @@ TEST(VirtualClock, TicksAreSixtiethsOfASecond) {
   fw::Sleep(1000);
   EXPECT_EQ(fw::Ticks() - t0, 60);
 }
+
+TEST(VirtualClock, TheDateMovesWithTheClock) {
+  fw::ScopedVirtualClock clock;
+  double start = fw::UnixSeconds();
+  fw::Sleep(1500);
+  EXPECT_DOUBLE_EQ(fw::UnixSeconds() - start, 1.5);
+}

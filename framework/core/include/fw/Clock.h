@@ -12,6 +12,8 @@ class Clock {
   virtual ~Clock() = default;
   // Microseconds since an arbitrary fixed point.
   virtual int64_t Microseconds() = 0;
+  // The current date and time: seconds since 1970-01-01 UTC, with fraction.
+  virtual double UnixSeconds() = 0;
   // Blocks the thread; no event runs meanwhile.
   virtual void Sleep(int64_t milliseconds) = 0;
   // Lets pending events and due callbacks run for about `waitMs` milliseconds;
@@ -29,6 +31,7 @@ Clock& CurrentClock();
 Clock* InstallClock(Clock* clock);
 
 int64_t Microseconds();
+double UnixSeconds();
 // Sixtieths of a second.
 int64_t Ticks();
 void Sleep(int64_t milliseconds);
@@ -39,6 +42,9 @@ void Sleep(int64_t milliseconds);
 class VirtualClock : public Clock {
  public:
   int64_t Microseconds() override { return nowUs_; }
+  // The date moves with the clock, from a fixed starting date.
+  double UnixSeconds() override { return kStartUnixSeconds + static_cast<double>(nowUs_) / 1e6; }
+  static constexpr double kStartUnixSeconds = 1'800'000'000.0;
   void Sleep(int64_t milliseconds) override;
   void DoEvents(int64_t waitMs) override;
   int64_t Schedule(int64_t delayMs, std::function<void()> action) override;
