@@ -37,7 +37,7 @@ void SystemLog(std::string_view line) {
     opened = true;
   }
   std::string text(line);
-  ::syslog(LOG_NOTICE, text.c_str());
+  ::syslog(LOG_NOTICE, "%s", text.c_str());
   if (g_sink)
     g_sink(line);
   else
