@@ -83,10 +83,14 @@ void Window1::SaveCurrentSetItems(const std::string& setName) {
 
 namespace {
 
-// A stored value read as a Boolean: text "true"/"false", numbers by their value.
+// A stored value read as a Boolean: numbers by their value, text true only for "true"
+// (any letter case), every other value false. Never fails, so that an odd flag in a
+// hand-edited file cannot leave its row without the path that follows it.
 bool AsBoolean(const fw::Variant& v) {
+  if (v.IsBoolean()) return v.BooleanValue();
   if (v.IsNumber()) return v.DoubleValue() != 0;
-  return v.BooleanValue();
+  if (v.IsText()) return fw::EqualsIgnoreCase(v.StringValue(), "true");
+  return false;
 }
 
 }  // namespace

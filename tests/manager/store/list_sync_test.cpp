@@ -198,6 +198,27 @@ TEST_F(ListSync, LoadOfAnItemWithoutDelayTypeOrHideFlag) {
   EXPECT_TRUE(LogCapture::Lines().empty());
 }
 
+TEST_F(ListSync, AnOddHideFlagFromAFileKeepsTheItemsPathThroughAStore) {
+  WriteDefaultFile(R"({"loginSets": {"S": {"triggerIndex": 1, "items": [
+      {"name": "Yes", "path": "/a", "hideWindow": "yes"},
+      {"name": "Upper", "path": "/b", "hideWindow": "TRUE"},
+      {"name": "Object", "path": "/c", "hideWindow": {"x": 1}},
+      {"name": "Null", "path": "/d", "hideWindow": null}]}}})");
+  ASSERT_TRUE(w->LoadConfigurationFromJSON(std::nullopt));
+  auto* lb = w->ListBox1();
+  ASSERT_EQ(lb->RowCount(), 4);
+  const std::vector<std::pair<std::string, bool>> expected = {{"/a", false}, {"/b", true}, {"/c", false}, {"/d", false}};
+  for (int64_t r = 0; r < 4; ++r) {
+    ASSERT_TRUE(lb->HasRowTagAt(r)) << r;
+    EXPECT_EQ(lb->RowTagAt(r)->StringValue(), expected[static_cast<size_t>(r)].first);
+    EXPECT_EQ(lb->CellCheckBoxValueAt(r, 3), expected[static_cast<size_t>(r)].second) << r;
+  }
+  Window1TestPeer::SaveCurrentSetItems(*w, "S");
+  fw::List items = Items(*w, "S");
+  for (int64_t i = 0; i < items.Count(); ++i)
+    EXPECT_EQ(items.At(i).DictionaryValue().Value("path").StringValue(), expected[static_cast<size_t>(i)].first);
+}
+
 TEST_F(ListSync, SelectionStoresTheShownSetThenShowsTheSelectedOne) {
   WriteDefaultFile(R"({"loginSets": {"A": {"triggerIndex": 1, "items": [{"name": "a1"}, {"name": "a2"}]},
                                      "B": {"triggerIndex": 2, "items": [{"name": "b1"}]}}})");
