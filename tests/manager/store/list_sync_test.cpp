@@ -219,6 +219,33 @@ TEST_F(ListSync, AnOddHideFlagFromAFileKeepsTheItemsPathThroughAStore) {
     EXPECT_EQ(items.At(i).DictionaryValue().Value("path").StringValue(), expected[static_cast<size_t>(i)].first);
 }
 
+TEST_F(ListSync, FailuresWhileStoringAreLoggedAndTheRestGoesOn) {
+  // A trigger index that cannot be read as a number: the parameters stay, the items are stored.
+  fw::Dictionary params;
+  params.SetValue("ssid", "Maison");
+  fw::Dictionary odd;
+  odd.SetValue("triggerIndex", fw::List());
+  odd.SetValue("triggerParams", params);
+  fw::Dictionary sets;
+  sets.SetValue("Odd", odd);
+  sets.SetValue("Broken", "not a set");
+  w->mLoginSetsData->SetValue("loginSets", sets);
+  AddItemRow(*w, "Mail");
+
+  Window1TestPeer::SaveCurrentSetItems(*w, "Odd");
+  EXPECT_EQ(LogCapture::Lines().size(), 1u);
+  EXPECT_TRUE(log.HasPrefix("Erreur lors de la récupération des paramètres de déclencheur: "));
+  EXPECT_EQ(Items(*w, "Odd").Count(), 1);
+  EXPECT_TRUE(Record(*w, "Odd").Value("triggerParams").DictionaryValue().Equals(params));
+
+  // A record of another kind: logged, and the model keeps it as it was.
+  log.Clear();
+  Window1TestPeer::SaveCurrentSetItems(*w, "Broken");
+  EXPECT_EQ(LogCapture::Lines().size(), 1u);
+  EXPECT_TRUE(log.HasPrefix("Erreur SaveCurrentSetItems: "));
+  EXPECT_EQ(Sets(*w).Value("Broken").StringValue(), "not a set");
+}
+
 TEST_F(ListSync, SelectionStoresTheShownSetThenShowsTheSelectedOne) {
   WriteDefaultFile(R"({"loginSets": {"A": {"triggerIndex": 1, "items": [{"name": "a1"}, {"name": "a2"}]},
                                      "B": {"triggerIndex": 2, "items": [{"name": "b1"}]}}})");
