@@ -416,12 +416,16 @@ void ListBox::Impl::OnQtItemChanged(QTableWidgetItem* item) {
   if (checked == cell.checked) return;
   cell.checked = checked;
   // The user toggled the box. Raised from the event loop, once Qt has finished with the
-  // item (the handler may rebuild the list).
+  // item (the handler may rebuild the list). Rows added or removed meanwhile move the
+  // cell, or drop the event with a removed row.
   QPointer<QTableWidget> t(table);
   ListBox* owner = lb;
-  QTimer::singleShot(0, table, [t, owner, row, col] {
-    if (!t) return;
-    Guarded([&] { owner->CellAction(row, col); });
+  QPersistentModelIndex where(table->model()->index(int(row), int(col)));
+  QTimer::singleShot(0, table, [t, owner, where] {
+    if (!t || !where.isValid()) return;
+    const int64_t r = where.row(), c = where.column();
+    if (r >= owner->RowCount() || c >= owner->ColumnCount()) return;
+    Guarded([&] { owner->CellAction(r, c); });
   });
 }
 

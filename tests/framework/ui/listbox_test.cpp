@@ -267,6 +267,31 @@ TEST_F(ListBoxTest, TheUserTogglingACheckBoxRaisesCellAction) {
   EXPECT_TRUE(textChanges.empty());
 }
 
+TEST_F(ListBoxTest, ACheckBoxToggleNamesTheRowWhereItIsWhenTheEventArrives) {
+  // The event comes from the event loop: rows removed before it arrives must not make it
+  // name a row that no longer exists, or another row.
+  AddRows(3);
+  for (int64_t r = 0; r < 3; ++r) lb->SetCellTypeAt(r, 3, CellType::CheckBox);
+  // As a real handler does, it reads the cell named.
+  lb->CellAction = [this](int64_t r, int64_t c) {
+    if (lb->CellCheckBoxValueAt(r, c)) cellActions.push_back({r, c});
+  };
+  ShowWindow();
+  QTableWidget* t = lb->QtTable();
+  t->item(2, 3)->setCheckState(Qt::Checked);
+  lb->RemoveRowAt(0);
+  fwtest::Pump();
+  ASSERT_EQ(cellActions.size(), 1u);
+  EXPECT_EQ(cellActions[0], std::make_pair(int64_t(1), int64_t(3)));
+
+  cellActions.clear();
+  t->item(1, 3)->setCheckState(Qt::Unchecked);
+  lb->RemoveAllRows();
+  fwtest::Pump();
+  EXPECT_TRUE(cellActions.empty());
+  EXPECT_TRUE(app.unhandled.empty());
+}
+
 TEST_F(ListBoxTest, ARealClickOnTheCheckBoxRaisesCellAction) {
   AddRows(1);
   lb->SetCellTypeAt(0, 1, CellType::CheckBox);
