@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -169,13 +170,25 @@ MenuItem* MenuItem::FindItem(const std::string& name) {
 
 static bool StandardEditCommand(const std::string& name) {
   static const std::pair<const char*, const char*> commands[] = {
-      {"EditUndo", "undo"}, {"EditCut", "cut"},   {"EditCopy", "copy"},
-      {"EditPaste", "paste"}, {"EditClear", "del"}, {"EditSelectAll", "selectAll"}};
+      {"EditUndo", "undo()"}, {"EditCut", "cut()"},   {"EditCopy", "copy()"},
+      {"EditPaste", "paste()"}, {"EditClear", nullptr}, {"EditSelectAll", "selectAll()"}};
   for (auto& [item, slot] : commands) {
     if (name != item) continue;
     QWidget* w = QApplication::focusWidget();
     if (!w) return false;
-    return QMetaObject::invokeMethod(w, slot);
+    if (!slot) {  // Clear deletes the selected text; it is no slot of the text widgets
+      if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        if (line->isReadOnly() || !line->hasSelectedText()) return false;
+        line->del();
+        return true;
+      }
+      return false;
+    }
+    // Only widgets that have the command (text fields), so that no other widget is asked
+    // for a slot it lacks.
+    if (w->metaObject()->indexOfSlot(slot) < 0) return false;
+    std::string method(slot, std::string_view(slot).find('('));
+    return QMetaObject::invokeMethod(w, method.c_str());
   }
   return false;
 }

@@ -9,8 +9,15 @@
 
 #include "TestSupport.h"
 #include "fw/Variant.h"
+#include "fw/ui/ListBox.h"
 #include "fw/ui/Menu.h"
+#include "fw/ui/TextField.h"
 #include "fw/ui/Window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
 
 using namespace fw::ui;
 
@@ -146,6 +153,55 @@ TEST(Menu, AnItemsOwnActionComesFirst) {
   about->Invoke();
   EXPECT_EQ(own, 1);
   EXPECT_EQ(registered, 0);
+}
+
+// Qt messages while a test runs (a warning for a missing slot, for example).
+std::vector<std::string> g_qtMessages;
+void RecordQtMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+  g_qtMessages.push_back(text.toStdString());
+}
+
+TEST(Menu, TheStandardEditItemsWorkOnTheFocusedTextFieldAndLeaveOtherControlsAlone) {
+  fwtest::RecordingApp app;
+  auto bar = MenuBar::Create();
+  auto edit = MenuItem::Create("EditMenu", "&Édition");
+  bar->AddMenu(edit);
+  for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+    edit->AddMenu(MenuItem::Create(name, name));
+  auto w = std::make_shared<fwtest::PlainWindow>();
+  auto* field = w->AddControl<TextField>("Field");
+  field->SetBounds(10, 10, 200, 22);
+  auto* list = w->AddControl<ListBox>("List");
+  list->SetBounds(10, 40, 200, 100);
+  w->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w->QtWidget()));
+  w->QtWidget()->activateWindow();
+  field->SetFocus();
+  QTest::keyClicks(field->QtLineEdit(), "ab cd");
+  ASSERT_EQ(QApplication::focusWidget(), field->QtLineEdit());
+
+  auto run = [&](const char* name) { return bar->FindItem(name)->Invoke(); };
+  EXPECT_TRUE(run("EditSelectAll"));
+  EXPECT_TRUE(run("EditCopy"));
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "ab cd");
+  EXPECT_TRUE(run("EditClear"));
+  EXPECT_EQ(field->Text(), "");
+  EXPECT_FALSE(run("EditClear"));  // nothing selected
+  EXPECT_TRUE(run("EditUndo"));
+  EXPECT_EQ(field->Text(), "ab cd");
+
+  list->SetFocus();
+  ASSERT_EQ(QApplication::focusWidget(), list->QtWidget());
+  g_qtMessages.clear();
+  QtMessageHandler previous = qInstallMessageHandler(RecordQtMessage);
+  // A list has no text to edit (selecting all is its own command).
+  for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear"})
+    EXPECT_FALSE(run(name)) << name;
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(g_qtMessages.empty()) << g_qtMessages.front();
+  EXPECT_TRUE(app.unhandled.empty());
+  w->Close();
+  Window::ReleaseClosedWindows();
 }
 
 class ClosableWindow : public Window {
