@@ -7,5 +7,24 @@ function(lumarel_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;ASAN_OPTIONS=detect_leaks=1")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
+
+# With the sanitizers, every program carries the leak suppressions of tests/lsan.supp as its
+# defaults (and does not list them at exit), so the programs and the tests run the same way
+# whether started by CTest or by hand.
+if(LUMAREL_SANITIZE)
+  file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LUMAREL_LSAN_SUPPRESSIONS)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/lsan_defaults.cpp CONTENT [==[
+// Generated from tests/lsan.supp when the build is configured.
+extern "C" const char* __lsan_default_suppressions() {
+  return R"lsan(@LUMAREL_LSAN_SUPPRESSIONS@)lsan";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+]==] @ONLY)
+  add_library(lumarel_lsan_defaults STATIC ${PROJECT_BINARY_DIR}/generated/lsan_defaults.cpp)
+  # Nothing calls these two functions by name: the linker is told to take them.
+  add_link_options(-Wl,--undefined=__lsan_default_suppressions -Wl,--undefined=__lsan_default_options)
+  link_libraries(lumarel_lsan_defaults)
+endif()
