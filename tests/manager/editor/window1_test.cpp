@@ -3,6 +3,7 @@
 // instance, and the handlers of the layout's own controls.
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ TEST(Window1, WindowPropertiesAndTheSharedMenuBar) {
   EXPECT_TRUE(w->Visible());
   EXPECT_FALSE(w->HasBackgroundColor());
   EXPECT_EQ(w->GetMenuBar(), MainMenuBar());
+  // What the window system is given: a fixed content area and no zoom button.
+  EXPECT_EQ(w->ContentWidget()->size(), QSize(924, 422));
+  EXPECT_EQ(w->ContentWidget()->minimumSize(), w->ContentWidget()->maximumSize());
+  EXPECT_FALSE(w->QtWidget()->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(w->QtWidget()->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(w->QtWidget()->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 enum class ControlKind { List, Push, Label, Bevel, Popup };
@@ -314,6 +321,17 @@ TEST(Window1, AccessorKeepsNoWindowAliveByItself) {
   weak.lock()->Close();
   fw::ui::Window::ReleaseClosedWindows();
   EXPECT_TRUE(weak.expired());
+}
+
+TEST(Window1, SaveButtonRunsTheSaveCommandEvenWhenPressedWhileDisabled) {
+  ShellTestEnv env;
+  class App app{App::Creation{}};  // the window's opening reads the language
+  auto w = Window1();
+  w->Btn_SaveItems()->SetEnabled(false);
+  w->Btn_SaveItems()->Press();  // as the quit confirmation does
+  EXPECT_EQ(env.dialogs.shown, std::vector<std::string>{"Aucun ensemble à sauvegarder."});
+  EXPECT_FALSE(fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child("Lumarel.json").Exists());
+  EXPECT_EQ(env.settings.loginItemsOpened, 0);
 }
 
 TEST(Window1, OpenSettingsButtonAsksForTheLoginItemsPlaceAndChangesNothing) {
