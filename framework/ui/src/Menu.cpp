@@ -89,7 +89,7 @@ QAction* MenuItem::QtAction() const {
     }
     auto* a = new QAction;
     self->action_ = a;
-    a->setText(Q(text_));
+    a->setText(IsSeparator() ? QString() : Q(text_));  // a separator shows no text
     a->setSeparator(IsSeparator());
     a->setShortcut(QKeySequence(Q(QtShortcutText(shortcut_))));
     a->setShortcutContext(Qt::WindowShortcut);
@@ -121,7 +121,7 @@ void MenuItem::EnsureMenu() {
 void MenuItem::SetText(const std::string& text) {
   text_ = text;
   if (action_) {
-    action_->setText(Q(text));
+    action_->setText(IsSeparator() ? QString() : Q(text));
     action_->setSeparator(IsSeparator());
   }
   if (menu_) menu_->setTitle(Q(text));

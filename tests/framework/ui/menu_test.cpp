@@ -82,6 +82,12 @@ TEST(Menu, ApplicationMenuItemsStayAtTheEndOfTheirMenuAfterASeparator) {
   EXPECT_TRUE(actions[4]->isSeparator());
   EXPECT_EQ(actions[5]->text().toStdString(), "A propos de Lumarel");
   EXPECT_EQ(actions[7]->text().toStdString(), "Rechercher les mises à jour...");
+  // Separators draw as lines, with no "-" beside them; the item keeps its text.
+  for (int i : {2, 6}) {
+    EXPECT_TRUE(actions[i]->isSeparator());
+    EXPECT_TRUE(actions[i]->text().isEmpty());
+  }
+  EXPECT_EQ(bar->FindItem("Separator1")->Text(), "-");
 }
 
 TEST(Menu, TextVisibleEnabledAndAutoEnabled) {
