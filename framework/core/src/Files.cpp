@@ -86,7 +86,14 @@ std::string ReadAllText(const FolderItem& file) {
   return ss.str();
 }
 
-void WriteAllTextAtomically(const FolderItem& file, const std::string& text) {
+void WriteAllTextAtomically(const FolderItem& target, const std::string& text) {
+  // A symbolic link keeps pointing where it did: the file it leads to is the one replaced.
+  FolderItem file = target;
+  std::error_code linkError;
+  if (fs::is_symlink(target.NativePath(), linkError)) {
+    fs::path resolved = fs::weakly_canonical(target.NativePath(), linkError);
+    if (!linkError) file = FolderItem(resolved.string());
+  }
   std::string tmpl = file.Parent().Child("." + file.Name() + ".XXXXXX").NativePath();
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {

@@ -54,3 +54,16 @@ TEST(Files, CreateFolderAndChildren) {
   EXPECT_TRUE(f.IsFolder());
   EXPECT_EQ(f.Name(), "y");
 }
+
+TEST(Files, AtomicWriteThroughALinkReplacesTheFileItLeadsTo) {
+  QTemporaryDir dir;
+  fw::FolderItem folder(dir.path().toStdString());
+  folder.Child("real").CreateFolder();
+  fw::FolderItem real = folder.Child("real").Child("Lumarel.json");
+  fw::WriteAllTextAtomically(real, "old");
+  fw::FolderItem link = folder.Child("Lumarel.json");
+  std::filesystem::create_symlink("real/Lumarel.json", link.NativePath());
+  fw::WriteAllTextAtomically(link, "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(link.NativePath()));
+  EXPECT_EQ(fw::ReadAllText(real), "new");
+}
