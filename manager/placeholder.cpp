@@ -1,1 +1,0 @@
-// Keeps the Manager library non-empty while its folders fill up.
