@@ -128,12 +128,8 @@ void AppLauncher::InitializeGPSManager() {
         gpsLocationManager->StartUpdatingLocation();
         break;
       case platform::kAuthorizationRestricted:
-      case platform::kAuthorizationDenied:
-        SystemLog("Autorisation de localisation refusée ou restreinte");
-        break;
-      case platform::kAuthorizationAuthorized:
-        SystemLog("Autorisation de localisation déjà accordée");
-        break;
+      case platform::kAuthorizationDenied: SystemLog("Autorisation de localisation refusée ou restreinte"); break;
+      case platform::kAuthorizationAuthorized: SystemLog("Autorisation de localisation déjà accordée"); break;
       default: break;
     }
   } catch (const std::exception& e) {
@@ -204,7 +200,8 @@ void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& s
     bool hide = item.Lookup("hideWindow", false).BooleanValue();
     uint32_t options = hide ? kHiddenLaunchOptions : 0;
 
-    platform::LaunchOutcome outcome = platform::Get<platform::AppLaunchService>().LaunchApplicationAtFile(file, options);
+    platform::LaunchOutcome outcome =
+        platform::Get<platform::AppLaunchService>().LaunchApplicationAtFile(file, options);
     if (outcome.application) {
       SystemLog("Application lancée : " + outcome.application->localizedName);
       RecordLaunch(setName, item.Value("name").StringValue());

@@ -9,7 +9,8 @@ namespace {
 
 fw::Dictionary Object(const fw::Variant& value, const char* what) {
   if (!value.IsDictionary())
-    throw fw::TypeMismatch(std::string(what) + " n'est pas un objet JSON (" + fw::Variant::KindName(value.kind()) + ")");
+    throw fw::TypeMismatch(std::string(what) + " n'est pas un objet JSON (" + fw::Variant::KindName(value.kind()) +
+                           ")");
   return value.DictionaryValue();
 }
 
@@ -33,8 +34,8 @@ fw::List ParseItems(const fw::Variant& value) {
   }
   // An empty object stands for an empty list.
   if (value.IsDictionary() && value.DictionaryValue().KeyCount() == 0) return items;
-  throw fw::TypeMismatch(std::string("\"items\" n'est pas un tableau JSON (") +
-                         fw::Variant::KindName(value.kind()) + ")");
+  throw fw::TypeMismatch(std::string("\"items\" n'est pas un tableau JSON (") + fw::Variant::KindName(value.kind()) +
+                         ")");
 }
 
 fw::Dictionary ParseSet(const fw::Variant& value) {
@@ -75,4 +76,3 @@ fw::Dictionary ParseConfigurationText(std::string_view text) {
 }
 
 }  // namespace launcher
-

@@ -100,8 +100,8 @@ bool AppLauncher::CheckWiFiTrigger(const fw::Dictionary& setData) {
   std::string configuredSSID = params.Value("ssid").StringValue();
   bool sameName = fw::EqualsIgnoreCase(currentSSID, configuredSSID);
   bool newConnection = !fw::EqualsIgnoreCase(mLastWiFiSSID, currentSSID);
-  SystemLog("LMLauncher: SSID configuré = '" + configuredSSID + "' (longueur: " +
-            fw::Str(fw::Length(configuredSSID)) + ")");
+  SystemLog("LMLauncher: SSID configuré = '" + configuredSSID + "' (longueur: " + fw::Str(fw::Length(configuredSSID)) +
+            ")");
   SystemLog("LMLauncher: mLastWiFiSSID = '" + mLastWiFiSSID + "'");
   SystemLog(std::string("LMLauncher: currentSSID = configuredSSID ? ") + YesNo(sameName));
   SystemLog(std::string("LMLauncher: mLastWiFiSSID <> currentSSID ? ") + YesNo(newConnection));

@@ -13,16 +13,13 @@ namespace {
 void Use(const fw::Variant& v) {
   try {
     (void)v.Int64Value();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   try {
     (void)v.BooleanValue();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   try {
     (void)v.StringValue();
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
 }
 
 }  // namespace

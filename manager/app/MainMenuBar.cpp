@@ -26,8 +26,7 @@ std::shared_ptr<fw::ui::MenuItem> MakeItem(const std::string& name, const std::s
 
 // Creates the menu, adds it to the bar, then adds each entry at the end of the menu, found
 // again in the bar by its name.
-void BuildMenu(fw::ui::MenuBar& bar, const char* menuName, const char* menuText,
-               std::initializer_list<Entry> entries) {
+void BuildMenu(fw::ui::MenuBar& bar, const char* menuName, const char* menuText, std::initializer_list<Entry> entries) {
   bar.AddMenu(MakeItem(menuName, menuText, "", Kind::Ordinary));
   for (const Entry& e : entries) {
     auto item = MakeItem(e.name, e.text, e.shortcut, e.kind);

@@ -55,10 +55,10 @@ fw::ui::Picture Take(PictureSlot& slot, const char* name) {
 
 }  // namespace
 
-#define LUMAREL_BUNDLE_PICTURE(accessor)          \
-  fw::ui::Picture accessor() {                    \
-    static PictureSlot& slot = NewSlot();         \
-    return Take(slot, #accessor);                 \
+#define LUMAREL_BUNDLE_PICTURE(accessor)  \
+  fw::ui::Picture accessor() {            \
+    static PictureSlot& slot = NewSlot(); \
+    return Take(slot, #accessor);         \
   }
 
 LUMAREL_BUNDLE_PICTURE(notrigger)

@@ -3,7 +3,9 @@
 #include "app/App.h"
 
 int main(int argc, char** argv) {
-  class App app{App::Creation{}};
+  class App app {
+    App::Creation {}
+  };
   app.PrepareFramework(argc, argv);
   return app.Start(argc, argv);
 }

@@ -72,11 +72,10 @@ void Window1::Event_Opening() {
     fr = App().LangFR;
     fw::ui::MessageDialog question;
     question.title = fr ? "Éléments d'ouverture" : "Login Items";
-    question.message =
-        fr ? "Le lanceur LMLauncher n'est pas configuré pour se lancer automatiquement au démarrage." + eol + eol +
-                 "Voulez-vous l'ajouter aux éléments d'ouverture de macOS ?"
-           : "LMLauncher.app is not configured to launch automatically at startup." + eol + eol +
-                 "Would you like to add it to macOS login items?";
+    question.message = fr ? "Le lanceur LMLauncher n'est pas configuré pour se lancer automatiquement au démarrage." +
+                                eol + eol + "Voulez-vous l'ajouter aux éléments d'ouverture de macOS ?"
+                          : "LMLauncher.app is not configured to launch automatically at startup." + eol + eol +
+                                "Would you like to add it to macOS login items?";
     question.actionButton = {fr ? "Oui" : "Yes", true};
     question.alternateActionButton.visible = false;
     question.cancelButton = {fr ? "Non" : "No", true};

@@ -21,8 +21,10 @@ int64_t DelayFromText(std::string_view text) {
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
     if (overflow) continue;
     uint64_t d = static_cast<uint64_t>(text[i] - '0');
-    if (magnitude > (kLimit - d) / 10) overflow = true;
-    else magnitude = magnitude * 10 + d;
+    if (magnitude > (kLimit - d) / 10)
+      overflow = true;
+    else
+      magnitude = magnitude * 10 + d;
   }
   // The fraction is read but dropped: truncation toward zero.
   if (digits == 0) return 0;
@@ -135,8 +137,10 @@ class Emitter {
 
   // A "triggerParams" entry: only 32-bit integers as numbers; 64-bit integers as text.
   void ParameterValue(const fw::Variant& v) {
-    if (v.kind() == fw::Variant::Kind::Int64) String(v.StringValue());
-    else Value(v);
+    if (v.kind() == fw::Variant::Kind::Int64)
+      String(v.StringValue());
+    else
+      Value(v);
   }
 
  private:
@@ -165,10 +169,14 @@ class Emitter {
     unsigned char c = static_cast<unsigned char>(s[i]);
     size_t n;
     uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF)
+      n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF)
+      n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4)
+      n = 4, cp = c & 0x07;
+    else
+      return 0;
     if (i + n > s.size()) return 0;
     for (size_t k = 1; k < n; ++k) {
       unsigned char cc = static_cast<unsigned char>(s[i + k]);

@@ -95,8 +95,10 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
     saveItem->SetEnabled(false);
 
     mCurrentConfigFile = source;
-    if (given) fw::SystemLog("Configuration chargée avec succès depuis : " + source.NativePath());
-    else fw::SystemLog("Configuration chargée avec succès");
+    if (given)
+      fw::SystemLog("Configuration chargée avec succès depuis : " + source.NativePath());
+    else
+      fw::SystemLog("Configuration chargée avec succès");
     return true;
   } catch (const std::exception& e) {
     if (given)

@@ -46,8 +46,10 @@ void Window1::SaveAllSetsToMemory() {
   }
 
   list->SetSelectedRowIndex(remembered);
-  if (remembered >= 0) LoadSetItems(list->CellTextAt(remembered, 0));
-  else ListBox1()->RemoveAllRows();
+  if (remembered >= 0)
+    LoadSetItems(list->CellTextAt(remembered, 0));
+  else
+    ListBox1()->RemoveAllRows();
 }
 
 namespace {
@@ -86,14 +88,18 @@ void Window1::SaveConfiguration() {
       int64_t delay = DelayFromText(fw::Trim(rows->CellTextAt(j, 2)));
       if (delay >= 0) continue;
       std::string row = fw::Str(j + 1);
-      if (App().LangFR) errors += "• Ensemble '" + name + "', ligne " + row + " : Le délai ne peut pas être négatif.";
-      else errors += "• Set '" + name + "', row " + row + " : Delay cannot be negative.";
+      if (App().LangFR)
+        errors += "• Ensemble '" + name + "', ligne " + row + " : Le délai ne peut pas être négatif.";
+      else
+        errors += "• Set '" + name + "', row " + row + " : Delay cannot be negative.";
       errors += fw::EndOfLine();
       hasErrors = true;
     }
     list->SetSelectedRowIndex(remembered);
-    if (remembered >= 0) LoadSetItems(list->CellTextAt(remembered, 0));
-    else ListBox1()->RemoveAllRows();
+    if (remembered >= 0)
+      LoadSetItems(list->CellTextAt(remembered, 0));
+    else
+      ListBox1()->RemoveAllRows();
   }
 
   if (hasErrors) {
@@ -117,8 +123,9 @@ void Window1::SaveConfiguration() {
     }
   } catch (const std::exception& e) {
     bool fr = App().LangFR;
-    ShowStopDialog(*this, fr ? "Erreur de sauvegarde" : "Save Error",
-                   std::string(fr ? "Une erreur s'est produite lors de la sauvegarde :" : "An error occurred while saving:") +
-                       fw::EndOfLine() + fw::EndOfLine() + fw::ExceptionMessage(e));
+    ShowStopDialog(
+        *this, fr ? "Erreur de sauvegarde" : "Save Error",
+        std::string(fr ? "Une erreur s'est produite lors de la sauvegarde :" : "An error occurred while saving:") +
+            fw::EndOfLine() + fw::EndOfLine() + fw::ExceptionMessage(e));
   }
 }

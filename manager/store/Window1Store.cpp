@@ -45,8 +45,10 @@ void Window1::SaveCurrentSetItems(const std::string& setName) {
     if (record.HasKey(kTriggerIndex)) {
       try {
         fw::Dictionary params = GetTriggerParameters(name, record.Value(kTriggerIndex).Int64Value());
-        if (params.KeyCount() > 0) record.SetValue(kTriggerParams, params);
-        else if (record.HasKey(kTriggerParams)) record.Remove(kTriggerParams);
+        if (params.KeyCount() > 0)
+          record.SetValue(kTriggerParams, params);
+        else if (record.HasKey(kTriggerParams))
+          record.Remove(kTriggerParams);
       } catch (const std::exception& e) {
         fw::SystemLog("Erreur lors de la récupération des paramètres de déclencheur: " + fw::ExceptionMessage(e));
       }

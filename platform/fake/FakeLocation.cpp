@@ -58,8 +58,8 @@ void FakeLocationManager::StartUpdatingLocation() {
   } else if (service_.freshFix) {
     pending_ = fw::CurrentClock().Schedule(service_.fixAfterMs, [this] {
       pending_ = 0;
-      bool authorised = service_.status == kAuthorizationAuthorized ||
-                        service_.status == kAuthorizationAuthorizedWhenInUse;
+      bool authorised =
+          service_.status == kAuthorizationAuthorized || service_.status == kAuthorizationAuthorizedWhenInUse;
       if (!updating || !authorised) return;
       LocationFix fix = *service_.freshFix;
       auto previous = previous_;

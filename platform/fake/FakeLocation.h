@@ -20,12 +20,12 @@ class FakeLocationService : public LocationService {
   int64_t status = kAuthorizationAuthorized;
   bool available = true;
   bool enabled = true;
-  std::optional<LocationFix> heldFix;      // what Location() gives
-  std::optional<LocationFix> freshFix;     // delivered after StartUpdatingLocation...
-  int64_t fixAfterMs = 500;                // ...this long after, while authorised
-  std::optional<LocationError> freshError; // delivered instead of a fix when set
+  std::optional<LocationFix> heldFix;       // what Location() gives
+  std::optional<LocationFix> freshFix;      // delivered after StartUpdatingLocation...
+  int64_t fixAfterMs = 500;                 // ...this long after, while authorised
+  std::optional<LocationError> freshError;  // delivered instead of a fix when set
   int64_t errorAfterMs = 500;
-  bool failCreate = false;                 // CreateManager throws
+  bool failCreate = false;  // CreateManager throws
 
   // At `afterMs` from now: the status becomes `newStatus` and every live manager receives
   // didChangeAuthorizationStatus with it.

@@ -36,8 +36,10 @@ class FakeLoginItemsList : public LoginItemsList {
     error_ = o_.insertError;
     if (error_ > 0) return std::nullopt;
     FakeLoginItems::Entry e{"fake-" + std::to_string(o_.nextId_++), displayName, file.NativePath()};
-    if (where == LoginItemPosition::BeforeFirst) o_.entries.insert(o_.entries.begin(), e);
-    else o_.entries.push_back(e);
+    if (where == LoginItemPosition::BeforeFirst)
+      o_.entries.insert(o_.entries.begin(), e);
+    else
+      o_.entries.push_back(e);
     return LoginItemEntry{e.id, e.displayName};
   }
 

@@ -11,8 +11,8 @@ class FakeWiFiService : public WiFiService {
   bool hasClientClass = true;
   bool hasSharedClient = true;
   bool hasInterface = true;
-  std::string ssid;         // empty: the interface has no network name
-  bool failClass = false;   // ClientClass throws
+  std::string ssid;        // empty: the interface has no network name
+  bool failClass = false;  // ClientClass throws
   int lookups = 0;
 
   std::unique_ptr<WiFiClientClass> ClientClass() override;

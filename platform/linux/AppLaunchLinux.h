@@ -11,10 +11,10 @@ namespace platform::linux_impl {
 
 // What a launch of one file will run.
 struct LaunchPlan {
-  std::string program;                  // empty when the file cannot be launched
+  std::string program;  // empty when the file cannot be launched
   std::vector<std::string> arguments;
-  std::string name;                     // the running application's name
-  std::string problem;                  // why it cannot be launched, when program is empty
+  std::string name;     // the running application's name
+  std::string problem;  // why it cannot be launched, when program is empty
 };
 
 // Decides how the file at `path` is launched; touches nothing.

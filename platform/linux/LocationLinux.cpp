@@ -52,8 +52,8 @@ LocationFix ToFix(const QGeoPositionInfo& info) {
   fix.horizontalAccuracy = info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy)
                                ? info.attribute(QGeoPositionInfo::HorizontalAccuracy)
                                : -1.0;  // unknown accuracy, as a negative value
-  fix.timestamp = info.timestamp().isValid() ? static_cast<double>(info.timestamp().toMSecsSinceEpoch()) / 1000.0
-                                             : NowSeconds();
+  fix.timestamp =
+      info.timestamp().isValid() ? static_cast<double>(info.timestamp().toMSecsSinceEpoch()) / 1000.0 : NowSeconds();
   return fix;
 }
 
@@ -67,15 +67,15 @@ QGeoPositionInfoSource::PositioningMethods MethodsFor(double desiredAccuracy) {
 LocationError DescribePositionError(QGeoPositionInfoSource::Error error) {
   switch (error) {
     case QGeoPositionInfoSource::AccessError:
-      return {"Access to the location was denied.", "The location service refused to give this application the position.",
+      return {"Access to the location was denied.",
+              "The location service refused to give this application the position.",
               "Allow this application to use the location in the system's privacy settings."};
     case QGeoPositionInfoSource::ClosedError:
       return {"The location service is no longer available.", "The connection to the location service was closed.", ""};
     case QGeoPositionInfoSource::UpdateTimeoutError:
       return {"The position could not be determined.", "No position arrived in time.", ""};
     case QGeoPositionInfoSource::NoError:
-    case QGeoPositionInfoSource::UnknownSourceError:
-      break;
+    case QGeoPositionInfoSource::UnknownSourceError: break;
   }
   return {"The location service reported an unknown error.", "", ""};
 }
@@ -104,7 +104,8 @@ class LinuxLocationManager : public LocationManager {
   void StartUpdatingLocation() override {
     updating_ = true;
     if (!source_) {
-      LocationError error{"Location services are not available.", "No position source is installed on this system.", ""};
+      LocationError error{"Location services are not available.", "No position source is installed on this system.",
+                          ""};
       Post([this, error] { DeliverError(error); });
       return;
     }
@@ -164,8 +165,8 @@ class LinuxLocationManager : public LocationManager {
   void DeliverFix(const LocationFix& fix) {
     if (!updating_) return;
     if (distanceFilter_ > 0 && previous_ &&
-        QGeoCoordinate(previous_->latitude, previous_->longitude).distanceTo(QGeoCoordinate(fix.latitude, fix.longitude)) <
-            distanceFilter_)
+        QGeoCoordinate(previous_->latitude, previous_->longitude)
+                .distanceTo(QGeoCoordinate(fix.latitude, fix.longitude)) < distanceFilter_)
       return;
     std::optional<LocationFix> previous = previous_;
     previous_ = fix;

@@ -65,9 +65,7 @@ std::string UnescapeValue(std::string_view value) {
       case 't': out += '\t'; break;
       case 'r': out += '\r'; break;
       case '\\': out += '\\'; break;
-      default:
-        out += '\\';
-        out += n;
+      default: out += '\\'; out += n;
     }
   }
   return out;
@@ -194,7 +192,9 @@ bool endsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-std::string stemOf(std::string_view fileName) { return std::string(fileName.substr(0, fileName.size() - kSuffix.size())); }
+std::string stemOf(std::string_view fileName) {
+  return std::string(fileName.substr(0, fileName.size() - kSuffix.size()));
+}
 
 // The [Desktop Entry] group's keys that matter here.
 DesktopFile parseDesktopFile(const std::string& text) {
@@ -214,10 +214,14 @@ DesktopFile parseDesktopFile(const std::string& text) {
     std::string key = fw::Trim(line.substr(0, eq));
     std::string_view value = line.substr(eq + 1);
     while (!value.empty() && (value[0] == ' ' || value[0] == '\t')) value.remove_prefix(1);
-    if (key == "Name") d.name = xdg::UnescapeValue(value);
-    else if (key == "Exec") d.exec = xdg::UnescapeValue(value);
-    else if (key == kTargetKey) d.target = xdg::UnescapeValue(value), d.hasTarget = true;
-    else if (key == "Hidden") d.hidden = xdg::UnescapeValue(value) == "true";
+    if (key == "Name")
+      d.name = xdg::UnescapeValue(value);
+    else if (key == "Exec")
+      d.exec = xdg::UnescapeValue(value);
+    else if (key == kTargetKey)
+      d.target = xdg::UnescapeValue(value), d.hasTarget = true;
+    else if (key == "Hidden")
+      d.hidden = xdg::UnescapeValue(value) == "true";
   }
   return d;
 }
@@ -229,9 +233,12 @@ bool validId(const std::string& id) {
 std::string slugOf(std::string_view displayName) {
   std::string slug;
   for (char c : displayName) {
-    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) slug += c;
-    else if (c >= 'A' && c <= 'Z') slug += static_cast<char>(c - 'A' + 'a');
-    else if (!slug.empty() && slug.back() != '_') slug += '_';
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+      slug += c;
+    else if (c >= 'A' && c <= 'Z')
+      slug += static_cast<char>(c - 'A' + 'a');
+    else if (!slug.empty() && slug.back() != '_')
+      slug += '_';
     if (slug.size() >= 40) break;
   }
   while (!slug.empty() && slug.back() == '_') slug.pop_back();
@@ -326,8 +333,8 @@ class XdgLoginItemsList : public LoginItemsList {
       return std::nullopt;
     }
     std::string text = "[Desktop Entry]\nType=Application\nName=" + xdg::EscapeValue(displayName) +
-                       "\nExec=" + xdg::EscapeValue(xdg::QuoteExecProgram(programFor(file))) + "\n" + kTargetKey +
-                       "=" + xdg::EscapeValue(target) + "\n";
+                       "\nExec=" + xdg::EscapeValue(xdg::QuoteExecProgram(programFor(file))) + "\n" + kTargetKey + "=" +
+                       xdg::EscapeValue(target) + "\n";
     std::string tmp;
     if (int err = writeTemporary(text, tmp)) {
       error_ = err;
@@ -339,9 +346,12 @@ class XdgLoginItemsList : public LoginItemsList {
       std::vector<std::string> names;
       if (!listFiles(names)) break;
       std::optional<std::string> key;
-      if (names.empty()) key = "i";
-      else if (where == LoginItemPosition::BeforeFirst) key = xdg::OrderKeyBefore(stemOf(names.front()));
-      else key = xdg::OrderKeyAfter(stemOf(names.back()));
+      if (names.empty())
+        key = "i";
+      else if (where == LoginItemPosition::BeforeFirst)
+        key = xdg::OrderKeyBefore(stemOf(names.front()));
+      else
+        key = xdg::OrderKeyAfter(stemOf(names.back()));
       if (!key) {
         error_ = ERANGE;  // the names already there leave no room at that end
         break;

@@ -45,9 +45,7 @@ std::optional<uint64_t> ParseNumber(const std::string& text, int base) {
   }
 }
 
-bool AllZeros(const std::string& hex) {
-  return !hex.empty() && hex.find_first_not_of('0') == std::string::npos;
-}
+bool AllZeros(const std::string& hex) { return !hex.empty() && hex.find_first_not_of('0') == std::string::npos; }
 
 // Kernel interface names never hold a slash; refusing them (and the dot names) keeps a
 // malformed table from naming a path outside the interface folder.

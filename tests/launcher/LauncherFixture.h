@@ -38,8 +38,9 @@ inline std::string Item(const std::string& escapedPath, long long delay = 0, boo
     if (c == '\\' || c == '"') jsonPath += '\\';
     jsonPath += c;
   }
-  return "{\"name\": \"" + name + "\", \"path\": \"" + jsonPath + "\", \"type\": \"Application\", \"delay\": " +
-         std::to_string(delay) + ", \"hideWindow\": " + (hide ? "true" : "false") + "}";
+  return "{\"name\": \"" + name + "\", \"path\": \"" + jsonPath +
+         "\", \"type\": \"Application\", \"delay\": " + std::to_string(delay) +
+         ", \"hideWindow\": " + (hide ? "true" : "false") + "}";
 }
 
 // JSON text of one set member: "name": { ... }. `trigger` is JSON text ("" leaves it out).
@@ -112,7 +113,6 @@ class LauncherTest : public ::testing::Test {
     Start();
   }
   bool Fired(const std::string& set) const { return Has("Déclencheur activé pour : " + set); }
-
 
   const std::vector<std::string>& Lines() const { return CapturedLines(); }
   size_t Count(const std::string& line) const { return std::count(Lines().begin(), Lines().end(), line); }

@@ -54,10 +54,12 @@ TEST(ConfigurationReader, TakesSetsInFileOrderWithDefaultsAndOnlyTheKnownMembers
 
 TEST(ConfigurationReader, ReadsEscapesAndUtf8NamesUnchanged) {
   fw::Dictionary root = ParseConfigurationText(
-      "\n {\"loginSets\": {\"Caf\\u00e9 \\/ Bureau\": {\"items\": [{\"name\": \"Été\", \"path\": \"\\/Applications\\/A\\\\ B.app\"}]}}} \n");
+      "\n {\"loginSets\": {\"Caf\\u00e9 \\/ Bureau\": {\"items\": [{\"name\": \"Été\", \"path\": "
+      "\"\\/Applications\\/A\\\\ B.app\"}]}}} \n");
   fw::Dictionary sets = root.Value("loginSets").DictionaryValue();
   ASSERT_EQ(sets.Keys(), std::vector<std::string>{"Café / Bureau"});
-  fw::Dictionary item = sets.Value("Café / Bureau").DictionaryValue().Value("items").ListValue().At(0).DictionaryValue();
+  fw::Dictionary item =
+      sets.Value("Café / Bureau").DictionaryValue().Value("items").ListValue().At(0).DictionaryValue();
   EXPECT_EQ(item.Value("name").StringValue(), "Été");
   EXPECT_EQ(item.Value("path").StringValue(), "/Applications/A\\ B.app");
 }
@@ -71,20 +73,20 @@ TEST(ConfigurationReader, ADocumentWithoutLoginSetsIsAnEmptyConfiguration) {
 
 TEST(ConfigurationReader, AShapeErrorAnywhereFailsTheWholeLoad) {
   const char* cases[] = {
-      "{\"loginSets\": {",                                                     // not JSON
-      "[{\"loginSets\": {}}]",                                                 // root not an object
-      "\"text\"",                                                              //
-      "{\"loginSets\": null}",                                                 // "loginSets" not an object
-      "{\"loginSets\": []}",                                                   //
-      "{\"loginSets\": {\"a\": {\"triggerIndex\": 1}, \"b\": 3}}",             // a set not an object
-      "{\"loginSets\": {\"a\": null}}",                                        //
-      "{\"loginSets\": {\"a\": {\"triggerParams\": null}}}",                   // parameters not an object
-      "{\"loginSets\": {\"a\": {\"triggerParams\": \"Home\"}}}",               //
-      "{\"loginSets\": {\"a\": {\"items\": null}}}",                           // items neither array nor {}
-      "{\"loginSets\": {\"a\": {\"items\": {\"x\": {}}}}}",                    //
-      "{\"loginSets\": {\"a\": {\"items\": \"/bin/true\"}}}",                  //
-      "{\"loginSets\": {\"a\": {\"items\": [{\"path\": \"/a\"}, \"/b\"]}}}",   // an item not an object
-      "{\"loginSets\": {\"a\": {\"items\": [null]}}}",                         //
+      "{\"loginSets\": {",                                                    // not JSON
+      "[{\"loginSets\": {}}]",                                                // root not an object
+      "\"text\"",                                                             //
+      "{\"loginSets\": null}",                                                // "loginSets" not an object
+      "{\"loginSets\": []}",                                                  //
+      "{\"loginSets\": {\"a\": {\"triggerIndex\": 1}, \"b\": 3}}",            // a set not an object
+      "{\"loginSets\": {\"a\": null}}",                                       //
+      "{\"loginSets\": {\"a\": {\"triggerParams\": null}}}",                  // parameters not an object
+      "{\"loginSets\": {\"a\": {\"triggerParams\": \"Home\"}}}",              //
+      "{\"loginSets\": {\"a\": {\"items\": null}}}",                          // items neither array nor {}
+      "{\"loginSets\": {\"a\": {\"items\": {\"x\": {}}}}}",                   //
+      "{\"loginSets\": {\"a\": {\"items\": \"/bin/true\"}}}",                 //
+      "{\"loginSets\": {\"a\": {\"items\": [{\"path\": \"/a\"}, \"/b\"]}}}",  // an item not an object
+      "{\"loginSets\": {\"a\": {\"items\": [null]}}}",                        //
   };
   for (const char* text : cases) EXPECT_ANY_THROW(ParseConfigurationText(text)) << text;
 }

@@ -141,8 +141,8 @@ TEST_P(Raising, EndsThePassAndTheProgramWithoutOpeningAnythingTwice) {
   std::string f = MakeFile("f"), g = MakeFile("g"), h = MakeFile("h");
   std::string broken = GetParam().brokenSet;
   for (size_t at; (at = broken.find("PATH")) != std::string::npos;) broken.replace(at, 4, h);
-  WriteConfig("{\"loginSets\": {" + Set("first", "1", {Item(f)}) + ", " + broken + ", " +
-              Set("later", "1", {Item(g)}) + "}}");
+  WriteConfig("{\"loginSets\": {" + Set("first", "1", {Item(f)}) + ", " + broken + ", " + Set("later", "1", {Item(g)}) +
+              "}}");
   Start();
 
   std::vector<std::string> opened;
@@ -166,11 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, Raising,
     ::testing::Values(
         // The Wi-Fi check reads a network name that has no text form.
-        RaiseCase{"TriggerCheck", R"("broken": {"triggerIndex": 2, "triggerParams": {"ssid": [1]}, "items": [{"path": "PATH"}]})"},
+        RaiseCase{"TriggerCheck",
+                  R"("broken": {"triggerIndex": 2, "triggerParams": {"ssid": [1]}, "items": [{"path": "PATH"}]})"},
         // An item's hide flag that is no Boolean, after a first item was opened.
-        RaiseCase{"OpeningItems", R"("broken": {"triggerIndex": 1, "items": [{"path": "PATH"}, {"path": "PATH", "hideWindow": "maybe"}]})"},
+        RaiseCase{
+            "OpeningItems",
+            R"("broken": {"triggerIndex": 1, "items": [{"path": "PATH"}, {"path": "PATH", "hideWindow": "maybe"}]})"},
         // A trigger index that is no number (the preparation walk stops at the GPS set).
-        RaiseCase{"TriggerIndex", R"("gps": {"triggerIndex": 4, "items": [{"path": "PATH"}]}, "broken": {"triggerIndex": {"x": 1}})"}),
+        RaiseCase{"TriggerIndex",
+                  R"("gps": {"triggerIndex": 4, "items": [{"path": "PATH"}]}, "broken": {"triggerIndex": {"x": 1}})"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -10,9 +10,8 @@ class ExecuteSet : public LauncherTest {
  protected:
   void SetUp() override {
     LauncherTest::SetUp();
-    AppLauncher::SetLaunchObserver([this](const std::string& set, const std::string& item) {
-      hooks.push_back(set + "/" + item);
-    });
+    AppLauncher::SetLaunchObserver(
+        [this](const std::string& set, const std::string& item) { hooks.push_back(set + "/" + item); });
   }
   std::vector<std::string> hooks;
 };
@@ -36,9 +35,9 @@ TEST_F(ExecuteSet, EachDelayIsWaitedBeforeItsItemEvenWhenTheFileIsMissing) {
 TEST_F(ExecuteSet, OnlyBackslashBlankIsUnescaped) {
   std::string spaced = MakeFile("My App.app");
   std::string backslashed = MakeFile("odd\\name");  // a real backslash in the file name
-  WriteConfig(Config({Set("S", "1",
-                          {Item(Dir() + "/My\\ App.app"), Item(backslashed), Item(Dir() + "/odd\\\\ name"),
-                           Item("relative/file")})}));
+  WriteConfig(Config(
+      {Set("S", "1",
+           {Item(Dir() + "/My\\ App.app"), Item(backslashed), Item(Dir() + "/odd\\\\ name"), Item("relative/file")})}));
   MakeFile("relative/file");
   Start();
 
@@ -88,8 +87,10 @@ TEST_F(ExecuteSet, AFailureWithoutAnErrorEndsTheRun) {
 TEST_F(ExecuteSet, AnEmptyItemListOpensAndLogsNothing) {
   WriteConfig("{\"loginSets\": {\"S\": {\"triggerIndex\": 1, \"items\": []}, \"T\": {\"triggerIndex\": 1}}}");
   Start();
-  std::vector<std::string> expected = {"=== AppLauncher Constructor appelé ===", "Configuration chargée avec succès",
-                                       "Déclencheur activé pour : S", "Déclencheur activé pour : T",
+  std::vector<std::string> expected = {"=== AppLauncher Constructor appelé ===",
+                                       "Configuration chargée avec succès",
+                                       "Déclencheur activé pour : S",
+                                       "Déclencheur activé pour : T",
                                        "Aucune autorisation en attente - Fermeture immédiate",
                                        "Tous les déclencheurs ont été traités - Fermeture de l'application"};
   EXPECT_EQ(Lines(), expected);

@@ -118,8 +118,8 @@ TEST_F(GPSTrigger, AHeldFix24HoursOldLeadsToAFreshFix) {
 }
 
 TEST_F(GPSTrigger, NoHeldFixAndNoAnswerTimesOutAfterTenSecondsAndKeepsUpdating) {
-  RunWith({Set("G1", "4", {Item(item)}, Target("\"1\"", "\"1\"")),
-           Set("G2", "4", {Item(item)}, Target("\"1\"", "\"1\""))});
+  RunWith(
+      {Set("G1", "4", {Item(item)}, Target("\"1\"", "\"1\"")), Set("G2", "4", {Item(item)}, Target("\"1\"", "\"1\""))});
   EXPECT_EQ(Count("GPS: Aucune localisation en cache"), 2u);
   EXPECT_FALSE(Fired("G1"));
   EXPECT_FALSE(Fired("G2"));
@@ -198,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the later set is measured against the place that made the earlier one fire.
 struct MoveCase {
   const char* label;
-  double movedTo;          // latitude of the new fix; the first set fired at latitude 0
-  const char* secondLat;   // the second set's target
+  double movedTo;         // latitude of the new fix; the first set fired at latitude 0
+  const char* secondLat;  // the second set's target
   bool secondFires;
 };
 
@@ -218,13 +218,12 @@ TEST_P(GPSMove, TheRunRuleUsesThePlaceThatFiredTheLastGPSSet) {
 }
 
 // 0.00054 degrees of latitude are 60 m, 0.00108 are 120 m, 0.0018 are 200 m.
-INSTANTIATE_TEST_SUITE_P(
-    Moves, GPSMove,
-    ::testing::Values(MoveCase{"TwoHundredMetresAway", 0.0018, "0.0018", true},
-                      MoveCase{"FiftyMetresAway", 0.00045, "0.00045", false},
-                      // Within 100 m of the Mac, but also of the place where the first set fired.
-                      MoveCase{"TargetNearTheEarlierPlace", 0.00108, "0.00054", false}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Moves, GPSMove,
+                         ::testing::Values(MoveCase{"TwoHundredMetresAway", 0.0018, "0.0018", true},
+                                           MoveCase{"FiftyMetresAway", 0.00045, "0.00045", false},
+                                           // Within 100 m of the Mac, but also of the place where the first set fired.
+                                           MoveCase{"TargetNearTheEarlierPlace", 0.00108, "0.00054", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // The location-permission prompt raised by the pass when a set has the GPS trigger.
 class GPSPermission : public GPSTrigger {};

@@ -21,22 +21,21 @@ class WiFiTrigger : public LauncherTest {
 
 TEST_F(WiFiTrigger, AMatchingNetworkFiresWithTheCheckLinesInOrder) {
   RunWith({Set("W", "2", {Item(item)}, "{\"ssid\": \"Home\"}")});
-  std::vector<std::string> expected = {
-      "=== AppLauncher Constructor appelé ===",
-      "Configuration chargée avec succès",
-      P + "Status autorisation localisation = 3",
-      P + "Autorisation accordée - Traitement trigger Wi-Fi...",
-      "SSID détecté : Home",
-      P + "SSID actuel = 'Home' (longueur: 4)",
-      P + "SSID configuré = 'Home' (longueur: 4)",
-      P + "mLastWiFiSSID = ''",
-      P + "currentSSID = configuredSSID ? OUI",
-      P + "mLastWiFiSSID <> currentSSID ? OUI",
-      P + "✅ Trigger Wi-Fi ACTIVÉ pour SSID 'Home'",
-      "Déclencheur activé pour : W",
-      "Application lancée : item",
-      "Aucune autorisation en attente - Fermeture immédiate",
-      "Tous les déclencheurs ont été traités - Fermeture de l'application"};
+  std::vector<std::string> expected = {"=== AppLauncher Constructor appelé ===",
+                                       "Configuration chargée avec succès",
+                                       P + "Status autorisation localisation = 3",
+                                       P + "Autorisation accordée - Traitement trigger Wi-Fi...",
+                                       "SSID détecté : Home",
+                                       P + "SSID actuel = 'Home' (longueur: 4)",
+                                       P + "SSID configuré = 'Home' (longueur: 4)",
+                                       P + "mLastWiFiSSID = ''",
+                                       P + "currentSSID = configuredSSID ? OUI",
+                                       P + "mLastWiFiSSID <> currentSSID ? OUI",
+                                       P + "✅ Trigger Wi-Fi ACTIVÉ pour SSID 'Home'",
+                                       "Déclencheur activé pour : W",
+                                       "Application lancée : item",
+                                       "Aucune autorisation en attente - Fermeture immédiate",
+                                       "Tous les déclencheurs ont été traités - Fermeture de l'application"};
   EXPECT_EQ(Lines(), expected);
   EXPECT_EQ(location.managersCreated, 0);
 }
@@ -44,7 +43,7 @@ TEST_F(WiFiTrigger, AMatchingNetworkFiresWithTheCheckLinesInOrder) {
 struct PermissionCase {
   const char* label;
   int64_t initial;
-  int64_t answer;     // -1: never answered
+  int64_t answer;  // -1: never answered
   bool fires;
   std::vector<std::string> lines;  // in this order, other lines between them allowed
   int64_t minimumWaitMs;
@@ -76,30 +75,59 @@ INSTANTIATE_TEST_SUITE_P(
     Statuses, WiFiPermission,
     ::testing::Values(
         PermissionCase{"Authorised", 3, -1, true, {P + "Autorisation accordée - Traitement trigger Wi-Fi..."}, 0},
-        PermissionCase{"Restricted", 1, -1, false,
-                       {P + "Trigger Wi-Fi ignoré - autorisation de localisation non accordée (status: 1)"}, 0},
-        PermissionCase{"Denied", 2, -1, false,
-                       {P + "Trigger Wi-Fi ignoré - autorisation de localisation non accordée (status: 2)"}, 0},
-        PermissionCase{"WhenInUse", 4, -1, false,
-                       {P + "Trigger Wi-Fi ignoré - autorisation de localisation non accordée (status: 4)"}, 0},
-        PermissionCase{"AskedAndGranted", 0, 3, true,
-                       {P + "Première demande d'autorisation de localisation...",
-                        P + "Attente de la réponse d'autorisation...", P + "Réponse d'autorisation reçue - Status = 3",
-                        P + "✅ Autorisation accordée - Continuer le traitement",
-                        P + "Autorisation accordée - Traitement trigger Wi-Fi...", "SSID détecté : Home"},
+        PermissionCase{"Restricted",
+                       1,
+                       -1,
+                       false,
+                       {P + "Trigger Wi-Fi ignoré - autorisation de localisation non accordée (status: 1)"},
+                       0},
+        PermissionCase{"Denied",
+                       2,
+                       -1,
+                       false,
+                       {P + "Trigger Wi-Fi ignoré - autorisation de localisation non accordée (status: 2)"},
+                       0},
+        PermissionCase{"WhenInUse",
+                       4,
+                       -1,
+                       false,
+                       {P + "Trigger Wi-Fi ignoré - autorisation de localisation non accordée (status: 4)"},
+                       0},
+        PermissionCase{
+            "AskedAndGranted",
+            0,
+            3,
+            true,
+            {P + "Première demande d'autorisation de localisation...", P + "Attente de la réponse d'autorisation...",
+             P + "Réponse d'autorisation reçue - Status = 3", P + "✅ Autorisation accordée - Continuer le traitement",
+             P + "Autorisation accordée - Traitement trigger Wi-Fi...", "SSID détecté : Home"},
+            2500},
+        PermissionCase{"AskedAndRefused",
+                       0,
+                       2,
+                       false,
+                       {P + "Réponse d'autorisation reçue - Status = 2", P + "❌ Autorisation refusée"},
                        2500},
-        PermissionCase{"AskedAndRefused", 0, 2, false,
-                       {P + "Réponse d'autorisation reçue - Status = 2", P + "❌ Autorisation refusée"}, 2500},
-        PermissionCase{"AskedAndRestricted", 0, 1, false,
+        PermissionCase{"AskedAndRestricted",
+                       0,
+                       1,
+                       false,
                        {P + "Réponse d'autorisation reçue - Status = 1",
                         P + "⏰ Timeout ou statut inconnu après 25 tentatives (1)"},
                        2500},
-        PermissionCase{"AskedNeverAnswered", 0, -1, false,
-                       {P + "Attente de la réponse d'autorisation...",
-                        P + "⏰ Timeout ou statut inconnu après 300 tentatives (0)"},
-                       30000},
-        PermissionCase{"AskedAndAnsweredUndetermined", 0, 0, false,
-                       {P + "⏰ Timeout ou statut inconnu après 300 tentatives (0)"}, 30000}),
+        PermissionCase{
+            "AskedNeverAnswered",
+            0,
+            -1,
+            false,
+            {P + "Attente de la réponse d'autorisation...", P + "⏰ Timeout ou statut inconnu après 300 tentatives (0)"},
+            30000},
+        PermissionCase{"AskedAndAnsweredUndetermined",
+                       0,
+                       0,
+                       false,
+                       {P + "⏰ Timeout ou statut inconnu après 300 tentatives (0)"},
+                       30000}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WiFiTrigger, APermissionRequestThatFailsIsLoggedAndDoesNotFire) {
@@ -150,16 +178,15 @@ TEST_P(WiFiName, EachFailingStepLogsItsOwnLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, WiFiName,
-    ::testing::Values(
-        NameFailure{"NoClientClass", [](platform::FakeWiFiService& w) { w.hasClientClass = false; },
-                    "Classe CWWiFiClient non trouvée"},
-        NameFailure{"NoSharedClient", [](platform::FakeWiFiService& w) { w.hasSharedClient = false; },
-                    "Client Wi-Fi CoreWLAN indisponible"},
-        NameFailure{"NoInterface", [](platform::FakeWiFiService& w) { w.hasInterface = false; },
-                    "Interface Wi-Fi CoreWLAN non accessible"},
-        NameFailure{"NoName", [](platform::FakeWiFiService& w) { w.ssid.clear(); },
-                    "Interface Wi-Fi trouvée mais aucun SSID disponible"},
-        NameFailure{"Raises", [](platform::FakeWiFiService& w) { w.failClass = true; }, "Erreur : "}),
+    ::testing::Values(NameFailure{"NoClientClass", [](platform::FakeWiFiService& w) { w.hasClientClass = false; },
+                                  "Classe CWWiFiClient non trouvée"},
+                      NameFailure{"NoSharedClient", [](platform::FakeWiFiService& w) { w.hasSharedClient = false; },
+                                  "Client Wi-Fi CoreWLAN indisponible"},
+                      NameFailure{"NoInterface", [](platform::FakeWiFiService& w) { w.hasInterface = false; },
+                                  "Interface Wi-Fi CoreWLAN non accessible"},
+                      NameFailure{"NoName", [](platform::FakeWiFiService& w) { w.ssid.clear(); },
+                                  "Interface Wi-Fi trouvée mais aucun SSID disponible"},
+                      NameFailure{"Raises", [](platform::FakeWiFiService& w) { w.failClass = true; }, "Erreur : "}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WiFiTrigger, NamesMatchIgnoringLetterCaseButNotBlanks) {
@@ -232,14 +259,13 @@ TEST_P(EthernetTrigger, FiresOnAWiredPathOnlyAndLogsNothingOfItsOwn) {
   EXPECT_TRUE(Quit());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, EthernetTrigger,
-    ::testing::Values(EthernetCase{"WiFiOnly", platform::NetworkPath{true, false}, false},
-                      EthernetCase{"Wired", platform::NetworkPath{false, true}, true},
-                      EthernetCase{"Both", platform::NetworkPath{true, true}, true},
-                      EthernetCase{"Neither", platform::NetworkPath{false, false}, false},
-                      EthernetCase{"NoUpdate", std::nullopt, false}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Paths, EthernetTrigger,
+                         ::testing::Values(EthernetCase{"WiFiOnly", platform::NetworkPath{true, false}, false},
+                                           EthernetCase{"Wired", platform::NetworkPath{false, true}, true},
+                                           EthernetCase{"Both", platform::NetworkPath{true, true}, true},
+                                           EthernetCase{"Neither", platform::NetworkPath{false, false}, false},
+                                           EthernetCase{"NoUpdate", std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 class EthernetProbe : public LauncherTest {};
 

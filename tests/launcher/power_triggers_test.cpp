@@ -26,7 +26,7 @@ TEST_P(PowerTriggers, FireByTheInternalBatterysState) {
   Start();
   EXPECT_EQ(Has("Déclencheur activé pour : AC"), GetParam().ac);
   EXPECT_EQ(Has("Déclencheur activé pour : Battery"), GetParam().battery);
-  EXPECT_EQ(power.snapshots, 2);  // a new snapshot at each check
+  EXPECT_EQ(power.snapshots, 2);                                             // a new snapshot at each check
   EXPECT_EQ(Lines().size(), 4u + 2 * (GetParam().ac + GetParam().battery));  // the checks log nothing
 }
 
@@ -36,15 +36,17 @@ INSTANTIATE_TEST_SUITE_P(
         PowerCase{"OnCharger", [] { return std::vector{Src("InternalBattery", "AC Power")}; }, true, false},
         PowerCase{"OnBattery", [] { return std::vector{Src("InternalBattery", "Battery Power")}; }, false, true},
         PowerCase{"StateInOtherCase", [] { return std::vector{Src("internalbattery", "ac power")}; }, true, false},
-        PowerCase{"BatteryStateInOtherCase", [] { return std::vector{Src("InternalBattery", "BATTERY POWER")}; },
-                  false, true},
+        PowerCase{"BatteryStateInOtherCase", [] { return std::vector{Src("InternalBattery", "BATTERY POWER")}; }, false,
+                  true},
         PowerCase{"BatteryOnUpsPower", [] { return std::vector{Src("InternalBattery", "UPS Power")}; }, false, true},
         PowerCase{"OffLine", [] { return std::vector{Src("InternalBattery", "Off Line")}; }, false, false},
-        PowerCase{"UpsOnlyIsSkipped", [] { return std::vector{Src("UPS", "AC Power"), Src("UPS", "UPS Power")}; },
+        PowerCase{"UpsOnlyIsSkipped",
+                  [] {
+                    return std::vector{Src("UPS", "AC Power"), Src("UPS", "UPS Power")};
+                  },
                   false, false},
         PowerCase{"MissingTypeIsNotSkipped", [] { return std::vector{Src(nullptr, "AC Power")}; }, true, false},
-        PowerCase{"TypeNotTextIsNotSkipped", [] { return std::vector{Src(int32_t{1}, "Battery Power")}; }, false,
-                  true},
+        PowerCase{"TypeNotTextIsNotSkipped", [] { return std::vector{Src(int32_t{1}, "Battery Power")}; }, false, true},
         PowerCase{"StateNotText", [] { return std::vector{Src("InternalBattery", true)}; }, false, false},
         PowerCase{"MissingState", [] { return std::vector{Src("InternalBattery", nullptr)}; }, false, false},
         PowerCase{"NoSource", [] { return std::vector<std::optional<fw::Dictionary>>{}; }, false, false},

@@ -33,8 +33,11 @@ void WriteFile(const fs::path& p, const std::string& text, bool executable) {
 // its own into `marker` (through a temporary file, so a reader never sees half of it).
 std::string RecordingScript(const fs::path& marker) {
   return "#!/bin/sh\n"
-         "{ echo \"$PPID\"; for a in \"$@\"; do echo \"$a\"; done; } > '" + marker.string() + ".tmp'\n"
-         "mv '" + marker.string() + ".tmp' '" + marker.string() + "'\n";
+         "{ echo \"$PPID\"; for a in \"$@\"; do echo \"$a\"; done; } > '" +
+         marker.string() +
+         ".tmp'\n"
+         "mv '" +
+         marker.string() + ".tmp' '" + marker.string() + "'\n";
 }
 
 // Waits (real time, bounded) for the marker that a launched script writes; its lines.
@@ -98,54 +101,53 @@ TEST_P(LaunchPlanning, ChoosesWhatRuns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LaunchPlanning,
-    ::testing::Values(
-        PlanCase{"ExecutableRunsItself",
-                 [](const fs::path& f) {
-                   WriteFile(f / "My Tools/run me.sh", "#!/bin/sh\n", true);
-                   return f / "My Tools/run me.sh";
-                 },
-                 PlanCase::Self, "run me.sh"},
-        PlanCase{"FlatBundleRunsItsNamesake",
-                 [](const fs::path& f) {
-                   WriteFile(f / "Flat.app/Flat", "#!/bin/sh\n", true);
-                   return f / "Flat.app";
-                 },
-                 PlanCase::BundleExecutable, "Flat"},
-        PlanCase{"BundleSuffixInCapitals",
-                 [](const fs::path& f) {
-                   WriteFile(f / "Big Tool.APP/Big Tool", "#!/bin/sh\n", true);
-                   return f / "Big Tool.APP";
-                 },
-                 PlanCase::BundleExecutable, "Big Tool"},
-        PlanCase{"BundleWithoutExecutable",
-                 [](const fs::path& f) {
-                   fs::create_directories(f / "Empty.app");
-                   return f / "Empty.app";
-                 },
-                 PlanCase::Refused, "Empty"},
-        PlanCase{"BundleWhoseExecutableMayNotRun",
-                 [](const fs::path& f) {
-                   WriteFile(f / "Locked.app/Locked", "#!/bin/sh\n", false);
-                   return f / "Locked.app";
-                 },
-                 PlanCase::Refused, "Locked"},
-        PlanCase{"DocumentGoesToXdgOpen",
-                 [](const fs::path& f) {
-                   WriteFile(f / "notes.txt", "hello", false);
-                   return f / "notes.txt";
-                 },
-                 PlanCase::XdgOpen, "notes.txt"},
-        PlanCase{"FolderThatIsNoBundleGoesToXdgOpen",
-                 [](const fs::path& f) {
-                   fs::create_directories(f / "Docs");
-                   return f / "Docs";
-                 },
-                 PlanCase::XdgOpen, "Docs"},
-        PlanCase{"MissingFileIsRefused", [](const fs::path& f) { return f / "gone.sh"; }, PlanCase::Refused,
-                 "gone.sh"}),
-    [](const auto& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Cases, LaunchPlanning,
+                         ::testing::Values(PlanCase{"ExecutableRunsItself",
+                                                    [](const fs::path& f) {
+                                                      WriteFile(f / "My Tools/run me.sh", "#!/bin/sh\n", true);
+                                                      return f / "My Tools/run me.sh";
+                                                    },
+                                                    PlanCase::Self, "run me.sh"},
+                                           PlanCase{"FlatBundleRunsItsNamesake",
+                                                    [](const fs::path& f) {
+                                                      WriteFile(f / "Flat.app/Flat", "#!/bin/sh\n", true);
+                                                      return f / "Flat.app";
+                                                    },
+                                                    PlanCase::BundleExecutable, "Flat"},
+                                           PlanCase{"BundleSuffixInCapitals",
+                                                    [](const fs::path& f) {
+                                                      WriteFile(f / "Big Tool.APP/Big Tool", "#!/bin/sh\n", true);
+                                                      return f / "Big Tool.APP";
+                                                    },
+                                                    PlanCase::BundleExecutable, "Big Tool"},
+                                           PlanCase{"BundleWithoutExecutable",
+                                                    [](const fs::path& f) {
+                                                      fs::create_directories(f / "Empty.app");
+                                                      return f / "Empty.app";
+                                                    },
+                                                    PlanCase::Refused, "Empty"},
+                                           PlanCase{"BundleWhoseExecutableMayNotRun",
+                                                    [](const fs::path& f) {
+                                                      WriteFile(f / "Locked.app/Locked", "#!/bin/sh\n", false);
+                                                      return f / "Locked.app";
+                                                    },
+                                                    PlanCase::Refused, "Locked"},
+                                           PlanCase{"DocumentGoesToXdgOpen",
+                                                    [](const fs::path& f) {
+                                                      WriteFile(f / "notes.txt", "hello", false);
+                                                      return f / "notes.txt";
+                                                    },
+                                                    PlanCase::XdgOpen, "notes.txt"},
+                                           PlanCase{"FolderThatIsNoBundleGoesToXdgOpen",
+                                                    [](const fs::path& f) {
+                                                      fs::create_directories(f / "Docs");
+                                                      return f / "Docs";
+                                                    },
+                                                    PlanCase::XdgOpen, "Docs"},
+                                           PlanCase{"MissingFileIsRefused",
+                                                    [](const fs::path& f) { return f / "gone.sh"; }, PlanCase::Refused,
+                                                    "gone.sh"}),
+                         [](const auto& info) { return std::string(info.param.title); });
 
 class AppLaunchTest : public ::testing::Test {
  protected:

@@ -23,8 +23,10 @@ class ScopedLocaleEnv {
   }
   ~ScopedLocaleEnv() {
     for (auto& [name, value] : saved_) {
-      if (value) setenv(name, value->c_str(), 1);
-      else unsetenv(name);
+      if (value)
+        setenv(name, value->c_str(), 1);
+      else
+        unsetenv(name);
     }
   }
 
@@ -32,8 +34,10 @@ class ScopedLocaleEnv {
   void Save(const char* name, const char* value) {
     const char* old = std::getenv(name);
     saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
@@ -59,8 +63,8 @@ TEST(LinuxLocale, FirstNonEmptyOfLcAllLcMessagesLang) {
   for (const auto& c : cases) {
     ScopedLocaleEnv env(c.all, c.messages, c.lang);
     EXPECT_EQ(service->GlobalLocale(), c.expected)
-        << "LC_ALL=" << (c.all ? c.all : "(unset)") << " LC_MESSAGES="
-        << (c.messages ? c.messages : "(unset)") << " LANG=" << (c.lang ? c.lang : "(unset)");
+        << "LC_ALL=" << (c.all ? c.all : "(unset)") << " LC_MESSAGES=" << (c.messages ? c.messages : "(unset)")
+        << " LANG=" << (c.lang ? c.lang : "(unset)");
   }
 }
 

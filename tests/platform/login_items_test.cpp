@@ -35,8 +35,10 @@ class LoginItemsXdgTest : public ::testing::Test {
     autostart_ = root_ / "autostart";
   }
   void TearDown() override {
-    if (oldXdg_) setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (oldXdg_)
+      setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(root_);
   }
 
@@ -107,10 +109,10 @@ TEST_F(LoginItemsXdgTest, InsertBeforeFirstAndAtEndAmongForeignEntries) {
   ASSERT_TRUE(list->InsertFile(LoginItemPosition::BeforeFirst, "Head", fw::FolderItem("/opt/c")));
   ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "Tail 2", fw::FolderItem("/opt/d")));
 
-  EXPECT_EQ(names(), (std::vector<std::string>{"Head", "Launch LMLauncher", "Alpha", "Network", "Zed", "Tail", "Tail 2"}));
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"Head", "Launch LMLauncher", "Alpha", "Network", "Zed", "Tail", "Tail 2"}));
   // No temporary file is left behind.
-  for (const auto& e : fs::directory_iterator(autostart_))
-    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+  for (const auto& e : fs::directory_iterator(autostart_)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
 TEST_F(LoginItemsXdgTest, SameNameTwiceGivesTwoEntriesAndOverwritesNothing) {
@@ -196,15 +198,20 @@ std::vector<std::string> desktopExecArgv(const std::string& value) {
   for (size_t i = 0; i < s.size(); ++i) {
     char c = s[i];
     if (q) {
-      if (c == '\\' && i + 1 < s.size() && std::string("\"`$\\").find(s[i + 1]) != std::string::npos) cur += s[++i];
-      else if (c == '"') q = false;
-      else cur += c;
+      if (c == '\\' && i + 1 < s.size() && std::string("\"`$\\").find(s[i + 1]) != std::string::npos)
+        cur += s[++i];
+      else if (c == '"')
+        q = false;
+      else
+        cur += c;
     } else if (c == ' ') {
       if (in) argv.push_back(cur), cur.clear(), in = false;
     } else {
       in = true;
-      if (c == '"') q = true;
-      else cur += c;
+      if (c == '"')
+        q = true;
+      else
+        cur += c;
     }
   }
   if (in) argv.push_back(cur);
@@ -238,7 +245,7 @@ TEST_F(LoginItemsXdgTest, ExecRunsExactlyAFileWhosePathHoldsBlanksQuotesAndPerce
   struct Case {
     std::string folder;  // under root_
     std::string file;
-    bool bundle;         // the target is "<file>.app" holding the executable "<file>"
+    bool bundle;  // the target is "<file>.app" holding the executable "<file>"
   };
   const std::vector<Case> cases = {
       {"dir with blank", "it's \"quoted\" 100% $HOME `x` \\ ; & | rm -rf", false},
@@ -280,9 +287,16 @@ TEST(LoginItemsOrderKeys, KeysSortWhereAsked) {
     bool possible;
   };
   const std::vector<Row> rows = {
-      {"org.gnome.Foo", true, true}, {"1-x", true, true},   {"0i-x", true, true},     {"Alpha", true, true},
-      {"000", true, false},          {"-x", true, false},   {"zeta", false, true},    {"Zed", false, true},
-      {"z", false, true},            {"\xC3\xA9t\xC3\xA9", false, false},
+      {"org.gnome.Foo", true, true},
+      {"1-x", true, true},
+      {"0i-x", true, true},
+      {"Alpha", true, true},
+      {"000", true, false},
+      {"-x", true, false},
+      {"zeta", false, true},
+      {"Zed", false, true},
+      {"z", false, true},
+      {"\xC3\xA9t\xC3\xA9", false, false},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.stem);
@@ -293,8 +307,10 @@ TEST(LoginItemsOrderKeys, KeysSortWhereAsked) {
     }
     ASSERT_TRUE(key.has_value());
     std::string stem = *key + "-slug";
-    if (r.before) EXPECT_LT(stem, r.stem);
-    else EXPECT_GT(stem, r.stem);
+    if (r.before)
+      EXPECT_LT(stem, r.stem);
+    else
+      EXPECT_GT(stem, r.stem);
     EXPECT_NE(key->back(), '0');
   }
 }
@@ -308,8 +324,10 @@ TEST(LoginItemsOrderKeys, ManyInsertsAtBothEndsKeepTheirOrder) {
     auto key = before ? platform::xdg::OrderKeyBefore(stems.front()) : platform::xdg::OrderKeyAfter(stems.back());
     ASSERT_TRUE(key) << i;
     std::string stem = *key + "-n";
-    if (before) stems.insert(stems.begin(), stem), expected.insert(expected.begin(), i);
-    else stems.push_back(stem), expected.push_back(i);
+    if (before)
+      stems.insert(stems.begin(), stem), expected.insert(expected.begin(), i);
+    else
+      stems.push_back(stem), expected.push_back(i);
     ASSERT_TRUE(std::is_sorted(stems.begin(), stems.end())) << i;
   }
 }

@@ -48,8 +48,7 @@ void AddInterface(const fs::path& root, const std::string& name, Kind kind) {
   fs::create_directory_symlink(fs::path("../..") / parent / "net" / name, root / "sys/class/net" / name);
 }
 
-const char* kRouteHeader =
-    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+const char* kRouteHeader = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
 
 // One line of /proc/net/route. Flags 0003 = up + gateway.
 std::string V4(const std::string& iface, const std::string& destination, const std::string& mask, int metric,
@@ -66,8 +65,8 @@ const std::string kZero32 = "00000000000000000000000000000000";
 // One line of /proc/net/ipv6_route.
 std::string V6(const std::string& iface, const std::string& destination, const std::string& prefix,
                const std::string& metric, const std::string& flags) {
-  return destination + " " + prefix + " " + kZero32 + " 00 " + kZero32 + " " + metric + " 00000001 00000000 " +
-         flags + "     " + iface + "\n";
+  return destination + " " + prefix + " " + kZero32 + " 00 " + kZero32 + " " + metric + " 00000001 00000000 " + flags +
+         "     " + iface + "\n";
 }
 // The loopback reject route that every kernel lists, and a link-local route.
 const std::string kV6Baseline = V6("lo", kZero32, "00", "ffffffff", "00200200");
@@ -113,29 +112,52 @@ const Interface kWlan{"wlan0", Kind::Wireless};
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetworkPathReading,
     ::testing::Values(
-        PathCase{"WiFiByWirelessFolder", V4Default("wlan0", 600) + V4Local("wlan0"), V6LinkLocal("wlan0"),
-                 {kWlan, kLan}, {"wlan0", true, false}},
-        PathCase{"WiFiByPhy80211Link", V4Default("wlp2s0", 600), "", {{"wlp2s0", Kind::Phy80211Only}},
+        PathCase{"WiFiByWirelessFolder",
+                 V4Default("wlan0", 600) + V4Local("wlan0"),
+                 V6LinkLocal("wlan0"),
+                 {kWlan, kLan},
+                 {"wlan0", true, false}},
+        PathCase{"WiFiByPhy80211Link",
+                 V4Default("wlp2s0", 600),
+                 "",
+                 {{"wlp2s0", Kind::Phy80211Only}},
                  {"wlp2s0", true, false}},
-        PathCase{"WiredPciEthernet", V4Default("eth0", 100) + V4Local("eth0"), "", {kLan, kWlan},
-                 {"eth0", false, true}},
-        PathCase{"WiredUsbAdapter", V4Default("enx00e04c680001", 100), "", {{"enx00e04c680001", Kind::UsbEthernet}},
+        PathCase{
+            "WiredPciEthernet", V4Default("eth0", 100) + V4Local("eth0"), "", {kLan, kWlan}, {"eth0", false, true}},
+        PathCase{"WiredUsbAdapter",
+                 V4Default("enx00e04c680001", 100),
+                 "",
+                 {{"enx00e04c680001", Kind::UsbEthernet}},
                  {"enx00e04c680001", false, true}},
         PathCase{"BridgeIsNotWired", V4Default("br0", 0), "", {{"br0", Kind::Bridge}, kLan}, {"br0", false, false}},
-        PathCase{"VpnTunnelIsNeither", V4Default("tun0", 50) + V4Default("wlan0", 600), "",
-                 {{"tun0", Kind::TunVpn}, kWlan}, {"tun0", false, false}},
+        PathCase{"VpnTunnelIsNeither",
+                 V4Default("tun0", 50) + V4Default("wlan0", 600),
+                 "",
+                 {{"tun0", Kind::TunVpn}, kWlan},
+                 {"tun0", false, false}},
         PathCase{"TapIsNotWired", V4Default("tap0", 0), "", {{"tap0", Kind::Tap}}, {"tap0", false, false}},
-        PathCase{"VethIsNotWired", V4Default("veth1a2b", 0), "", {{"veth1a2b", Kind::Veth}}, {"veth1a2b", false, false}},
+        PathCase{
+            "VethIsNotWired", V4Default("veth1a2b", 0), "", {{"veth1a2b", Kind::Veth}}, {"veth1a2b", false, false}},
         PathCase{"NoDefaultRoute", V4Local("eth0"), V6LinkLocal("eth0"), {kLan}, {"", false, false}},
-        PathCase{"IPv6OnlyDefaultRoute", V4Local("wlan0"),
-                 V6("wlan0", kZero32, "00", "00000400", "00000003") + V6LinkLocal("wlan0"), {kWlan},
+        PathCase{"IPv6OnlyDefaultRoute",
+                 V4Local("wlan0"),
+                 V6("wlan0", kZero32, "00", "00000400", "00000003") + V6LinkLocal("wlan0"),
+                 {kWlan},
                  {"wlan0", true, false}},
-        PathCase{"LowestMetricWins", V4Default("wlan0", 600) + V4Default("eth0", 100), "", {kLan, kWlan},
+        PathCase{"LowestMetricWins",
+                 V4Default("wlan0", 600) + V4Default("eth0", 100),
+                 "",
+                 {kLan, kWlan},
                  {"eth0", false, true}},
-        PathCase{"IPv4DefaultBeforeIPv6", V4Default("wlan0", 600), V6("eth0", kZero32, "00", "00000001", "00000003"),
-                 {kLan, kWlan}, {"wlan0", true, false}},
+        PathCase{"IPv4DefaultBeforeIPv6",
+                 V4Default("wlan0", 600),
+                 V6("eth0", kZero32, "00", "00000001", "00000003"),
+                 {kLan, kWlan},
+                 {"wlan0", true, false}},
         PathCase{"DownAndRejectRoutesAreSkipped",
-                 V4Default("eth0", 1, "0002") + V4Default("*", 2, "0201") + V4Default("wlan0", 600), "", {kLan, kWlan},
+                 V4Default("eth0", 1, "0002") + V4Default("*", 2, "0201") + V4Default("wlan0", 600),
+                 "",
+                 {kLan, kWlan},
                  {"wlan0", true, false}},
         PathCase{"SlashInNameNamesNoFolder", V4Default("../../x", 0), "", {}, {"", false, false}}),
     [](const auto& info) { return std::string(info.param.title); });

@@ -84,9 +84,8 @@ class PrivateBus {
 
  private:
   PrivateBus() {
-    daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                   QStringLiteral("--print-address=1")});
+    daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
       address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
   }
@@ -176,21 +175,24 @@ const QString kAp = kRoot + "/AccessPoint/7", kAp2 = kRoot + "/AccessPoint/9";
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetworkManagerSteps,
     ::testing::Values(
-        WiFiCase{"ServiceAbsent", Scenario{false, false, {{kWlan, kWiFi, kAp}}, {{kAp, "Home"}}},
-                 {Failed::ClientClass, ""}},
-        WiFiCase{"DeviceListRefused", Scenario{true, true, {{kWlan, kWiFi, kAp}}, {{kAp, "Home"}}},
+        WiFiCase{
+            "ServiceAbsent", Scenario{false, false, {{kWlan, kWiFi, kAp}}, {{kAp, "Home"}}}, {Failed::ClientClass, ""}},
+        WiFiCase{"DeviceListRefused",
+                 Scenario{true, true, {{kWlan, kWiFi, kAp}}, {{kAp, "Home"}}},
                  {Failed::SharedClient, ""}},
         WiFiCase{"WiredOnly", Scenario{true, false, {{kEth, kEthernet, ""}}, {}}, {Failed::Interface, ""}},
         WiFiCase{"NoDevices", Scenario{true, false, {}, {}}, {Failed::Interface, ""}},
         WiFiCase{"WiFiNotAssociated", Scenario{true, false, {{kWlan, kWiFi, "/"}}, {}}, {Failed::Ssid, ""}},
-        WiFiCase{"AccessPointWithoutName", Scenario{true, false, {{kWlan, kWiFi, kAp}}, {{kAp, ""}}},
-                 {Failed::Ssid, ""}},
-        WiFiCase{"Connected", Scenario{true, false, {{kEth, kEthernet, ""}, {kWlan, kWiFi, kAp}}, {{kAp, "Café Wi-Fi"}}},
+        WiFiCase{
+            "AccessPointWithoutName", Scenario{true, false, {{kWlan, kWiFi, kAp}}, {{kAp, ""}}}, {Failed::Ssid, ""}},
+        WiFiCase{"Connected",
+                 Scenario{true, false, {{kEth, kEthernet, ""}, {kWlan, kWiFi, kAp}}, {{kAp, "Café Wi-Fi"}}},
                  {Failed::Nothing, "Café Wi-Fi"}},
         WiFiCase{"SecondWiFiDeviceIsTheConnectedOne",
                  Scenario{true, false, {{kWlan, kWiFi, "/"}, {kWlan2, kWiFi, kAp2}}, {{kAp2, "Office"}}},
                  {Failed::Nothing, "Office"}},
-        WiFiCase{"Latin1NameBytes", Scenario{true, false, {{kWlan, kWiFi, kAp}}, {{kAp, QByteArray("Caf\xe9")}}},
+        WiFiCase{"Latin1NameBytes",
+                 Scenario{true, false, {{kWlan, kWiFi, kAp}}, {{kAp, QByteArray("Caf\xe9")}}},
                  {Failed::Nothing, "Café"}}),
     [](const auto& info) { return std::string(info.param.title); });
 

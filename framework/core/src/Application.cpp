@@ -18,9 +18,7 @@ Application::~Application() {
 
 Application* Application::Instance() { return g_app; }
 
-QCoreApplication* Application::CreateQtApplication(int& argc, char** argv) {
-  return new QCoreApplication(argc, argv);
-}
+QCoreApplication* Application::CreateQtApplication(int& argc, char** argv) { return new QCoreApplication(argc, argv); }
 
 int Application::Run(int& argc, char** argv) {
   std::unique_ptr<QCoreApplication> owned;
@@ -34,7 +32,9 @@ int Application::Run(int& argc, char** argv) {
   return code;
 }
 
-void Application::Open() { Guard([this] { Event_Opening(); }); }
+void Application::Open() {
+  Guard([this] { Event_Opening(); });
+}
 
 void Application::DoEvents(int64_t waitMs) { CurrentClock().DoEvents(waitMs); }
 

@@ -47,14 +47,20 @@ Variant ParseJSON(std::string_view text) {
     bool inString = false, escape = false;
     for (char c : text) {
       if (inString) {
-        if (escape) escape = false;
-        else if (c == '\\') escape = true;
-        else if (c == '"') inString = false;
+        if (escape)
+          escape = false;
+        else if (c == '\\')
+          escape = true;
+        else if (c == '"')
+          inString = false;
         continue;
       }
-      if (c == '"') inString = true;
-      else if (c == '[' || c == '{') maxDepth = std::max(maxDepth, ++depth);
-      else if (c == ']' || c == '}') --depth;
+      if (c == '"')
+        inString = true;
+      else if (c == '[' || c == '{')
+        maxDepth = std::max(maxDepth, ++depth);
+      else if (c == ']' || c == '}')
+        --depth;
     }
     if (maxDepth > 512) throw JSONException("JSONException: nesting too deep");
     return fromJson(ojson::parse(text.begin(), text.end()));

@@ -30,9 +30,8 @@ void SystemLog(std::string_view line) {
   if (!opened) {
     // openlog keeps the pointer: the name must live as long as the process. Before the Qt
     // application exists the program's name is that of its executable.
-    static std::string ident = QCoreApplication::instance()
-                                   ? QCoreApplication::applicationName().toStdString()
-                                   : std::string(program_invocation_short_name);
+    static std::string ident = QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString()
+                                                            : std::string(program_invocation_short_name);
     ::openlog(ident.c_str(), LOG_PID, LOG_USER);
     opened = true;
   }

@@ -35,7 +35,8 @@ struct ButtonBase::Impl {
   HoverFilter* hover = nullptr;
 };
 
-ButtonBase::ButtonBase(Window& owner, const std::string& name) : Control(owner, name), impl_(std::make_unique<Impl>()) {}
+ButtonBase::ButtonBase(Window& owner, const std::string& name)
+    : Control(owner, name), impl_(std::make_unique<Impl>()) {}
 
 ButtonBase::~ButtonBase() = default;
 

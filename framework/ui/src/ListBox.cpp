@@ -70,8 +70,7 @@ class LBDelegate : public QStyledItemDelegate {
   ListBox::Impl* impl = nullptr;
   explicit LBDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     if (impl) impl->editor = w;
     return w;
@@ -117,9 +116,7 @@ class LBDelegate : public QStyledItemDelegate {
       p->setClipRect(r);
       p->translate(r.topLeft());
       Graphics g(*p, r.width(), r.height());
-      Guarded([&] {
-        textTaken = lb->PaintCellText(g, row, col, textRect.x() - r.x(), textRect.y() - r.y());
-      });
+      Guarded([&] { textTaken = lb->PaintCellText(g, row, col, textRect.x() - r.x(), textRect.y() - r.y()); });
       p->restore();
     }
     if (textTaken) return;
@@ -301,9 +298,7 @@ class LBTable : public QTableWidget {
 
 // ---------------------------------------------------------------------------------------
 
-QTableWidgetItem* ListBox::Impl::Item(int64_t row, int64_t col) const {
-  return table->item(int(row), int(col));
-}
+QTableWidgetItem* ListBox::Impl::Item(int64_t row, int64_t col) const { return table->item(int(row), int(col)); }
 
 void ListBox::Impl::MakeItems(int64_t row) {
   for (int64_t c = 0; c < lb->columnCount_; ++c) {
@@ -499,7 +494,8 @@ ListBox::ListBox(Window& owner, const std::string& name) : Control(owner, name),
   table->setDragDropMode(QAbstractItemView::NoDragDrop);
   Impl* impl = impl_.get();
   QObject::connect(table, &QTableWidget::itemSelectionChanged, table, [impl] { impl->OnQtSelectionChanged(); });
-  QObject::connect(table, &QTableWidget::itemChanged, table, [impl](QTableWidgetItem* it) { impl->OnQtItemChanged(it); });
+  QObject::connect(table, &QTableWidget::itemChanged, table,
+                   [impl](QTableWidgetItem* it) { impl->OnQtItemChanged(it); });
   headers_.resize(1);
   Attach(table);
 }
@@ -517,8 +513,8 @@ QTableWidget* ListBox::QtTable() const { return impl_->table; }
 
 void ListBox::CheckRow(int64_t row) const {
   if (row < 0 || row >= RowCount())
-    throw fw::OutOfBounds("ListBox " + Name() + ": row " + fw::Str(row) + " does not exist (" +
-                          fw::Str(RowCount()) + " rows)");
+    throw fw::OutOfBounds("ListBox " + Name() + ": row " + fw::Str(row) + " does not exist (" + fw::Str(RowCount()) +
+                          " rows)");
 }
 void ListBox::CheckCell(int64_t row, int64_t column) const {
   CheckRow(row);
@@ -547,7 +543,8 @@ void ListBox::SetColumnWidths(const std::string& spec) {
 }
 
 int64_t ListBox::ColumnWidthAt(int64_t column) const {
-  if (column < 0 || column >= columnCount_) throw fw::OutOfBounds("ListBox " + Name() + ": no column " + fw::Str(column));
+  if (column < 0 || column >= columnCount_)
+    throw fw::OutOfBounds("ListBox " + Name() + ": no column " + fw::Str(column));
   return impl_->table->columnWidth(int(column));
 }
 
@@ -558,11 +555,13 @@ void ListBox::SetHasHeader(bool has) {
 }
 
 std::string ListBox::HeaderAt(int64_t column) const {
-  if (column < 0 || column >= columnCount_) throw fw::OutOfBounds("ListBox " + Name() + ": no column " + fw::Str(column));
+  if (column < 0 || column >= columnCount_)
+    throw fw::OutOfBounds("ListBox " + Name() + ": no column " + fw::Str(column));
   return headers_[size_t(column)];
 }
 void ListBox::SetHeaderAt(int64_t column, const std::string& text) {
-  if (column < 0 || column >= columnCount_) throw fw::OutOfBounds("ListBox " + Name() + ": no column " + fw::Str(column));
+  if (column < 0 || column >= columnCount_)
+    throw fw::OutOfBounds("ListBox " + Name() + ": no column " + fw::Str(column));
   headers_[size_t(column)] = text;
   impl_->ApplyHeaders();
 }

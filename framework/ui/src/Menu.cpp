@@ -38,10 +38,14 @@ std::string QtShortcutText(std::string_view shortcut) {
     std::string p = fw::Trim(parts[i]);
     std::string l = fw::Lowercase(p);
     if (i + 1 < parts.size()) {
-      if (l == "cmd" || l == "command" || l == "ctrl" || l == "control") p = "Ctrl";
-      else if (l == "option" || l == "opt" || l == "alt") p = "Alt";
-      else if (l == "shift") p = "Shift";
-      else if (l == "meta") p = "Meta";
+      if (l == "cmd" || l == "command" || l == "ctrl" || l == "control")
+        p = "Ctrl";
+      else if (l == "option" || l == "opt" || l == "alt")
+        p = "Alt";
+      else if (l == "shift")
+        p = "Shift";
+      else if (l == "meta")
+        p = "Meta";
     } else if (p.size() == 1) {
       p = std::string(1, char(std::toupper(static_cast<unsigned char>(p[0]))));
     }
@@ -142,9 +146,9 @@ void MenuItem::SetEnabled(bool e) {
 void MenuItem::AddMenu(std::shared_ptr<MenuItem> child) {
   if (!child) return;
   child->parent_ = this;
-  bool firstAppItem = child->kind_ == Kind::ApplicationMenu &&
-                      std::none_of(children_.begin(), children_.end(),
-                                   [](auto& c) { return c->kind_ == Kind::ApplicationMenu; });
+  bool firstAppItem =
+      child->kind_ == Kind::ApplicationMenu &&
+      std::none_of(children_.begin(), children_.end(), [](auto& c) { return c->kind_ == Kind::ApplicationMenu; });
   children_.push_back(child);
   if (QCoreApplication::instance()) {
     bool hadMenu = menu_ != nullptr;
@@ -170,7 +174,7 @@ MenuItem* MenuItem::FindItem(const std::string& name) {
 
 static bool StandardEditCommand(const std::string& name) {
   static const std::pair<const char*, const char*> commands[] = {
-      {"EditUndo", "undo()"}, {"EditCut", "cut()"},   {"EditCopy", "copy()"},
+      {"EditUndo", "undo()"},   {"EditCut", "cut()"},   {"EditCopy", "copy()"},
       {"EditPaste", "paste()"}, {"EditClear", nullptr}, {"EditSelectAll", "selectAll()"}};
   for (auto& [item, slot] : commands) {
     if (name != item) continue;

@@ -28,7 +28,6 @@ static QSize NaturalSize(const QString& path) {
   return reader.size();
 }
 
-
 Picture Picture::FromBundle(const std::string& name) {
   for (const char* ext : {".svg", ".png"}) {
     QString path = ":/pictures/" + Q(name) + ext;

@@ -93,7 +93,9 @@ void TextField::SetPassword(bool p) {
 }
 void TextField::SetTextAlignment(TextAlignment a) {
   alignment_ = a;
-  Qt::Alignment q = a == TextAlignment::Center ? Qt::AlignHCenter : a == TextAlignment::Right ? Qt::AlignRight : Qt::AlignLeft;
+  Qt::Alignment q = a == TextAlignment::Center  ? Qt::AlignHCenter
+                    : a == TextAlignment::Right ? Qt::AlignRight
+                                                : Qt::AlignLeft;
   impl_->edit->setAlignment(q | Qt::AlignVCenter);
 }
 void TextField::SetTextColor(Color c) {

@@ -177,8 +177,7 @@ void Window::Open() {
   Opening();
   // Tab order: ascending tab index among the controls that take focus (stable).
   std::vector<Control*> order = Controls();
-  std::stable_sort(order.begin(), order.end(),
-                   [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
+  std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
   QWidget* prev = nullptr;
   for (auto* c : order) {
     if (!c->QtWidget() || !c->AllowFocus()) continue;

@@ -52,8 +52,7 @@ class LocationManager {
   virtual void SetDistanceFilter(double metres) = 0;
 
   // Events. The first argument of didUpdate is the new fix, the second the previous one.
-  std::function<void(const LocationFix& newFix, const std::optional<LocationFix>& previous)>
-      onDidUpdate;
+  std::function<void(const LocationFix& newFix, const std::optional<LocationFix>& previous)> onDidUpdate;
   std::function<void(const LocationError& error)> onDidFailWithError;
   std::function<void(int64_t status)> onDidChangeAuthorizationStatus;
 };

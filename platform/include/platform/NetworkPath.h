@@ -14,8 +14,7 @@ struct NetworkPath {
   bool usesWiredEthernet = false;
 
   bool UsesInterfaceType(InterfaceType type) const {
-    return (type == InterfaceType::WiFi && usesWiFi) ||
-           (type == InterfaceType::WiredEthernet && usesWiredEthernet);
+    return (type == InterfaceType::WiFi && usesWiFi) || (type == InterfaceType::WiredEthernet && usesWiredEthernet);
   }
 };
 

@@ -32,7 +32,8 @@ TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {
   EXPECT_EQ(file.Parent().NativePath(), folder.NativePath());
 
   if (geteuid() != 0) {  // root ignores folder permissions
-    std::filesystem::permissions(folder.NativePath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(folder.NativePath(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_THROW(fw::WriteAllTextAtomically(file, "third"), fw::IOException);
     std::filesystem::permissions(folder.NativePath(), std::filesystem::perms::owner_all);
     EXPECT_EQ(fw::ReadAllText(file), "second");

@@ -8,9 +8,19 @@ TEST(Text, ValTakesTheLeadingNumber) {
   struct Case {
     const char* text;
     double value;
-  } cases[] = {{"5.7", 5.7}, {"-3", -3},  {"-2.9", -2.9}, {"7s", 7},    {"", 0},
-               {"abc", 0},   {" 12", 12}, {"1e3x", 1000}, {".5", 0.5},  {"+4", 4},
-               {"1e", 1},    {"-", 0},    {"99999999999999999999", 1e20}};
+  } cases[] = {{"5.7", 5.7},
+               {"-3", -3},
+               {"-2.9", -2.9},
+               {"7s", 7},
+               {"", 0},
+               {"abc", 0},
+               {" 12", 12},
+               {"1e3x", 1000},
+               {".5", 0.5},
+               {"+4", 4},
+               {"1e", 1},
+               {"-", 0},
+               {"99999999999999999999", 1e20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_DOUBLE_EQ(fw::Val(c.text), c.value);

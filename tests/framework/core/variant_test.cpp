@@ -66,6 +66,6 @@ TEST(Variant, EqualityRules) {
   EXPECT_FALSE(Variant() == Variant(0));  // nil is not zero
   EXPECT_FALSE(Variant(int32_t{2}).StrictEquals(Variant(int64_t{2})));
   Dictionary a, b;
-  EXPECT_FALSE(Variant(a) == Variant(b));  // objects by identity
+  EXPECT_FALSE(Variant(a) == Variant(b));            // objects by identity
   EXPECT_TRUE(Variant(a).StrictEquals(Variant(b)));  // same (empty) content
 }

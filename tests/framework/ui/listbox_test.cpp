@@ -315,7 +315,7 @@ TEST_F(ListBoxTest, AUserEditRaisesCellTextChangedThenCellAction) {
   ShowWindow();
   QTableWidget* t = lb->QtTable();
   t->setFocus();
-  t->setCurrentCell(1, 2);  // the user moves to the cell...
+  t->setCurrentCell(1, 2);         // the user moves to the cell...
   QTest::keyClick(t, Qt::Key_F2);  // ...and starts editing
   ASSERT_TRUE(lb->IsEditing());
   auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
@@ -412,7 +412,7 @@ TEST_F(ListBoxTest, RowHeightAndRowFromXY) {
   QRect r1 = t->visualItemRect(t->item(1, 0));
   QPoint inControl = r1.center() + t->viewport()->geometry().topLeft();
   EXPECT_EQ(lb->RowFromXY(inControl.x(), inControl.y()), 1);
-  EXPECT_EQ(lb->RowFromXY(5, 2), -1);  // the header
+  EXPECT_EQ(lb->RowFromXY(5, 2), -1);                // the header
   EXPECT_EQ(lb->RowFromXY(inControl.x(), 190), -1);  // below the last row
   lb->SetDefaultRowHeight(-1);
   EXPECT_GT(lb->RowHeight(), 0);

@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>

@@ -16,7 +16,9 @@ namespace {
 
 TEST(App, BothFlagsAreTrueWhenCreated) {
   ShellTestEnv env;
-  class App app{App::Creation{}};
+  class App app {
+    App::Creation {}
+  };
   EXPECT_TRUE(app.SavedChange);
   EXPECT_TRUE(app.LangFR);
   EXPECT_EQ(&App(), &app);
@@ -30,13 +32,14 @@ TEST(App, LanguageIsFrenchWhenTheLocaleContainsFrInAnyCase) {
     bool french;
   };
   const Case cases[] = {
-      {"fr_FR.UTF-8", true}, {"fr_FR", true},   {"FR_CA", true},        {"en_FR", true},
-      {"fR", true},          {"en_US.UTF-8", false}, {"de_DE", false}, {"", false},
-      {"C", false},          {"POSIX", false},
+      {"fr_FR.UTF-8", true},  {"fr_FR", true},  {"FR_CA", true}, {"en_FR", true}, {"fR", true},
+      {"en_US.UTF-8", false}, {"de_DE", false}, {"", false},     {"C", false},    {"POSIX", false},
   };
   for (const auto& c : cases) {
     ShellTestEnv env(c.locale);
-    class App app{App::Creation{}};
+    class App app {
+      App::Creation {}
+    };
     app.LangFR = !c.french;  // so that the opening has to set it
     app.Open();
     EXPECT_EQ(app.LangFR, c.french) << "locale \"" << c.locale << "\"";
@@ -46,7 +49,9 @@ TEST(App, LanguageIsFrenchWhenTheLocaleContainsFrInAnyCase) {
 
 TEST(App, ConfigureHandsVersionMenuBarAndTheSixHandlers) {
   ShellTestEnv env;
-  class App app{App::Creation{}};
+  class App app {
+    App::Creation {}
+  };
   app.Configure();
 
   const fw::VersionData& v = app.Version();
@@ -61,8 +66,8 @@ TEST(App, ConfigureHandsVersionMenuBarAndTheSixHandlers) {
 
   EXPECT_EQ(app.GetMenuBar(), MainMenuBar());
 
-  for (const char* name : {"mnuAbout", "mnuCheckUpdate", "LoadSetItem", "SaveSetItem", "ImportLoginSetItems",
-                           "ReplaceLoginSetItems"}) {
+  for (const char* name :
+       {"mnuAbout", "mnuCheckUpdate", "LoadSetItem", "SaveSetItem", "ImportLoginSetItems", "ReplaceLoginSetItems"}) {
     EXPECT_TRUE(app.HasMenuHandler(name)) << name;
     // Choosing the item in the bar reaches the handler registered under its name.
     EXPECT_TRUE(MainMenuBar()->FindItem(name)->Invoke()) << name;
@@ -73,14 +78,18 @@ TEST(App, ConfigureHandsVersionMenuBarAndTheSixHandlers) {
 
 TEST(App, QuitIsNeverCancelled) {
   ShellTestEnv env;
-  class App app{App::Creation{}};
+  class App app {
+    App::Creation {}
+  };
   app.SavedChange = false;
   EXPECT_FALSE(app.Event_CancelClosing());
 }
 
 TEST(App, StartDecidesTheLanguageBeforeTheMainWindowOpens) {
   ShellTestEnv env("en_US.UTF-8");
-  class App app{App::Creation{}};
+  class App app {
+    App::Creation {}
+  };
   bool windowOpenWhenLocaleRead = true;
   bool windowOpenAtEnd = false;
   bool langFrAtEnd = true;

@@ -43,7 +43,9 @@ class BundlePictures : public ::testing::Test {
       return fw::ui::Picture::Filled(16, 16, 10, 20, 30);
     });
   }
-  static void SetBundlePictureLoader(BundlePictureLoader loader) { SetBundlePictureLoaderForTesting(std::move(loader)); }
+  static void SetBundlePictureLoader(BundlePictureLoader loader) {
+    SetBundlePictureLoaderForTesting(std::move(loader));
+  }
 
   std::set<std::string> missing;
   std::map<std::string, int> lookups;

@@ -16,23 +16,41 @@ struct Texts {
   std::string sysPrefs, save, label1, label2, addSet, removeSet, addItem, removeItem;
 };
 
-const Texts kFrench = {"Jeux", "Déclen.", "Élément", "Type", "Délai (sec.)", "Masquer",
+const Texts kFrench = {"Jeux",
+                       "Déclen.",
+                       "Élément",
+                       "Type",
+                       "Délai (sec.)",
+                       "Masquer",
                        {"Choisissez un déclencheur", "Aucun", "Connexion Wi-Fi", "Connexion Ethernet", "Position GPS",
                         "Alimentation Secteur", "Alimentation Batterie"},
-                       "Ouvrir les Réglages Système", "Enregistrer la configuration",
+                       "Ouvrir les Réglages Système",
+                       "Enregistrer la configuration",
                        "< Ajoutez un Jeu, puis associez-lui un déclencheur à l’aide de la liste ci-contre.",
                        "Les éléments déposés ci-dessus s’ouvriront automatiquement à l’ouverture de session.\n"
                        "Maintenez la touche Option (⌥) enfoncée pour les réorganiser.",
-                       "Ajouter un jeu", "Supprimer le jeu", "Ajouter un élément", "Supprimer un élément"};
+                       "Ajouter un jeu",
+                       "Supprimer le jeu",
+                       "Ajouter un élément",
+                       "Supprimer un élément"};
 
-const Texts kEnglish = {"Sets", "Trigger", "Item", "Type", "Delay (sec.)", "Hide",
+const Texts kEnglish = {"Sets",
+                        "Trigger",
+                        "Item",
+                        "Type",
+                        "Delay (sec.)",
+                        "Hide",
                         {"Choose a trigger", "None", "Wi-Fi Connection", "Ethernet Connection", "GPS Position",
                          "AC Power", "Battery Power"},
-                        "Open System Settings", "Save Configuration",
+                        "Open System Settings",
+                        "Save Configuration",
                         "< Add a set, then assign a trigger to it using the list on the left.",
                         "The items dropped above will open automatically at login.\n"
                         "Hold down the Option (⌥) key to rearrange them.",
-                        "Add a set", "Remove a set", "Add an item", "Remove an item"};
+                        "Add a set",
+                        "Remove a set",
+                        "Add an item",
+                        "Remove an item"};
 
 void ExpectTexts(class Window1& w, const Texts& t) {
   EXPECT_EQ(w.Title(), "Lumarel Manager");
@@ -59,8 +77,8 @@ void ExpectTexts(class Window1& w, const Texts& t) {
 
 std::vector<std::string> MenuTexts() {
   std::vector<std::string> out;
-  for (const char* name : {"LoadSetItem", "SaveSetItem", "ImportLoginSetItems", "ReplaceLoginSetItems", "mnuAbout",
-                           "mnuCheckUpdate"})
+  for (const char* name :
+       {"LoadSetItem", "SaveSetItem", "ImportLoginSetItems", "ReplaceLoginSetItems", "mnuAbout", "mnuCheckUpdate"})
     out.push_back(MainMenuBar()->FindItem(name)->Text());
   return out;
 }
@@ -95,9 +113,7 @@ const char* kTwoSets = R"({"loginSets": {
 class Opening : public StoreTest {
  protected:
   explicit Opening(const std::string& locale = "fr_FR.UTF-8") : StoreTest(locale) {}
-  fw::FolderItem Bundle() {
-    return fw::GetSpecialFolder(fw::SpecialFolder::Applications).Child("LMLauncher.app");
-  }
+  fw::FolderItem Bundle() { return fw::GetSpecialFolder(fw::SpecialFolder::Applications).Child("LMLauncher.app"); }
 };
 
 TEST_F(Opening, FrenchTextsAndMenuTextsLeftAlone) {
@@ -119,10 +135,9 @@ TEST_F(OpeningEnglish, EveryTextIsEnglishWithTheSixMenuTexts) {
   auto w = OpenWindow();
   dialogs.Verify();
   ExpectTexts(*w, kEnglish);
-  EXPECT_EQ(MenuTexts(), (std::vector<std::string>{"Load configuration from…", "Save configuration…",
-                                                   " Import startup items into the set…",
-                                                   "Move set items to startup items…", "About Lumarel",
-                                                   "Check for updates…"}));
+  EXPECT_EQ(MenuTexts(), (std::vector<std::string>{
+                             "Load configuration from…", "Save configuration…", " Import startup items into the set…",
+                             "Move set items to startup items…", "About Lumarel", "Check for updates…"}));
   const auto& q = dialogs.Shown()[0];
   EXPECT_EQ(q.title, "Login Items");
   EXPECT_EQ(q.message,
@@ -243,8 +258,9 @@ TEST_F(Opening, MissingFileLogsTheLoadersLineThenTheOpeningsLine) {
   std::vector<std::string> relevant;
   for (const auto& l : LogCapture::Lines())
     if (l.rfind("Fichier", 0) == 0 || l.rfind("Aucune", 0) == 0) relevant.push_back(l);
-  EXPECT_EQ(relevant, (std::vector<std::string>{"Fichier de configuration introuvable",
-                                                "Aucune configuration trouvée, démarrage avec une configuration vide"}));
+  EXPECT_EQ(relevant,
+            (std::vector<std::string>{"Fichier de configuration introuvable",
+                                      "Aucune configuration trouvée, démarrage avec une configuration vide"}));
   ASSERT_TRUE(w->mLoginSetsData.has_value());
   EXPECT_EQ(w->mLoginSetsData->KeyCount(), 0);
   EXPECT_EQ(w->lb_Sets()->RowCount(), 0);

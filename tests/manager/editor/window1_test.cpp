@@ -136,9 +136,7 @@ TEST(Window1, ElevenControlsInCreationOrderWithPositionsSizesAndStates) {
     EXPECT_FALSE(control->Bold());
     EXPECT_EQ(control->Tooltip(), "");
     switch (c.kind) {
-      case ControlKind::List:
-        EXPECT_NE(dynamic_cast<fw::ui::ListBox*>(control), nullptr);
-        break;
+      case ControlKind::List: EXPECT_NE(dynamic_cast<fw::ui::ListBox*>(control), nullptr); break;
       case ControlKind::Push: {
         auto* b = dynamic_cast<fw::ui::PushButton*>(control);
         ASSERT_NE(b, nullptr);
@@ -167,9 +165,7 @@ TEST(Window1, ElevenControlsInCreationOrderWithPositionsSizesAndStates) {
         EXPECT_TRUE(b->Icon().IsNull());
         break;
       }
-      case ControlKind::Popup:
-        EXPECT_NE(dynamic_cast<fw::ui::PopupMenu*>(control), nullptr);
-        break;
+      case ControlKind::Popup: EXPECT_NE(dynamic_cast<fw::ui::PopupMenu*>(control), nullptr); break;
     }
   }
 }
@@ -221,9 +217,9 @@ TEST(Window1, EveryHandledEventIsConnectedAndNoOther) {
   EXPECT_FALSE(items.PaintCellText.IsConnected());
 
   fw::ui::ListBox& sets = *w->lb_Sets();
-  for (bool connected : {sets.SelectionChanged.IsConnected(), sets.DoublePressed.IsConnected(),
-                         sets.CellTextChanged.IsConnected(), sets.PaintCellText.IsConnected(),
-                         sets.CellPressed.IsConnected(), sets.KeyDown.IsConnected()})
+  for (bool connected :
+       {sets.SelectionChanged.IsConnected(), sets.DoublePressed.IsConnected(), sets.CellTextChanged.IsConnected(),
+        sets.PaintCellText.IsConnected(), sets.CellPressed.IsConnected(), sets.KeyDown.IsConnected()})
     EXPECT_TRUE(connected);
   for (bool connected : {sets.Opening.IsConnected(), sets.PaintCellBackground.IsConnected(),
                          sets.CellAction.IsConnected(), sets.MouseDown.IsConnected(), sets.DropObject.IsConnected()})
@@ -284,7 +280,9 @@ TEST(Window1, MenuItemAccessorsFindTheSharedBarsItems) {
 
 TEST(Window1, Label1TurnsBoldWhenItOpensLabel2DoesNot) {
   ShellTestEnv env;
-  class App app{App::Creation{}};  // the window's opening reads the language
+  class App app {
+    App::Creation {}
+  };  // the window's opening reads the language
   auto w = Constructed();
   EXPECT_FALSE(w->Label1()->Bold());
   w->Open();
@@ -294,7 +292,9 @@ TEST(Window1, Label1TurnsBoldWhenItOpensLabel2DoesNot) {
 
 TEST(Window1, AccessorReusesTheOpenWindowAndMakesANewOneOnceClosed) {
   ShellTestEnv env;
-  class App app{App::Creation{}};  // the window's opening reads the language
+  class App app {
+    App::Creation {}
+  };  // the window's opening reads the language
   auto first = Window1();
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->IsOpened());
@@ -315,7 +315,9 @@ TEST(Window1, AccessorReusesTheOpenWindowAndMakesANewOneOnceClosed) {
 
 TEST(Window1, AccessorKeepsNoWindowAliveByItself) {
   ShellTestEnv env;
-  class App app{App::Creation{}};  // the window's opening reads the language
+  class App app {
+    App::Creation {}
+  };  // the window's opening reads the language
   std::weak_ptr<class Window1> weak = Window1();
   ASSERT_FALSE(weak.expired());
   weak.lock()->Close();
@@ -325,7 +327,9 @@ TEST(Window1, AccessorKeepsNoWindowAliveByItself) {
 
 TEST(Window1, SaveButtonRunsTheSaveCommandEvenWhenPressedWhileDisabled) {
   ShellTestEnv env;
-  class App app{App::Creation{}};  // the window's opening reads the language
+  class App app {
+    App::Creation {}
+  };  // the window's opening reads the language
   auto w = Window1();
   w->Btn_SaveItems()->SetEnabled(false);
   w->Btn_SaveItems()->Press();  // as the quit confirmation does
@@ -336,7 +340,9 @@ TEST(Window1, SaveButtonRunsTheSaveCommandEvenWhenPressedWhileDisabled) {
 
 TEST(Window1, OpenSettingsButtonAsksForTheLoginItemsPlaceAndChangesNothing) {
   ShellTestEnv env;
-  class App app{App::Creation{}};  // the window's opening reads the language
+  class App app {
+    App::Creation {}
+  };  // the window's opening reads the language
   auto w = Window1();
   w->Btn_OpenSysPrefs()->Press();
   EXPECT_EQ(env.settings.loginItemsOpened, 1);

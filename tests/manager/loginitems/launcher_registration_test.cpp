@@ -6,9 +6,7 @@ namespace {
 class LauncherRegistration : public StoreTest {
  protected:
   void SetUp() override { w = OpenWindow(); }
-  fw::FolderItem Bundle() {
-    return fw::GetSpecialFolder(fw::SpecialFolder::Applications).Child("LMLauncher.app");
-  }
+  fw::FolderItem Bundle() { return fw::GetSpecialFolder(fw::SpecialFolder::Applications).Child("LMLauncher.app"); }
   std::shared_ptr<class Window1> w;
 };
 

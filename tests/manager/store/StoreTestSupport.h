@@ -25,7 +25,9 @@ class Window1TestPeer {
  public:
   static void SaveCurrentSetItems(class Window1& w, const std::string& name) { w.SaveCurrentSetItems(name); }
   static void LoadSetItems(class Window1& w, const std::string& name) { w.LoadSetItems(name); }
-  static void SaveWiFiSSID(class Window1& w, const std::string& name, const std::string& ssid) { w.SaveWiFiSSID(name, ssid); }
+  static void SaveWiFiSSID(class Window1& w, const std::string& name, const std::string& ssid) {
+    w.SaveWiFiSSID(name, ssid);
+  }
   static std::string GetStoredWiFiSSIDFromData(class Window1& w, const std::string& name) {
     return w.GetStoredWiFiSSIDFromData(name);
   }
@@ -138,11 +140,17 @@ class StoreTest : public ::testing::Test {
     return names;
   }
   static fw::Dictionary Sets(class Window1& w) { return w.mLoginSetsData->Value("loginSets").DictionaryValue(); }
-  static fw::Dictionary Record(class Window1& w, const std::string& name) { return Sets(w).Value(name).DictionaryValue(); }
-  static fw::List Items(class Window1& w, const std::string& name) { return Record(w, name).Value("items").ListValue(); }
+  static fw::Dictionary Record(class Window1& w, const std::string& name) {
+    return Sets(w).Value(name).DictionaryValue();
+  }
+  static fw::List Items(class Window1& w, const std::string& name) {
+    return Record(w, name).Value("items").ListValue();
+  }
 
   ShellTestEnv env;
-  class App app{App::Creation{}};
+  class App app {
+    App::Creation {}
+  };
   platform::FakeFileIcon icons;
   platform::ScopedService<platform::FileIcon> iconService{icons};
   fw::ui::GTestPresenter dialogs;

@@ -42,10 +42,15 @@ TEST(DelayText, ReadsTheLeadingNumberTruncatedTowardZero) {
 
 TEST(DoubleFormat, PlainDecimalWithOneToFifteenFractionDigits) {
   const std::vector<std::pair<double, std::string>> rows = {
-      {2.0, "2.0"},         {0.25, "0.25"},   {-0.5, "-0.5"},
-      {48.8566, "48.8566"}, {1.0 / 3, "0.333333333333333"},
-      {1e20, "100000000000000000000.0"},      {-0.0, "0.0"},
-      {1e-20, "0.0"},       {-2.3456789012345678, "-2.345678901234568"},
+      {2.0, "2.0"},
+      {0.25, "0.25"},
+      {-0.5, "-0.5"},
+      {48.8566, "48.8566"},
+      {1.0 / 3, "0.333333333333333"},
+      {1e20, "100000000000000000000.0"},
+      {-0.0, "0.0"},
+      {1e-20, "0.0"},
+      {-2.3456789012345678, "-2.345678901234568"},
   };
   for (const auto& [value, expected] : rows) EXPECT_EQ(store::FormatDouble(value), expected) << value;
   EXPECT_THROW(store::FormatDouble(std::nan("")), fw::TypeMismatch);
@@ -252,8 +257,10 @@ TEST(ConfigurationReader, AcceptedAndRefusedShapes) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.text);
-    if (r.ok) EXPECT_EQ(store::ReadLoginSets(r.text).KeyCount(), r.sets);
-    else EXPECT_ANY_THROW(store::ReadLoginSets(r.text));
+    if (r.ok)
+      EXPECT_EQ(store::ReadLoginSets(r.text).KeyCount(), r.sets);
+    else
+      EXPECT_ANY_THROW(store::ReadLoginSets(r.text));
   }
 }
 
@@ -276,7 +283,8 @@ TEST(ConfigurationFileText, AccentedNameAndEscapedPathRoundTrip) {
 
   Dictionary back = store::ReadLoginSets(text);
   ASSERT_EQ(back.Keys(), (std::vector<std::string>{"Été à l’école"}));
-  Dictionary backItem = back.Value("Été à l’école").DictionaryValue().Value("items").ListValue().At(0).DictionaryValue();
+  Dictionary backItem =
+      back.Value("Été à l’école").DictionaryValue().Value("items").ListValue().At(0).DictionaryValue();
   EXPECT_EQ(backItem.Value("path").StringValue(), "/Applications/Google\\ Chrome.app");
   // Written again, the text is the same.
   Dictionary again;

@@ -139,7 +139,11 @@ TEST_F(ConfigurationIO, AFailedWriteLeavesThePreviousFileAndTheFlag) {
   };
   const std::vector<Row> rows = {
       {"write stops half-way", [] {}, [] { return std::make_unique<ScopedFileSizeLimit>(40); }},
-      {"target replaced by a folder", [&] { fs::remove(path); fs::create_directories(fs::path(path) / "inside"); },
+      {"target replaced by a folder",
+       [&] {
+         fs::remove(path);
+         fs::create_directories(fs::path(path) / "inside");
+       },
        [] { return nullptr; }},
   };
   for (const auto& r : rows) {
@@ -160,8 +164,10 @@ TEST_F(ConfigurationIO, AFailedWriteLeavesThePreviousFileAndTheFlag) {
     EXPECT_FALSE(app.SavedChange);
     EXPECT_TRUE(log.HasPrefix("Erreur SaveConfigurationToJSON: "));
     EXPECT_FALSE(log.HasPrefix("Configuration sauvegardée"));
-    if (fs::is_regular_file(path)) EXPECT_EQ(ReadFile(path), before);
-    else EXPECT_TRUE(fs::is_directory(fs::path(path) / "inside"));
+    if (fs::is_regular_file(path))
+      EXPECT_EQ(ReadFile(path), before);
+    else
+      EXPECT_TRUE(fs::is_directory(fs::path(path) / "inside"));
     for (const auto& e : fs::directory_iterator(fs::path(path).parent_path()))
       EXPECT_EQ(e.path().filename().string().rfind(".Lumarel.json.", 0), std::string::npos) << e.path();
     // The target was chosen before the write.

@@ -18,7 +18,12 @@ class ListSync : public StoreTest {
 
 TEST_F(ListSync, RowsBecomeItemsOfTheNamedSetWithTheDelayTextRule) {
   const std::vector<std::pair<std::string, int64_t>> delays = {
-      {"5.7", 5}, {"-3", -3}, {"-2.9", -2}, {"7s", 7}, {"", 0}, {"abc", 0},
+      {"5.7", 5},
+      {"-3", -3},
+      {"-2.9", -2},
+      {"7s", 7},
+      {"", 0},
+      {"abc", 0},
       {"99999999999999999999", std::numeric_limits<int64_t>::min()},
   };
   for (const auto& [text, expected] : delays) AddItemRow(*w, "App " + text, text);
@@ -66,8 +71,12 @@ TEST_F(ListSync, NewRecordTakesItsTriggerFromItsOwnRow) {
     std::optional<int64_t> stored;
   };
   const std::vector<Row> rows = {
-      {fw::Variant(int64_t{5}), 5}, {fw::Variant(int32_t{6}), 6}, {std::nullopt, std::nullopt},
-      {fw::Variant(int64_t{0}), std::nullopt}, {fw::Variant(int64_t{7}), std::nullopt}, {fw::Variant("3"), std::nullopt},
+      {fw::Variant(int64_t{5}), 5},
+      {fw::Variant(int32_t{6}), 6},
+      {std::nullopt, std::nullopt},
+      {fw::Variant(int64_t{0}), std::nullopt},
+      {fw::Variant(int64_t{7}), std::nullopt},
+      {fw::Variant("3"), std::nullopt},
   };
   for (size_t i = 0; i < rows.size(); ++i) {
     std::string name = "Set " + std::to_string(i);
@@ -80,8 +89,10 @@ TEST_F(ListSync, NewRecordTakesItsTriggerFromItsOwnRow) {
     std::string name = "Set " + std::to_string(i);
     Window1TestPeer::SaveCurrentSetItems(*w, fw::Lowercase(name));  // row found ignoring case
     fw::Dictionary record = Record(*w, fw::Lowercase(name));
-    if (rows[i].stored) EXPECT_EQ(record.Value("triggerIndex").Int64Value(), *rows[i].stored) << name;
-    else EXPECT_FALSE(record.HasKey("triggerIndex")) << name;
+    if (rows[i].stored)
+      EXPECT_EQ(record.Value("triggerIndex").Int64Value(), *rows[i].stored) << name;
+    else
+      EXPECT_FALSE(record.HasKey("triggerIndex")) << name;
     EXPECT_FALSE(record.HasKey("triggerParams"));
   }
   // A set already stored keeps its index whatever its row shows.
@@ -135,7 +146,9 @@ TEST_F(ListSync, LoadShowsItemsWithDefaultsAndIconsOfExistingFiles) {
   WriteFile(dir + "/My App.app", "x");
   const std::string escaped = fw::ReplaceAll(dir + "/My App.app", " ", "\\ ");
   WriteDefaultFile(R"({"loginSets": {"S": {"triggerIndex": 1, "items": [
-      {"name": "Full", "path": ")" + fw::ReplaceAll(escaped, "\\", "\\\\") + R"(", "type": "Script Shell", "delay": 4, "hideWindow": true},
+      {"name": "Full", "path": ")" +
+                   fw::ReplaceAll(escaped, "\\", "\\\\") +
+                   R"(", "type": "Script Shell", "delay": 4, "hideWindow": true},
       {"path": "/no/name"},
       {"name": "Bare", "delay": 2.5, "hideWindow": 1},
       {"name": "Gone", "path": "/missing/file.app", "type": "AppleScript"}]}}})");
@@ -207,7 +220,8 @@ TEST_F(ListSync, AnOddHideFlagFromAFileKeepsTheItemsPathThroughAStore) {
   ASSERT_TRUE(w->LoadConfigurationFromJSON(std::nullopt));
   auto* lb = w->ListBox1();
   ASSERT_EQ(lb->RowCount(), 4);
-  const std::vector<std::pair<std::string, bool>> expected = {{"/a", false}, {"/b", true}, {"/c", false}, {"/d", false}};
+  const std::vector<std::pair<std::string, bool>> expected = {
+      {"/a", false}, {"/b", true}, {"/c", false}, {"/d", false}};
   for (int64_t r = 0; r < 4; ++r) {
     ASSERT_TRUE(lb->HasRowTagAt(r)) << r;
     EXPECT_EQ(lb->RowTagAt(r)->StringValue(), expected[static_cast<size_t>(r)].first);

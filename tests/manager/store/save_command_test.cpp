@@ -63,8 +63,10 @@ TEST_F(SaveCommand, UnsavedListEditsOfTheShownSetReachTheFileAndTheSelectionStay
     w->SaveConfiguration();
     dialogs.Verify();
     EXPECT_EQ(w->lb_Sets()->SelectedRowIndex(), shown);
-    if (shown >= 0) EXPECT_EQ(ItemNames(*w), FileSets()[static_cast<size_t>(shown)].second);
-    else EXPECT_EQ(w->ListBox1()->RowCount(), 0);
+    if (shown >= 0)
+      EXPECT_EQ(ItemNames(*w), FileSets()[static_cast<size_t>(shown)].second);
+    else
+      EXPECT_EQ(w->ListBox1()->RowCount(), 0);
   }
   // Row 0 (A) lost a1 and got a3 first; row 2 (C) lost c1: c2 moved to the top alone.
   auto sets = FileSets();
@@ -196,17 +198,16 @@ TEST_P(Validation, OneDialogListsEveryNegativeDelayAndNothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothLanguages, Validation,
-    ::testing::Values(
-        ValidationCase{"fr_FR.UTF-8", "Erreurs de validation",
-                       "Veuillez corriger les erreurs suivantes avant de sauvegarder :\n\n"
-                       "• Ensemble 'A', ligne 2 : Le délai ne peut pas être négatif.\n"
-                       "• Ensemble 'C', ligne 1 : Le délai ne peut pas être négatif.\n"
-                       "• Ensemble 'C', ligne 2 : Le délai ne peut pas être négatif.\n"},
-        ValidationCase{"en_US.UTF-8", "Validation Errors",
-                       "Please correct the following errors before saving:\n\n"
-                       "• Set 'A', row 2 : Delay cannot be negative.\n"
-                       "• Set 'C', row 1 : Delay cannot be negative.\n"
-                       "• Set 'C', row 2 : Delay cannot be negative.\n"}),
+    ::testing::Values(ValidationCase{"fr_FR.UTF-8", "Erreurs de validation",
+                                     "Veuillez corriger les erreurs suivantes avant de sauvegarder :\n\n"
+                                     "• Ensemble 'A', ligne 2 : Le délai ne peut pas être négatif.\n"
+                                     "• Ensemble 'C', ligne 1 : Le délai ne peut pas être négatif.\n"
+                                     "• Ensemble 'C', ligne 2 : Le délai ne peut pas être négatif.\n"},
+                      ValidationCase{"en_US.UTF-8", "Validation Errors",
+                                     "Please correct the following errors before saving:\n\n"
+                                     "• Set 'A', row 2 : Delay cannot be negative.\n"
+                                     "• Set 'C', row 1 : Delay cannot be negative.\n"
+                                     "• Set 'C', row 2 : Delay cannot be negative.\n"}),
     [](const auto& info) { return info.param.locale.substr(0, 2); });
 
 class SaveCommandEnglish : public SaveCommand {

@@ -30,8 +30,11 @@ TEST_F(TriggerStore, StoringAnIndexLogsRemovesParamsForTriggersWithoutThemAndMar
     std::string name;
   };
   const std::vector<Row> rows = {
-      {1, true, false, "Aucun"},          {2, true, true, "Connexion Wi-Fi"},  {3, true, false, "Connexion Ethernet"},
-      {4, true, true, "Position GPS"},    {5, true, false, "Alimentation Secteur"},
+      {1, true, false, "Aucun"},
+      {2, true, true, "Connexion Wi-Fi"},
+      {3, true, false, "Connexion Ethernet"},
+      {4, true, true, "Position GPS"},
+      {5, true, false, "Alimentation Secteur"},
       {6, false, false, "Alimentation Batterie"},
   };
   for (const auto& r : rows) {
@@ -144,9 +147,15 @@ TEST_F(TriggerStore, FailuresAreCaughtAndLogged) {
 TEST_F(TriggerStore, TriggerNamesAreFrenchWhateverTheLanguage) {
   app.LangFR = false;
   const std::vector<std::pair<int64_t, std::string>> rows = {
-      {0, "Choisissez un déclencheur"}, {1, "Aucun"},        {2, "Connexion Wi-Fi"},
-      {3, "Connexion Ethernet"},        {4, "Position GPS"}, {5, "Alimentation Secteur"},
-      {6, "Alimentation Batterie"},     {9, "Déclencheur inconnu (9)"}, {-1, "Déclencheur inconnu (-1)"},
+      {0, "Choisissez un déclencheur"},
+      {1, "Aucun"},
+      {2, "Connexion Wi-Fi"},
+      {3, "Connexion Ethernet"},
+      {4, "Position GPS"},
+      {5, "Alimentation Secteur"},
+      {6, "Alimentation Batterie"},
+      {9, "Déclencheur inconnu (9)"},
+      {-1, "Déclencheur inconnu (-1)"},
   };
   for (const auto& [index, name] : rows) EXPECT_EQ(Window1TestPeer::GetTriggerName(*w, index), name);
 }

@@ -60,7 +60,6 @@ class Application {
   // Creates the Qt application object (QCoreApplication here; GUI applications override).
   virtual QCoreApplication* CreateQtApplication(int& argc, char** argv);
 
-
  private:
   VersionData version_;
   bool quitRequested_ = false;

@@ -46,7 +46,7 @@ class Dictionary {
   Variant Value(std::string_view key) const;  // throws KeyNotFound
   Variant Lookup(std::string_view key, const Variant& fallback) const;
   void SetValue(std::string_view key, const Variant& value);  // new keys go to the end
-  void Remove(std::string_view key);                           // throws KeyNotFound
+  void Remove(std::string_view key);                          // throws KeyNotFound
   int64_t KeyCount() const;
   std::vector<std::string> Keys() const;
   std::string Key(int64_t index) const;  // throws OutOfBounds

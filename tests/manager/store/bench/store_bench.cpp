@@ -31,8 +31,10 @@ fw::Dictionary GenerateModel(int sets = kSets, int itemsPerSet = kItemsPerSet) {
     record.SetValue(store::kTriggerIndex, trigger);
     if (trigger == 2 || trigger == 4) {
       fw::Dictionary params;
-      if (trigger == 2) params.SetValue("ssid", "Réseau " + std::to_string(s));
-      else params.SetValue("latitude", "48.8566"), params.SetValue("longitude", "2.3522");
+      if (trigger == 2)
+        params.SetValue("ssid", "Réseau " + std::to_string(s));
+      else
+        params.SetValue("latitude", "48.8566"), params.SetValue("longitude", "2.3522");
       record.SetValue(store::kTriggerParams, params);
     }
     fw::List items;
@@ -40,7 +42,8 @@ fw::Dictionary GenerateModel(int sets = kSets, int itemsPerSet = kItemsPerSet) {
       fw::Dictionary item;
       std::string name = "Application " + std::to_string(s) + "-" + std::to_string(i);
       item.SetValue(store::kName, name);
-      item.SetValue(store::kPath, "/Applications/Application\\ " + std::to_string(s) + "-" + std::to_string(i) + ".app");
+      item.SetValue(store::kPath,
+                    "/Applications/Application\\ " + std::to_string(s) + "-" + std::to_string(i) + ".app");
       item.SetValue(store::kType, i % 5 == 0 ? "Script Shell" : "Application");
       item.SetValue(store::kDelay, int64_t{i % 7});
       item.SetValue(store::kHideWindow, i % 2 == 0);
@@ -98,7 +101,9 @@ class WindowBench {
   QTemporaryDir dir_;
   platform::FakeLoginItems loginItems_;
   platform::ScopedService<platform::LoginItemsService> loginItemsService_{loginItems_};
-  class App app_{App::Creation{}};
+  class App app_ {
+    App::Creation {}
+  };
 };
 
 void BM_SaveConfigurationToJSON(benchmark::State& state) {

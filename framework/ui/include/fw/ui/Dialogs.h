@@ -34,7 +34,7 @@ struct MessageDialog {
   std::string title;
   std::string message;
   std::string explanation;
-  MessageDialogButton actionButton{"OK", true};             // the default button
+  MessageDialogButton actionButton{"OK", true};  // the default button
   MessageDialogButton alternateActionButton{"Don't Save", false};
   MessageDialogButton cancelButton{"Cancel", false};
 

@@ -33,8 +33,8 @@ class Graphics {
   // Text with its baseline at y.
   void DrawText(const std::string& text, double x, double y);
   // Draws the source rectangle of the picture scaled into the destination rectangle.
-  void DrawPicture(const Picture& picture, double x, double y, double width, double height,
-                   double sourceX, double sourceY, double sourceWidth, double sourceHeight);
+  void DrawPicture(const Picture& picture, double x, double y, double width, double height, double sourceX,
+                   double sourceY, double sourceWidth, double sourceHeight);
   // The whole picture at its own size.
   void DrawPicture(const Picture& picture, double x, double y);
 

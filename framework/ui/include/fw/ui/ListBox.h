@@ -55,14 +55,14 @@ class ListBox : public Control {
   int64_t ColumnWidthAt(int64_t column) const;
   bool HasHeader() const { return hasHeader_; }
   void SetHasHeader(bool has);
-  std::string HeaderAt(int64_t column) const;           // OutOfBounds past ColumnCount
+  std::string HeaderAt(int64_t column) const;  // OutOfBounds past ColumnCount
   void SetHeaderAt(int64_t column, const std::string& text);
   // All headings at once (missing ones become empty).
   void SetHeaders(const std::vector<std::string>& headings);
   // Row height in points; -1 is the framework's default.
   int64_t DefaultRowHeight() const { return defaultRowHeight_; }
   void SetDefaultRowHeight(int64_t height);
-  int64_t RowHeight() const;  // the effective height of a row
+  int64_t RowHeight() const;         // the effective height of a row
   void SetGridLines(int64_t style);  // 0 none, else horizontal and vertical lines
   void SetHasBorder(bool b);
   void SetHasVerticalScrollbar(bool b);

@@ -42,8 +42,7 @@ class MenuItem {
 
   explicit MenuItem(const std::string& text = "", Kind kind = Kind::Ordinary);
   static std::shared_ptr<MenuItem> Create(const std::string& name, const std::string& text,
-                                          const std::string& shortcut = "",
-                                          Kind kind = Kind::Ordinary);
+                                          const std::string& shortcut = "", Kind kind = Kind::Ordinary);
   ~MenuItem();
   MenuItem(const MenuItem&) = delete;
   MenuItem& operator=(const MenuItem&) = delete;

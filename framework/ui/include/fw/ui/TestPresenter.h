@@ -36,14 +36,14 @@ class TestPresenter : public Presenter {
   // One dialog as it was shown.
   struct Record {
     Kind kind;
-    std::string message;      // message box text, dialog message, open-file prompt
-    std::string explanation;  // dialogs only
-    std::string title;        // dialogs and open-file dialog
+    std::string message;                // message box text, dialog message, open-file prompt
+    std::string explanation;            // dialogs only
+    std::string title;                  // dialogs and open-file dialog
     std::vector<std::string> captions;  // visible buttons: action, alternate, cancel
-    MessageDialog dialog;     // MessageDialog kind: the whole dialog
-    OpenFileDialog fileDialog;  // OpenFileDialog kind: the whole dialog
-    bool attached = false;    // shown within a window
-    std::string answer;       // "Action", "Alternate", "Cancel", a path, "" (none)
+    MessageDialog dialog;               // MessageDialog kind: the whole dialog
+    OpenFileDialog fileDialog;          // OpenFileDialog kind: the whole dialog
+    bool attached = false;              // shown within a window
+    std::string answer;                 // "Action", "Alternate", "Cancel", a path, "" (none)
   };
 
   TestPresenter() = default;
@@ -89,8 +89,7 @@ class TestPresenter : public Presenter {
     std::optional<FolderItem> file;
   };
   // Pops and returns the matching head of the script, or records a failure.
-  std::optional<Expectation> Take(Kind kind, const std::vector<std::string>& texts,
-                                  const std::string& description);
+  std::optional<Expectation> Take(Kind kind, const std::vector<std::string>& texts, const std::string& description);
   void Fail(const std::string& message);
 
   std::deque<Expectation> script_;

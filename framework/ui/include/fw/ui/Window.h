@@ -117,7 +117,7 @@ class Window : public std::enable_shared_from_this<Window> {
   // Visible: before opening it only decides whether Open shows the window.
   bool Visible() const { return visible_; }
   void SetVisible(bool v);
-  void Show();       // shows modelessly and brings to front (opens first if needed)
+  void Show();  // shows modelessly and brings to front (opens first if needed)
   void Hide();
   // Shows the window modally and returns when it is closed or hidden.
   void ShowModal();
