@@ -102,8 +102,7 @@ class Emitter {
   }
 
   // A value by the general JSON rules.
-  void Value(const fw::Variant& v, int depth = 0) {
-    if (depth > 256) throw fw::TypeMismatch("TypeMismatchException: structure nested too deeply");
+  void Value(const fw::Variant& v) {
     switch (v.kind()) {
       case fw::Variant::Kind::Nil: text += "null"; break;
       case fw::Variant::Kind::Boolean: text += v.BooleanValue() ? "true" : "false"; break;
@@ -117,7 +116,7 @@ class Emitter {
         for (int64_t k = 0; k < d.KeyCount(); ++k) {
           std::string key = d.Key(k);
           Key(key);
-          Value(d.Value(key), depth + 1);
+          Value(d.Value(key));
         }
         EndObject();
         break;
@@ -127,7 +126,7 @@ class Emitter {
         BeginArray();
         for (int64_t k = 0; k < l.Count(); ++k) {
           Element();
-          Value(l.At(k), depth + 1);
+          Value(l.At(k));
         }
         EndArray();
         break;
@@ -144,7 +143,11 @@ class Emitter {
   }
 
  private:
+  // The document's nesting is bounded as the readers bound it, so that whatever was loaded
+  // can be saved again.
   void Open(char c) {
+    if (first_.size() >= static_cast<size_t>(fw::kMaxJSONNesting))
+      throw fw::TypeMismatch("TypeMismatchException: structure nested too deeply");
     text += c;
     first_.push_back(true);
   }

@@ -3,73 +3,111 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace fw {
 
 using ojson = nlohmann::ordered_json;
 
-static Variant fromJson(const ojson& j) {
-  switch (j.type()) {
-    case ojson::value_t::null: return Variant();
-    case ojson::value_t::boolean: return Variant(j.get<bool>());
-    case ojson::value_t::number_integer: {
-      int64_t v = j.get<int64_t>();
-      if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-        return Variant(static_cast<int32_t>(v));
-      return Variant(v);
-    }
-    case ojson::value_t::number_unsigned: {
-      uint64_t v = j.get<uint64_t>();
-      if (v <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return Variant(static_cast<int32_t>(v));
-      if (v <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Variant(static_cast<int64_t>(v));
-      return Variant(static_cast<double>(v));
-    }
-    case ojson::value_t::number_float: return Variant(j.get<double>());
-    case ojson::value_t::string: return Variant(j.get<std::string>());
-    case ojson::value_t::array: {
-      List list;
-      for (const auto& e : j) list.Add(fromJson(e));
-      return Variant(list);
-    }
-    case ojson::value_t::object: {
-      Dictionary d;
-      for (auto it = j.begin(); it != j.end(); ++it) d.SetValue(it.key(), fromJson(it.value()));
-      return Variant(d);
-    }
-    default: throw JSONException("JSONException: unsupported value");
+namespace {
+
+// Builds the tree straight from the parser's events: each member goes into its Dictionary
+// as it is read (a repeated name keeps its first place and takes the last value), so
+// parsing takes time in proportion to the text.
+class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  Variant root;
+  std::string error;
+
+  bool null() override { return Put(Variant()); }
+  bool boolean(bool b) override { return Put(Variant(b)); }
+  bool number_integer(number_integer_t v) override {
+    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+      return Put(Variant(static_cast<int32_t>(v)));
+    return Put(Variant(static_cast<int64_t>(v)));
   }
-}
+  bool number_unsigned(number_unsigned_t v) override {
+    if (v <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return Put(Variant(static_cast<int32_t>(v)));
+    if (v <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Put(Variant(static_cast<int64_t>(v)));
+    return Put(Variant(static_cast<double>(v)));
+  }
+  bool number_float(number_float_t v, const string_t&) override { return Put(Variant(static_cast<double>(v))); }
+  bool string(string_t& s) override { return Put(Variant(std::move(s))); }
+  bool binary(binary_t&) override {
+    error = "JSONException: unsupported value";
+    return false;
+  }
+  bool start_object(std::size_t) override { return Open(Variant(Dictionary())); }
+  bool key(string_t& k) override {
+    key_ = std::move(k);
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(Variant(List())); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    error = std::string("JSONException: ") + e.what();
+    return false;
+  }
+
+ private:
+  struct Container {
+    Variant value;
+    std::string key;  // the member name this container goes under in its parent
+  };
+
+  bool Put(Variant v) {
+    if (open_.empty()) {
+      root = std::move(v);
+    } else if (open_.back().value.IsDictionary()) {
+      open_.back().value.DictionaryValue().SetValue(key_, v);
+    } else {
+      open_.back().value.ListValue().Add(v);
+    }
+    return true;
+  }
+  bool Open(Variant container) {
+    if (open_.size() >= static_cast<size_t>(kMaxJSONNesting)) {
+      error = "JSONException: nesting too deep";
+      return false;
+    }
+    open_.push_back({std::move(container), std::move(key_)});
+    return true;
+  }
+  bool Close() {
+    Container done = std::move(open_.back());
+    open_.pop_back();
+    key_ = std::move(done.key);
+    return Put(std::move(done.value));
+  }
+
+  std::vector<Container> open_;
+  std::string key_;
+};
+
+bool IsJSONWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
 
 Variant ParseJSON(std::string_view text) {
+  TreeBuilder builder;
+  bool ok = false;
   try {
-    // Depth is bounded by nlohmann's own recursion; guard against absurd nesting first.
-    int depth = 0, maxDepth = 0;
-    bool inString = false, escape = false;
-    for (char c : text) {
-      if (inString) {
-        if (escape)
-          escape = false;
-        else if (c == '\\')
-          escape = true;
-        else if (c == '"')
-          inString = false;
-        continue;
-      }
-      if (c == '"')
-        inString = true;
-      else if (c == '[' || c == '{')
-        maxDepth = std::max(maxDepth, ++depth);
-      else if (c == ']' || c == '}')
-        --depth;
-    }
-    if (maxDepth > 512) throw JSONException("JSONException: nesting too deep");
-    return fromJson(ojson::parse(text.begin(), text.end()));
-  } catch (const ojson::exception& e) {
+    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+  } catch (const nlohmann::json::exception& e) {
     throw JSONException(std::string("JSONException: ") + e.what());
   }
+  if (!ok) throw JSONException(builder.error.empty() ? "JSONException: invalid document" : builder.error);
+  return builder.root;
 }
 
-static ojson toJson(const Variant& v) {
+Variant ParseJSONFileText(std::string_view bytes) {
+  for (char c : bytes)
+    if (!IsJSONWhiteSpace(c)) return ParseJSON(bytes);
+  return Dictionary();
+}
+
+static ojson toJson(const Variant& v, int depth) {
   switch (v.kind()) {
     case Variant::Kind::Nil: return nullptr;
     case Variant::Kind::Boolean: return v.BooleanValue();
@@ -82,15 +120,20 @@ static ojson toJson(const Variant& v) {
     }
     case Variant::Kind::Text: return v.StringValue();
     case Variant::Kind::List: {
+      if (depth >= kMaxJSONNesting) throw JSONException("JSONException: nesting too deep");
       ojson a = ojson::array();
       List l = v.ListValue();
-      for (int64_t i = 0; i < l.Count(); ++i) a.push_back(toJson(l.At(i)));
+      for (int64_t i = 0; i < l.Count(); ++i) a.push_back(toJson(l.At(i), depth + 1));
       return a;
     }
     case Variant::Kind::Dictionary: {
+      if (depth >= kMaxJSONNesting) throw JSONException("JSONException: nesting too deep");
       ojson o = ojson::object();
       Dictionary d = v.DictionaryValue();
-      for (const auto& k : d.Keys()) o[k] = toJson(d.Value(k));
+      for (int64_t i = 0; i < d.KeyCount(); ++i) {
+        std::string k = d.Key(i);
+        o[k] = toJson(d.Value(k), depth + 1);
+      }
       return o;
     }
   }
@@ -98,7 +141,7 @@ static ojson toJson(const Variant& v) {
 }
 
 std::string GenerateJSON(const Variant& value, int indent) {
-  return toJson(value).dump(indent, ' ', false, ojson::error_handler_t::replace);
+  return toJson(value, 0).dump(indent, ' ', false, ojson::error_handler_t::replace);
 }
 
 }  // namespace fw

@@ -2,47 +2,93 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "fw/Text.h"
 
 namespace fw {
 
+// Entries in insertion order, and beside them an index from key to position once the
+// dictionary has grown past a few keys (a short scan is faster than hashing, and most
+// dictionaries are small items). Keys compare byte for byte.
 struct Dictionary::Impl {
+  static constexpr size_t kIndexFrom = 8;
+
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  struct Equal {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+  };
+
   std::vector<std::pair<std::string, Variant>> entries;
-  std::vector<std::pair<std::string, Variant>>::iterator find(std::string_view key) {
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-      if (it->first == key) return it;
-    return entries.end();
+  std::unordered_map<std::string, size_t, Hash, Equal> index;  // empty while entries are few
+
+  // Position of the key, or entries.size().
+  size_t find(std::string_view key) const {
+    if (entries.size() < kIndexFrom) {
+      for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].first == key) return i;
+      return entries.size();
+    }
+    auto it = index.find(key);
+    return it == index.end() ? entries.size() : it->second;
+  }
+
+  void append(std::string key, Variant value) {
+    entries.emplace_back(std::move(key), std::move(value));
+    if (entries.size() == kIndexFrom) {
+      index.reserve(entries.size() * 2);
+      for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, i);
+    } else if (entries.size() > kIndexFrom) {
+      index.emplace(entries.back().first, entries.size() - 1);
+    }
+  }
+
+  void set(std::string_view key, Variant value) {
+    size_t at = find(key);
+    if (at == entries.size())
+      append(std::string(key), std::move(value));
+    else
+      entries[at].second = std::move(value);
+  }
+
+  void erase(size_t at) {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
+    index.clear();
+    if (entries.size() >= kIndexFrom)
+      for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, i);
+  }
+
+  void clear() {
+    entries.clear();
+    index.clear();
   }
 };
 
 Dictionary::Dictionary() : impl_(std::make_shared<Impl>()) {}
 
-bool Dictionary::HasKey(std::string_view key) const { return impl_->find(key) != impl_->entries.end(); }
+bool Dictionary::HasKey(std::string_view key) const { return impl_->find(key) != impl_->entries.size(); }
 
 Variant Dictionary::Value(std::string_view key) const {
-  auto it = impl_->find(key);
-  if (it == impl_->entries.end()) throw KeyNotFound("KeyNotFoundException: " + std::string(key));
-  return it->second;
+  size_t at = impl_->find(key);
+  if (at == impl_->entries.size()) throw KeyNotFound("KeyNotFoundException: " + std::string(key));
+  return impl_->entries[at].second;
 }
 
 Variant Dictionary::Lookup(std::string_view key, const Variant& fallback) const {
-  auto it = impl_->find(key);
-  return it == impl_->entries.end() ? fallback : it->second;
+  size_t at = impl_->find(key);
+  return at == impl_->entries.size() ? fallback : impl_->entries[at].second;
 }
 
-void Dictionary::SetValue(std::string_view key, const Variant& value) {
-  auto it = impl_->find(key);
-  if (it == impl_->entries.end())
-    impl_->entries.emplace_back(std::string(key), value);
-  else
-    it->second = value;
-}
+void Dictionary::SetValue(std::string_view key, const Variant& value) { impl_->set(key, value); }
 
 void Dictionary::Remove(std::string_view key) {
-  auto it = impl_->find(key);
-  if (it == impl_->entries.end()) throw KeyNotFound("KeyNotFoundException: " + std::string(key));
-  impl_->entries.erase(it);
+  size_t at = impl_->find(key);
+  if (at == impl_->entries.size()) throw KeyNotFound("KeyNotFoundException: " + std::string(key));
+  impl_->erase(at);
 }
 
 int64_t Dictionary::KeyCount() const { return static_cast<int64_t>(impl_->entries.size()); }
@@ -59,7 +105,7 @@ std::string Dictionary::Key(int64_t index) const {
   return impl_->entries[static_cast<size_t>(index)].first;
 }
 
-void Dictionary::RemoveAll() { impl_->entries.clear(); }
+void Dictionary::RemoveAll() { impl_->clear(); }
 
 bool Dictionary::Equals(const Dictionary& other) const {
   if (impl_ == other.impl_) return true;

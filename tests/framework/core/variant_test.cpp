@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fw/Variant.h"
 
 using fw::Dictionary;
@@ -68,4 +70,50 @@ TEST(Variant, EqualityRules) {
   Dictionary a, b;
   EXPECT_FALSE(Variant(a) == Variant(b));            // objects by identity
   EXPECT_TRUE(Variant(a).StrictEquals(Variant(b)));  // same (empty) content
+}
+
+// Past a few keys lookups go through an index: it must follow every change of the entries.
+TEST(Dictionary, ManyKeysStayInOrderAndFoundThroughReplaceRemoveAndRemoveAll) {
+  Dictionary d;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 40; ++i) {
+    std::string key = "set " + std::to_string(i);
+    d.SetValue(key, i);
+    expected.push_back(key);
+  }
+  // Keys are compared byte for byte: case, composed and decomposed accents, embedded NUL.
+  for (const std::string& key :
+       std::vector<std::string>{"Set 1", "\xC3\xA9t\xC3\xA9", "e\xCC\x81t\xC3\xA9", std::string("a\0b", 3), "a"}) {
+    d.SetValue(key, key);
+    expected.push_back(key);
+  }
+  d.SetValue("set 3", "replaced");  // keeps its place
+  d.Remove("set 0");
+  expected.erase(expected.begin());
+  d.Remove("set 20");
+  expected.erase(std::find(expected.begin(), expected.end(), "set 20"));
+  d.SetValue("set 0", "back at the end");
+  expected.push_back("set 0");
+
+  EXPECT_EQ(d.Keys(), expected);
+  for (int64_t i = 0; i < d.KeyCount(); ++i) {
+    SCOPED_TRACE(expected[static_cast<size_t>(i)]);
+    EXPECT_TRUE(d.HasKey(expected[static_cast<size_t>(i)]));
+    EXPECT_EQ(d.Key(i), expected[static_cast<size_t>(i)]);
+  }
+  EXPECT_FALSE(d.HasKey("set 20"));
+  EXPECT_TRUE(d.Value("set 3").StrictEquals("replaced"));
+  EXPECT_TRUE(d.Value("set 0").StrictEquals("back at the end"));
+  EXPECT_TRUE(d.Value(std::string("a\0b", 3)).StrictEquals(std::string("a\0b", 3)));
+  EXPECT_TRUE(d.Value("a").StrictEquals("a"));
+  EXPECT_EQ(d.Value("set 39").Int64Value(), 39);
+
+  while (d.KeyCount() > 3) d.Remove(d.Key(0));  // back below the index's size
+  EXPECT_TRUE(d.HasKey("set 0"));
+  EXPECT_FALSE(d.HasKey("set 1"));
+  d.RemoveAll();
+  EXPECT_FALSE(d.HasKey("set 0"));
+  for (int i = 0; i < 20; ++i) d.SetValue("k" + std::to_string(i), i);
+  EXPECT_EQ(d.Value("k19").Int64Value(), 19);
+  EXPECT_EQ(d.KeyCount(), 20);
 }

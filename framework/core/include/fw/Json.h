@@ -13,13 +13,24 @@ class JSONException : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Parses a whole JSON document. Objects become Dictionary (document order), arrays List,
-// integral numbers that fit in 32 bits Int32, other integral numbers Int64, the rest Double.
-// Throws JSONException on malformed text.
+// The deepest nesting of objects and arrays that is read or written: a document whose
+// containers nest deeper is refused by the reader and never produced by a writer.
+constexpr int kMaxJSONNesting = 256;
+
+// Parses a whole JSON document. Objects become Dictionary (document order; a repeated
+// member name keeps its first place and takes the last value), arrays List, integral
+// numbers that fit in 32 bits Int32, other integral numbers Int64, the rest Double.
+// Throws JSONException on malformed text (invalid UTF-8 included) and on nesting deeper
+// than kMaxJSONNesting.
 Variant ParseJSON(std::string_view text);
 
+// The reading of a JSON file's bytes shared by every reader of a file: a text that is empty
+// or holds only JSON white space (blank, tab, line feed, carriage return) is an empty
+// object; anything else must be one JSON document, as ParseJSON reads it.
+Variant ParseJSONFileText(std::string_view bytes);
+
 // Expanded (indented) text of a tree. Int32, Int64 and Double are written as JSON numbers,
-// nil as null.
+// nil as null. Throws JSONException on nesting deeper than kMaxJSONNesting.
 std::string GenerateJSON(const Variant& value, int indent = 2);
 
 }  // namespace fw

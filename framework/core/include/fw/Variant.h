@@ -36,7 +36,8 @@ class NilObject : public std::runtime_error {
   NilObject() : std::runtime_error("NilObjectException") {}
 };
 
-// Insertion-ordered dictionary with text keys. A default-constructed Dictionary is a
+// Insertion-ordered dictionary with text keys (compared byte for byte). Looking a key up
+// takes the same time however many keys there are. A default-constructed Dictionary is a
 // new empty object; copies share it.
 class Dictionary {
  public:
