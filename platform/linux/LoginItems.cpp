@@ -9,8 +9,9 @@
 // - The list is ordered by file name (without ".desktop", byte order). Entries written here
 //   are named "<order key>-<slug>.desktop" with an order key that sorts where the entry is
 //   to go, so that "before the first" and "at the end" hold among all entries.
-// - Entries are written to a temporary file, flushed and closed, then linked under their
-//   final name, which fails rather than replaces when that name exists.
+// - Entries are written in full and flushed before they get their final name, which fails
+//   rather than replaces when that name exists (fw::CreateFileAtomically). A new entry gets
+//   the mode the user's umask gives.
 #include "LoginItemsXdg.h"
 
 #include <dirent.h>
@@ -181,6 +182,8 @@ namespace {
 
 constexpr std::string_view kSuffix = ".desktop";
 constexpr const char* kTargetKey = "X-Lumarel-Target";
+// Where a new entry cannot be written without a name first, it is written under this prefix.
+constexpr const char* kTemporaryPrefix = ".lumarel-entry.";
 
 struct DesktopFile {
   std::string name, exec, target;
@@ -335,16 +338,11 @@ class XdgLoginItemsList : public LoginItemsList {
     std::string text = "[Desktop Entry]\nType=Application\nName=" + xdg::EscapeValue(displayName) +
                        "\nExec=" + xdg::EscapeValue(xdg::QuoteExecProgram(programFor(file))) + "\n" + kTargetKey + "=" +
                        xdg::EscapeValue(target) + "\n";
-    std::string tmp;
-    if (int err = writeTemporary(text, tmp)) {
-      error_ = err;
-      return std::nullopt;
-    }
     std::string slug = slugOf(displayName);
-    // Another writer may take the chosen name between the listing and the link: try again.
+    // Another writer may take the chosen name between the listing and the creation: try again.
     for (int attempt = 0; attempt < 16; ++attempt) {
       std::vector<std::string> names;
-      if (!listFiles(names)) break;
+      if (!listFiles(names)) return std::nullopt;
       std::optional<std::string> key;
       if (names.empty())
         key = "i";
@@ -354,21 +352,20 @@ class XdgLoginItemsList : public LoginItemsList {
         key = xdg::OrderKeyAfter(stemOf(names.back()));
       if (!key) {
         error_ = ERANGE;  // the names already there leave no room at that end
-        break;
+        return std::nullopt;
       }
       std::string name = *key + "-" + slug + std::string(kSuffix);
-      if (::link(tmp.c_str(), folder_.Child(name).NativePath().c_str()) == 0) {
-        ::unlink(tmp.c_str());
-        error_ = 0;
-        return LoginItemEntry{name, displayName};
-      }
-      if (errno != EEXIST) {
-        error_ = errno;
-        break;
+      try {
+        if (fw::CreateFileAtomically(folder_.Child(name), text, kTemporaryPrefix)) {
+          error_ = 0;
+          return LoginItemEntry{name, displayName};
+        }
+      } catch (const fw::IOException& e) {
+        error_ = e.ErrorNumber() > 0 ? e.ErrorNumber() : EIO;
+        return std::nullopt;
       }
       error_ = EEXIST;
     }
-    ::unlink(tmp.c_str());
     return std::nullopt;
   }
 
@@ -400,30 +397,6 @@ class XdgLoginItemsList : public LoginItemsList {
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return stemOf(a) < stemOf(b); });
     return true;
-  }
-
-  // Writes the text to a new hidden temporary file in the folder, flushed and closed.
-  // Returns 0 or an error number.
-  int writeTemporary(const std::string& text, std::string& tmp) {
-    tmp = folder_.Child(".lumarel-entry.XXXXXX").NativePath();
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return errno;
-    int err = 0;
-    if (::fchmod(fd, 0644) != 0) err = errno;
-    size_t done = 0;
-    while (!err && done < text.size()) {
-      ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        err = errno;
-      } else {
-        done += static_cast<size_t>(n);
-      }
-    }
-    if (!err && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    if (err) ::unlink(tmp.c_str());
-    return err;
   }
 
   fw::FolderItem folder_;

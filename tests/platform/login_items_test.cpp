@@ -167,6 +167,51 @@ TEST_F(LoginItemsXdgTest, HiddenEntriesAreNotListedAndRemoveDeletesTheFile) {
   EXPECT_GT(list->LastError(), 0);
 }
 
+// Entries that are no regular file, or too large, are listed without a name and never
+// block the listing; a dangling link is an entry that cannot be read.
+TEST_F(LoginItemsXdgTest, OddEntriesAreListedWithoutANameAndNothingBlocks) {
+  writeForeign("a-fine.desktop", "[Desktop Entry]\nName=Fine\n");
+  ASSERT_EQ(::mkfifo((autostart_ / "b-pipe.desktop").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", autostart_ / "c-zero.desktop");
+  fs::create_symlink("nowhere.desktop", autostart_ / "d-dangling.desktop");
+  writeForeign("e-huge.desktop", "[Desktop Entry]\nName=Huge\n");
+  fs::resize_file(autostart_ / "e-huge.desktop", static_cast<uintmax_t>(fw::kMaxTextFileSize) + 1);
+
+  auto list = open();
+  auto snap = list->Snapshot();
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const auto& e : snap) got.emplace_back(e.id, e.displayName);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"a-fine.desktop", "Fine"},
+                                                                   {"b-pipe.desktop", ""},
+                                                                   {"c-zero.desktop", ""},
+                                                                   {"d-dangling.desktop", ""},
+                                                                   {"e-huge.desktop", ""}}));
+  for (size_t i = 1; i < snap.size(); ++i) {
+    SCOPED_TRACE(snap[i].id);
+    EXPECT_FALSE(list->Resolve(snap[i]).has_value());
+    EXPECT_GT(list->LastError(), 0);
+  }
+  // The dangling link keeps its name: a new entry takes another one and follows no link.
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "New", fw::FolderItem("/opt/new")));
+  EXPECT_FALSE(fs::exists(autostart_ / "nowhere.desktop"));
+}
+
+TEST_F(LoginItemsXdgTest, NewEntriesTakeTheUmaskAndStrayTemporariesAreRemoved) {
+  writeForeign(".lumarel-entry.Ab12Cd", "[Desktop Entry]\nName=half writ");  // left by a killed writer
+  mode_t old = ::umask(077);
+  auto entry = open()->InsertFile(LoginItemPosition::Last, "Private", fw::FolderItem("/opt/p"));
+  ::umask(022);
+  auto shared = open()->InsertFile(LoginItemPosition::Last, "Shared", fw::FolderItem("/opt/s"));
+  ::umask(old);
+  ASSERT_TRUE(entry && shared);
+  struct stat st;
+  ASSERT_EQ(::stat((autostart_ / entry->id).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(::stat((autostart_ / shared->id).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  for (const auto& e : fs::directory_iterator(autostart_)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
 TEST_F(LoginItemsXdgTest, DisplayNamesAreEscapedAndReadBack) {
   auto list = open();
   const std::string name = " lead\\ing\nline\ttab é";
