@@ -1,7 +1,6 @@
 #include "Configuration.h"
 
 #include "fw/Json.h"
-#include "fw/Text.h"
 
 namespace launcher {
 
@@ -65,11 +64,7 @@ fw::Dictionary ParseConfiguration(const fw::Variant& json) {
   return root;
 }
 
-fw::Variant ParseConfigurationJSON(std::string_view text) {
-  std::string trimmed = fw::Trim(text);
-  if (trimmed.empty()) return fw::Dictionary();
-  return fw::ParseJSON(trimmed);
-}
+fw::Variant ParseConfigurationJSON(std::string_view text) { return fw::ParseJSONFileText(text); }
 
 fw::Dictionary ParseConfigurationText(std::string_view text) {
   return ParseConfiguration(ParseConfigurationJSON(text));

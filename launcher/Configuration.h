@@ -13,12 +13,13 @@ namespace launcher {
 // filled in). Raises fw::TypeMismatch when the document does not have the expected shape.
 fw::Dictionary ParseConfiguration(const fw::Variant& json);
 
-// Parses the file's text as JSON: surrounding white space is trimmed first, and an empty
-// text is an empty object. Raises fw::JSONException on invalid JSON.
+// Parses the file's bytes as JSON, as the Manager reads them (fw::ParseJSONFileText): JSON
+// white space around the document, an empty or blank text is an empty object. Raises
+// fw::JSONException on invalid JSON, invalid UTF-8 included.
 fw::Variant ParseConfigurationJSON(std::string_view text);
 
-// Parses the file's text (surrounding white space trimmed; an empty text is an empty
-// object) and builds the parsed configuration. Raises on invalid JSON or a shape error.
+// Parses the file's bytes (an empty or blank text is an empty object) and builds the parsed
+// configuration. Raises on invalid JSON or a shape error.
 fw::Dictionary ParseConfigurationText(std::string_view text);
 
 }  // namespace launcher

@@ -256,12 +256,6 @@ std::string GenerateConfigurationText(const std::optional<fw::Dictionary>& model
 
 namespace {
 
-bool isBlank(std::string_view text) {
-  for (char c : text)
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') return false;
-  return true;
-}
-
 // An object, or an empty array standing for one.
 fw::Dictionary objectOrEmptyArray(const fw::Variant& v) {
   if (v.IsList() && v.ListValue().Count() == 0) return fw::Dictionary();
@@ -271,7 +265,8 @@ fw::Dictionary objectOrEmptyArray(const fw::Variant& v) {
 }  // namespace
 
 fw::Dictionary ReadLoginSets(std::string_view text) {
-  fw::Variant root = isBlank(text) ? fw::Variant(fw::Dictionary()) : fw::ParseJSON(text);
+  // The launcher reads the same bytes the same way.
+  fw::Variant root = fw::ParseJSONFileText(text);
   fw::Dictionary rootObject = root.DictionaryValue();
   fw::Dictionary sets;
   if (!rootObject.HasKey(kLoginSets)) return sets;

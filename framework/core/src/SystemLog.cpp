@@ -25,6 +25,35 @@ static void writeStderr(std::string_view line) {
   }
 }
 
+std::string EscapeControlCharacters(std::string_view line) {
+  static const char* hex = "0123456789abcdef";
+  auto unicode = [&](std::string& out, unsigned code) {
+    out += "\\u00";
+    out += hex[(code >> 4) & 15];
+    out += hex[code & 15];
+  };
+  std::string out;
+  out.reserve(line.size());
+  for (size_t i = 0; i < line.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      unicode(out, c);
+    } else if (c == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
+      unicode(out, static_cast<unsigned char>(line[++i]));  // U+0080 to U+009F
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 void SystemLog(std::string_view line) {
   static bool opened = false;
   if (!opened) {
@@ -35,12 +64,14 @@ void SystemLog(std::string_view line) {
     ::openlog(ident.c_str(), LOG_PID, LOG_USER);
     opened = true;
   }
-  std::string text(line);
+  // Names and paths inside a line come from files: a line feed in one must not start a line
+  // of its own, nor a NUL end the line early, nor an escape sequence drive a terminal.
+  std::string text = EscapeControlCharacters(line);
   ::syslog(LOG_NOTICE, "%s", text.c_str());
   if (g_sink)
-    g_sink(line);
+    g_sink(text);
   else
-    writeStderr(line);
+    writeStderr(text);
 }
 
 }  // namespace fw

@@ -44,3 +44,30 @@ TEST(SystemLog, AnInstalledSinkReceivesTheLineInsteadOfStandardError) {
   EXPECT_EQ(written, "");
   EXPECT_EQ(lines, std::vector<std::string>{"Erreur : %s"});
 }
+
+// A name or path from a file must not forge a second line, end the line early or drive a
+// terminal: control characters are written escaped, in the log and on standard error alike.
+TEST(SystemLog, ControlCharactersAreWrittenEscapedAndTheLineStaysWhole) {
+  struct Case {
+    std::string line, written;
+  } cases[] = {
+      {"Déclencheur activé pour : A\nDéclencheur activé pour : B",
+       "Déclencheur activé pour : A\\nDéclencheur activé pour : B"},
+      {std::string("Fichier introuvable : /bin/sh\0/../x", 35), "Fichier introuvable : /bin/sh\\u0000/../x"},
+      {"a\rb\tc\x1B[31md\x7F", "a\\rb\\tc\\u001b[31md\\u007f"},
+      {"C1 \xC2\x9B"
+       "2J, not C1 \xC2\xA0\xC3\xA9",
+       "C1 \\u009b2J, not C1 \xC2\xA0\xC3\xA9"},
+      {"Fichier introuvable : /Applications/My\\ App.app", "Fichier introuvable : /Applications/My\\ App.app"},
+  };
+  static std::vector<std::string> lines;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    EXPECT_EQ(CaptureStderr([&] { fw::SystemLog(c.line); }), c.written + "\n");
+    lines.clear();
+    fw::SetLogSink([](std::string_view l) { lines.emplace_back(l); });
+    fw::SystemLog(c.line);
+    fw::SetLogSink(nullptr);
+    EXPECT_EQ(lines, std::vector<std::string>{c.written});
+  }
+}
