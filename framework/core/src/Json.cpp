@@ -1,9 +1,12 @@
 #include "fw/Json.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <vector>
 
 namespace fw {
 
@@ -11,95 +14,300 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-// Builds the tree straight from the parser's events: each member goes into its Dictionary
-// as it is read (a repeated name keeps its first place and takes the last value), so
-// parsing takes time in proportion to the text.
-class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
+// A strict RFC 8259 reader of UTF-8 text that builds the tree as it goes: each member goes
+// into its Dictionary as it is read (a repeated name keeps its first place and takes the
+// last value), so reading takes time in proportion to the text. A byte-order mark at the
+// start is skipped. Numbers are read as the C library reads them, whatever the locale.
+class Reader {
  public:
-  Variant root;
-  std::string error;
+  explicit Reader(std::string_view text) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
 
-  bool null() override { return Put(Variant()); }
-  bool boolean(bool b) override { return Put(Variant(b)); }
-  bool number_integer(number_integer_t v) override {
-    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-      return Put(Variant(static_cast<int32_t>(v)));
-    return Put(Variant(static_cast<int64_t>(v)));
-  }
-  bool number_unsigned(number_unsigned_t v) override {
-    if (v <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return Put(Variant(static_cast<int32_t>(v)));
-    if (v <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Put(Variant(static_cast<int64_t>(v)));
-    return Put(Variant(static_cast<double>(v)));
-  }
-  bool number_float(number_float_t v, const string_t&) override { return Put(Variant(static_cast<double>(v))); }
-  bool string(string_t& s) override { return Put(Variant(std::move(s))); }
-  bool binary(binary_t&) override {
-    error = "JSONException: unsupported value";
-    return false;
-  }
-  bool start_object(std::size_t) override { return Open(Variant(Dictionary())); }
-  bool key(string_t& k) override {
-    key_ = std::move(k);
-    return true;
-  }
-  bool end_object() override { return Close(); }
-  bool start_array(std::size_t) override { return Open(Variant(List())); }
-  bool end_array() override { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    error = std::string("JSONException: ") + e.what();
-    return false;
+  Variant Document() {
+    if (end_ - p_ >= 3 && static_cast<unsigned char>(p_[0]) == 0xEF && static_cast<unsigned char>(p_[1]) == 0xBB &&
+        static_cast<unsigned char>(p_[2]) == 0xBF)
+      p_ += 3;
+    SkipSpace();
+    Variant v = Value(0);
+    SkipSpace();
+    if (p_ != end_) Fail("unexpected text after the document");
+    return v;
   }
 
  private:
-  struct Container {
-    Variant value;
-    std::string key;  // the member name this container goes under in its parent
-  };
+  [[noreturn]] void Fail(const std::string& what) const {
+    size_t line = 1, column = 1;
+    for (const char* q = begin_; q < p_ && q < end_; ++q) {
+      if (*q == '\n')
+        ++line, column = 1;
+      else
+        ++column;
+    }
+    throw JSONException("JSONException: syntax error at line " + std::to_string(line) + ", column " +
+                        std::to_string(column) + ": " + what);
+  }
 
-  bool Put(Variant v) {
-    if (open_.empty()) {
-      root = std::move(v);
-    } else if (open_.back().value.IsDictionary()) {
-      open_.back().value.DictionaryValue().SetValue(key_, v);
+  void SkipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  void Expect(char c, const char* what) {
+    if (p_ == end_ || *p_ != c) Fail(std::string("expected ") + what);
+    ++p_;
+  }
+
+  Variant Value(int depth) {
+    if (p_ == end_) Fail("unexpected end of input; expected a value");
+    switch (*p_) {
+      case '{': return Object(depth);
+      case '[': return Array(depth);
+      case '"': return Variant(String());
+      case 't': return Literal("true", Variant(true));
+      case 'f': return Literal("false", Variant(false));
+      case 'n': return Literal("null", Variant());
+      default:
+        if (*p_ == '-' || (*p_ >= '0' && *p_ <= '9')) return Number();
+        Fail("expected a value");
+    }
+  }
+
+  Variant Literal(std::string_view word, Variant v) {
+    if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+      Fail("invalid literal");
+    p_ += word.size();
+    return v;
+  }
+
+  void Enter(int depth) {
+    if (depth >= kMaxJSONNesting) Fail("nesting too deep");
+  }
+
+  Variant Object(int depth) {
+    Enter(depth);
+    ++p_;
+    Dictionary d;
+    SkipSpace();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      return d;
+    }
+    while (true) {
+      SkipSpace();
+      if (p_ == end_ || *p_ != '"') Fail("expected a member name");
+      std::string key = String();
+      SkipSpace();
+      Expect(':', "':'");
+      SkipSpace();
+      d.SetValue(key, Value(depth + 1));
+      SkipSpace();
+      if (p_ == end_) Fail("unexpected end of input; expected ',' or '}'");
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      Expect('}', "',' or '}'");
+      return d;
+    }
+  }
+
+  Variant Array(int depth) {
+    Enter(depth);
+    ++p_;
+    List l;
+    SkipSpace();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      return l;
+    }
+    while (true) {
+      SkipSpace();
+      l.Add(Value(depth + 1));
+      SkipSpace();
+      if (p_ == end_) Fail("unexpected end of input; expected ',' or ']'");
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      Expect(']', "',' or ']'");
+      return l;
+    }
+  }
+
+  unsigned Hex4() {
+    if (end_ - p_ < 4) Fail("incomplete \\u escape");
+    unsigned v = 0;
+    for (int i = 0; i < 4; ++i) {
+      char c = *p_++;
+      v <<= 4;
+      if (c >= '0' && c <= '9')
+        v |= static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        v |= static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        v |= static_cast<unsigned>(c - 'A' + 10);
+      else
+        Fail("invalid \\u escape");
+    }
+    return v;
+  }
+
+  static void Append(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-      open_.back().value.ListValue().Add(v);
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-    return true;
-  }
-  bool Open(Variant container) {
-    if (open_.size() >= static_cast<size_t>(kMaxJSONNesting)) {
-      error = "JSONException: nesting too deep";
-      return false;
-    }
-    open_.push_back({std::move(container), std::move(key_)});
-    return true;
-  }
-  bool Close() {
-    Container done = std::move(open_.back());
-    open_.pop_back();
-    key_ = std::move(done.key);
-    return Put(std::move(done.value));
   }
 
-  std::vector<Container> open_;
-  std::string key_;
+  // Length of the well-formed UTF-8 sequence at p_ (RFC 3629: no overlong forms, no
+  // surrogates, nothing above U+10FFFF), or 0.
+  size_t Utf8Length() const {
+    auto byte = [&](ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+    unsigned char c = byte(0);
+    ptrdiff_t left = end_ - p_;
+    auto cont = [&](ptrdiff_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+      return i < left && byte(i) >= lo && byte(i) <= hi;
+    };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+    if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
+  }
+
+  std::string String() {
+    ++p_;  // the opening quote
+    std::string out;
+    while (true) {
+      const char* run = p_;
+      while (p_ != end_) {
+        unsigned char c = static_cast<unsigned char>(*p_);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++p_;
+      }
+      out.append(run, static_cast<size_t>(p_ - run));
+      if (p_ == end_) Fail("unexpected end of input in a string");
+      unsigned char c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return out;
+      }
+      if (c < 0x20) Fail("control character in a string must be escaped");
+      if (c >= 0x80) {
+        size_t n = Utf8Length();
+        if (n == 0) Fail("invalid UTF-8 in a string");
+        out.append(p_, n);
+        p_ += n;
+        continue;
+      }
+      // A backslash.
+      if (++p_ == end_) Fail("unexpected end of input in a string");
+      char e = *p_++;
+      switch (e) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          unsigned cp = Hex4();
+          if (cp >= 0xDC00 && cp <= 0xDFFF) Fail("a low surrogate must follow a high one");
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') Fail("a high surrogate must be followed by a low one");
+            p_ += 2;
+            unsigned low = Hex4();
+            if (low < 0xDC00 || low > 0xDFFF) Fail("a high surrogate must be followed by a low one");
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          }
+          Append(out, cp);
+          break;
+        }
+        default: Fail("invalid escape in a string");
+      }
+    }
+  }
+
+  Variant Number() {
+    const char* start = p_;
+    bool negative = *p_ == '-';
+    if (negative) ++p_;
+    auto digits = [&] {
+      const char* d = p_;
+      while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+      return p_ != d;
+    };
+    if (p_ == end_) Fail("invalid number");
+    if (*p_ == '0') {
+      ++p_;
+    } else if (!digits()) {
+      Fail("invalid number");
+    }
+    bool integral = true;
+    if (p_ != end_ && *p_ == '.') {
+      ++p_;
+      integral = false;
+      if (!digits()) Fail("invalid number: digits expected after '.'");
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      integral = false;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (!digits()) Fail("invalid number: digits expected in the exponent");
+    }
+    if (integral) {
+      if (negative) {
+        int64_t v = 0;
+        auto r = std::from_chars(start, p_, v);
+        if (r.ec == std::errc() && r.ptr == p_) {
+          if (v >= std::numeric_limits<int32_t>::min()) return Variant(static_cast<int32_t>(v));
+          return Variant(v);
+        }
+      } else {
+        uint64_t v = 0;
+        auto r = std::from_chars(start, p_, v);
+        if (r.ec == std::errc() && r.ptr == p_) {
+          if (v <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return Variant(static_cast<int32_t>(v));
+          if (v <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Variant(static_cast<int64_t>(v));
+          return Variant(static_cast<double>(v));
+        }
+      }
+      // Too large for a 64-bit integer: read as a double.
+    }
+    static locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    std::string token(start, static_cast<size_t>(p_ - start));
+    double d = ::strtod_l(token.c_str(), nullptr, cLocale);
+    if (!std::isfinite(d)) {
+      p_ = start;
+      Fail("number overflow: " + token);
+    }
+    return Variant(d);
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
 };
 
 bool IsJSONWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
-Variant ParseJSON(std::string_view text) {
-  TreeBuilder builder;
-  bool ok = false;
-  try {
-    ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
-  } catch (const nlohmann::json::exception& e) {
-    throw JSONException(std::string("JSONException: ") + e.what());
-  }
-  if (!ok) throw JSONException(builder.error.empty() ? "JSONException: invalid document" : builder.error);
-  return builder.root;
-}
+Variant ParseJSON(std::string_view text) { return Reader(text).Document(); }
 
 Variant ParseJSONFileText(std::string_view bytes) {
   for (char c : bytes)

@@ -1,8 +1,8 @@
 #include "fw/Variant.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
-#include <unordered_map>
 
 #include "fw/Text.h"
 
@@ -10,41 +10,67 @@ namespace fw {
 
 // Entries in insertion order, and beside them an index from key to position once the
 // dictionary has grown past a few keys (a short scan is faster than hashing, and most
-// dictionaries are small items). Keys compare byte for byte.
+// dictionaries are small items). The index is an open-addressing table of positions with
+// each entry's hash kept beside it. Keys compare byte for byte.
 struct Dictionary::Impl {
   static constexpr size_t kIndexFrom = 8;
 
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  struct Equal {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-  };
-
   std::vector<std::pair<std::string, Variant>> entries;
-  std::unordered_map<std::string, size_t, Hash, Equal> index;  // empty while entries are few
+  std::vector<size_t> hashes;   // of each entry's key, while indexed
+  std::vector<uint32_t> slots;  // entry position + 1, 0 for a free slot; empty while not indexed
+
+  static size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
   // Position of the key, or entries.size().
   size_t find(std::string_view key) const {
-    if (entries.size() < kIndexFrom) {
+    if (slots.empty()) {
       for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].first == key) return i;
       return entries.size();
     }
-    auto it = index.find(key);
-    return it == index.end() ? entries.size() : it->second;
+    size_t h = hashOf(key), mask = slots.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      uint32_t slot = slots[i];
+      if (slot == 0) return entries.size();
+      if (hashes[slot - 1] == h && entries[slot - 1].first == key) return slot - 1;
+    }
+  }
+
+  void place(size_t position) {
+    size_t mask = slots.size() - 1;
+    size_t i = hashes[position] & mask;
+    while (slots[i] != 0) i = (i + 1) & mask;
+    slots[i] = static_cast<uint32_t>(position + 1);
+  }
+
+  // Builds the index anew (kept at most half full), or drops it when the entries are few.
+  void reindex() {
+    slots.clear();
+    if (entries.size() < kIndexFrom) {
+      hashes.clear();
+      return;
+    }
+    if (hashes.size() != entries.size()) {
+      hashes.resize(entries.size());
+      for (size_t i = 0; i < entries.size(); ++i) hashes[i] = hashOf(entries[i].first);
+    }
+    size_t size = 16;
+    while (size < entries.size() * 2) size *= 2;
+    slots.assign(size, 0);
+    for (size_t i = 0; i < entries.size(); ++i) place(i);
   }
 
   void append(std::string key, Variant value) {
     entries.emplace_back(std::move(key), std::move(value));
-    if (entries.size() == kIndexFrom) {
-      index.reserve(entries.size() * 2);
-      for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, i);
-    } else if (entries.size() > kIndexFrom) {
-      index.emplace(entries.back().first, entries.size() - 1);
+    if (slots.empty()) {
+      if (entries.size() >= kIndexFrom) reindex();
+      return;
     }
+    hashes.push_back(hashOf(entries.back().first));
+    if (entries.size() * 2 > slots.size())
+      reindex();
+    else
+      place(entries.size() - 1);
   }
 
   void set(std::string_view key, Variant value) {
@@ -57,14 +83,14 @@ struct Dictionary::Impl {
 
   void erase(size_t at) {
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
-    index.clear();
-    if (entries.size() >= kIndexFrom)
-      for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, i);
+    if (!hashes.empty()) hashes.erase(hashes.begin() + static_cast<std::ptrdiff_t>(at));
+    reindex();
   }
 
   void clear() {
     entries.clear();
-    index.clear();
+    hashes.clear();
+    slots.clear();
   }
 };
 

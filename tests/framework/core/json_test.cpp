@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+
 #include "fw/Json.h"
 
 using fw::Variant;
@@ -116,5 +122,171 @@ TEST(Json, FileTextIsBlankOnlyWithJSONWhiteSpace) {
   for (const char* text : refused) {
     SCOPED_TRACE(text);
     EXPECT_THROW(fw::ParseJSONFileText(text), fw::JSONException);
+  }
+}
+
+namespace {
+
+// The reading that came before this reader, through the general JSON library, as the
+// reference for everything but nesting and the NUL byte (the library takes a NUL as the
+// end of the input and ignores what follows).
+std::optional<Variant> ReferenceParse(const std::string& text) {
+  using ojson = nlohmann::ordered_json;
+  std::function<Variant(const ojson&)> convert = [&](const ojson& j) -> Variant {
+    switch (j.type()) {
+      case ojson::value_t::null: return Variant();
+      case ojson::value_t::boolean: return Variant(j.get<bool>());
+      case ojson::value_t::number_integer: {
+        int64_t v = j.get<int64_t>();
+        if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
+        return Variant(v);
+      }
+      case ojson::value_t::number_unsigned: {
+        uint64_t v = j.get<uint64_t>();
+        if (v <= INT32_MAX) return Variant(static_cast<int32_t>(v));
+        if (v <= INT64_MAX) return Variant(static_cast<int64_t>(v));
+        return Variant(static_cast<double>(v));
+      }
+      case ojson::value_t::number_float: return Variant(j.get<double>());
+      case ojson::value_t::string: return Variant(j.get<std::string>());
+      case ojson::value_t::array: {
+        fw::List list;
+        for (const auto& e : j) list.Add(convert(e));
+        return list;
+      }
+      case ojson::value_t::object: {
+        fw::Dictionary d;
+        for (auto it = j.begin(); it != j.end(); ++it) d.SetValue(it.key(), convert(it.value()));
+        return d;
+      }
+      default: return Variant();
+    }
+  };
+  try {
+    return convert(ojson::parse(text));
+  } catch (const ojson::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Variant> Parse(const std::string& text) {
+  try {
+    return fw::ParseJSON(text);
+  } catch (const fw::JSONException&) {
+    return std::nullopt;
+  }
+}
+
+void ExpectSameAsReference(const std::string& text) {
+  auto expected = ReferenceParse(text);
+  auto got = Parse(text);
+  ASSERT_EQ(got.has_value(), expected.has_value()) << ::testing::PrintToString(text);
+  if (got) EXPECT_TRUE(got->StrictEquals(*expected)) << ::testing::PrintToString(text);
+}
+
+}  // namespace
+
+TEST(Json, ReadsEveryDocumentAsTheGeneralLibraryDoes) {
+  const char* cases[] = {
+      "{}",
+      "[]",
+      " [ ] ",
+      "\xEF\xBB\xBF{\"a\":1}",
+      "\xEF\xBB{}",
+      "0",
+      "-0",
+      "-0.0",
+      "01",
+      "1.",
+      ".5",
+      "-",
+      "+1",
+      "1e",
+      "1e+",
+      "1E5",
+      "1e-400",
+      "1e400",
+      "-1e400",
+      "123456789012345678901234567890",
+      "-9223372036854775808",
+      "-9223372036854775809",
+      "18446744073709551616",
+      "4.9e-324",
+      "0.1",
+      "1.7976931348623157e308",
+      "2.5e-3",
+      "true",
+      "tru",
+      "truex",
+      "null",
+      "nul",
+      "[1,2,]",
+      "[,]",
+      "{\"a\"}",
+      "{\"a\":1,}",
+      "{,}",
+      "{\"a\" : 1 , \"b\":[true , null]}",
+      "\"\\u0000\"",
+      "\"\\ud83d\\ude00\"",
+      "\"\\ud83d\"",
+      "\"\\ude00\"",
+      "\"\\ud83dx\"",
+      "\"\\ud83d\\u0041\"",
+      "\"\\uZZZZ\"",
+      "\"\\u00e9\\u00E9\"",
+      "\"\\/\\b\\f\\n\\r\\t\\\"\\\\\"",
+      "\"\\x\"",
+      "\"tab\there\"",
+      "\"line\nfeed\"",
+      "\"\x7F\"",
+      "\"\xC3\xA9\"",
+      "\"\xC3\"",
+      "\"\xC0\x80\"",
+      "\"\xE0\x80\x80\"",
+      "\"\xED\xA0\x80\"",
+      "\"\xEF\xBF\xBF\"",
+      "\"\xF0\x9F\x98\x80\"",
+      "\"\xF4\x90\x80\x80\"",
+      "\"\xF5\x80\x80\x80\"",
+      "\"\x80\"",
+      "\"\xFF\"",
+      "\"unterminated",
+      "{\"a\":1}{}",
+      "[1] x",
+      "\f[]",
+      "[]\v",
+      "[\r\n\t1\r\n]",
+      "{\"k\":1,\"k\":2,\"j\":3,\"k\":{\"z\":[]}}",
+  };
+  for (const char* text : cases) ExpectSameAsReference(text);
+
+  // Documents changed at random from a few seeds: the same outcome, byte for byte.
+  const std::string seeds[] = {
+      R"({"loginSets": {"Café": {"triggerIndex": 2, "triggerParams": {"ssid": "Maison", "n": -12, "r": 1.5e2},
+          "items": [{"name": "A\\ B", "path": "/x/A\\ B.app", "type": "Application", "delay": 3, "hideWindow": true}]},
+          "Deux": {"items": [], "triggerIndex": 18446744073709551615}}})",
+      R"([null, true, false, 0, -1, 2147483648, "\u00e9\ud83d\ude00", {"a": {"b": [1, [2, {}]]}}])",
+  };
+  std::mt19937 random(12);
+  const char alphabet[] = "{}[]:,\"\\ \n\t0123456789-+.eEaltrunfsx\xC3\xA9\xED\xF0\x80";
+  for (const auto& seed : seeds) {
+    ExpectSameAsReference(seed);
+    for (int i = 0; i < 3000; ++i) {
+      std::string text = seed;
+      for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
+        size_t at = random() % (text.size() + 1);
+        char c = alphabet[random() % (sizeof alphabet - 1)];
+        switch (random() % 3) {
+          case 0: text.insert(at, 1, c); break;
+          case 1:
+            if (at < text.size()) text.erase(at, 1);
+            break;
+          default:
+            if (at < text.size()) text[at] = c;
+        }
+      }
+      ExpectSameAsReference(text);
+      if (::testing::Test::HasFailure()) return;
+    }
   }
 }

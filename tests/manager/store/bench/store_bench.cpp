@@ -1,5 +1,6 @@
 // Time of the configuration writer and of the Manager's loader on a generated configuration
-// of 1,000 sets of 20 items each.
+// of 1,000 sets of 20 items each, and of the reader and the loader on files of many sets
+// without items (5,000 and 50,000), whose times must grow in proportion to the number of sets.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include "app/App.h"
 #include "editor/Window1.h"
 #include "fw/Files.h"
+#include "fw/Json.h"
 #include "fw/SystemLog.h"
 #include "fw/Variant.h"
 #include "platform/Service.h"
@@ -69,6 +71,16 @@ void BM_GenerateConfigurationText(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateConfigurationText)->Unit(benchmark::kMillisecond);
 
+// The JSON parser alone on the same text.
+void BM_ParseJSON(benchmark::State& state) {
+  std::string text = store::GenerateConfigurationText(GenerateModel());
+  for (auto _ : state) {
+    fw::Variant root = fw::ParseJSON(text);
+    benchmark::DoNotOptimize(root);
+  }
+}
+BENCHMARK(BM_ParseJSON)->Unit(benchmark::kMillisecond);
+
 void BM_ReadLoginSets(benchmark::State& state) {
   std::string text = store::GenerateConfigurationText(GenerateModel());
   for (auto _ : state) {
@@ -77,6 +89,17 @@ void BM_ReadLoginSets(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadLoginSets)->Unit(benchmark::kMillisecond);
+
+// Many sets without items: the reader alone.
+void BM_ReadManySets(benchmark::State& state) {
+  std::string text = store::GenerateConfigurationText(GenerateModel(static_cast<int>(state.range(0)), 0));
+  for (auto _ : state) {
+    fw::Dictionary sets = store::ReadLoginSets(text);
+    benchmark::DoNotOptimize(sets);
+  }
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_ReadManySets)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The Manager's writer and loader on a real main window, in a temporary home folder.
 class WindowBench {
@@ -126,6 +149,19 @@ void BM_LoadConfigurationFromJSON(benchmark::State& state) {
   state.counters["sets"] = static_cast<double>(bench.window->lb_Sets()->RowCount());
 }
 BENCHMARK(BM_LoadConfigurationFromJSON)->Unit(benchmark::kMillisecond);
+
+// Many sets without items, through the main window: reading, the model and the sets list.
+void BM_LoadManySets(benchmark::State& state) {
+  WindowBench bench;
+  bench.window->mLoginSetsData = GenerateModel(static_cast<int>(state.range(0)), 0);
+  if (!bench.window->SaveConfigurationToJSON()) state.SkipWithError("the write failed");
+  for (auto _ : state) {
+    bench.window->mLoginSetsData = fw::Dictionary();
+    if (!bench.window->LoadConfigurationFromJSON(bench.File())) state.SkipWithError("the load failed");
+  }
+  state.counters["sets"] = static_cast<double>(bench.window->lb_Sets()->RowCount());
+}
+BENCHMARK(BM_LoadManySets)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
