@@ -159,6 +159,10 @@ TEST_F(QtHttpTest, AnswersWithStatusBodyAndLowerCaseHeaders) {
   } cases[] = {
       {"/hello", false, 200, "hello from the test server", ""},
       {"/missing", false, 404, "not here", ""},
+      {"/status/400", false, 400, "status 400", ""},
+      {"/status/401", false, 401, "status 401", ""},
+      {"/status/500", false, 500, "status 500", ""},
+      {"/status/503", false, 503, "status 503", ""},
       {"/redirect", false, 302, "moved", "/hello"},
       {"/redirect", true, 200, "hello from the test server", ""},
   };
