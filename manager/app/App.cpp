@@ -3,14 +3,17 @@
 #include "app/BuildSettings.h"
 #include "app/MainMenuBar.h"
 #include "app/Pictures.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "fw/Clock.h"
 #include "fw/Text.h"
 #include "fw/Variant.h"
 #include "platform/Locale.h"
 #include "platform/Service.h"
 
-App::App(Creation) { Window1::HandStateToNewWindows(this); }
+App::App(Creation) {
+  SharedMenuBar = [] { return std::shared_ptr<fw::ui::MenuBar>(MainMenuBar()); };
+  Window1::HandStateToNewWindows(this);
+}
 
 App::~App() { Window1::HandStateToNewWindows(nullptr); }
 

@@ -1,5 +1,6 @@
 // The enabling rules of the items list, the remove-item button and the Save button.
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "store/ConfigurationFile.h"

@@ -1,6 +1,7 @@
 // Handlers of the items list, the sets list and the set and item buttons. Each is
 // connected when the controls are created; the ones below do nothing yet.
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 
 // ---- Items list ----
 bool Window1::ListBox1_CellPressed(fw::ui::ListBox&, int64_t, int64_t, int64_t, int64_t) { return false; }

@@ -3,8 +3,7 @@
 // of the layout's own controls.
 #include <string>
 
-#include "app/MainMenuBar.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "platform/Service.h"
 #include "platform/SystemSettings.h"
 
@@ -58,7 +57,7 @@ Window1::Window1() : mAppState(HandedState()) {
 
 void Window1::Layout() {
   SetBackgroundColor(Color::White());
-  SetMenuBar(MainMenuBar());
+  if (mAppState && mAppState->SharedMenuBar) SetMenuBar(mAppState->SharedMenuBar());
   SetSize(924, 422);
   SetMinimumSize(64, 64);
   SetMaximumSize(32000, 32000);

@@ -2,7 +2,8 @@
 // registration question, the default configuration, and the items list's enabling, in this
 // order.
 #include "editor/EditorTexts.h"
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 #include "fw/Files.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"

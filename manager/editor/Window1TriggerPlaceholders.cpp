@@ -1,6 +1,6 @@
 // Stand-ins for the trigger menu's and the sets list's double-press handlers until the
 // trigger assignment arrives: they do nothing.
-#include "editor/Window1.h"
+#include "window/Window1.h"
 
 void Window1::PopupMenuTrigger_SelectionChanged(fw::ui::PopupMenu&, const std::string&) {}
 

@@ -2,6 +2,13 @@
 // AppState: the application's state that the Manager's windows read and change. The
 // application object owns it and hands it to the windows it makes; the subsystems reach it
 // through the window they work in, never through the application object.
+#include <functional>
+#include <memory>
+
+namespace fw::ui {
+class MenuBar;
+}
+
 namespace manager {
 
 struct AppState {
@@ -10,6 +17,8 @@ struct AppState {
   bool SavedChange = true;
   // True: texts that exist in both languages are shown in French; False: in English.
   bool LangFR = true;
+  // The menu bar the windows share (the application's); none: windows have no menu bar.
+  std::function<std::shared_ptr<fw::ui::MenuBar>()> SharedMenuBar;
 };
 
 }  // namespace manager

@@ -1,5 +1,6 @@
 // The configuration file: its default location, the writer and the Manager's loader.
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"

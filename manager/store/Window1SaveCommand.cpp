@@ -1,6 +1,7 @@
 // The Save command: every set stored again from the lists, the empty check, the validation
 // of the delays, the write, and what the user is told.
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"

@@ -1,6 +1,7 @@
 // The set model and the items list: storing the shown set's rows into mLoginSetsData,
 // showing a set's items, and rebuilding a set's trigger parameters.
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
@@ -106,3 +107,5 @@ fw::Dictionary Window1::GetTriggerParameters(const std::string& setName, const f
   }
   return result;
 }
+
+store::SetModel Window1::Sets() { return store::SetModel(mLoginSetsData); }

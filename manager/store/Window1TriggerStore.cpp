@@ -1,5 +1,6 @@
 // Each set's trigger index and trigger parameters in mLoginSetsData, through the set model.
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"

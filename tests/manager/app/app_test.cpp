@@ -8,7 +8,7 @@
 #include "ShellTestEnv.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "fw/Clock.h"
 #include "fw/Variant.h"
 

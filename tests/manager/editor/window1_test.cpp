@@ -10,7 +10,7 @@
 #include "../app/ShellTestEnv.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 
 class Window1TestPeer {
  public:
@@ -25,6 +25,16 @@ namespace {
 
 // A window as its construction leaves it, before any opening event.
 std::shared_ptr<class Window1> Constructed() { return std::make_shared<class Window1>(); }
+
+// The same, made while an application state that shares the Manager's menu bar is handed out.
+std::shared_ptr<class Window1> ConstructedWithTheSharedMenuBar() {
+  static manager::AppState state;  // outlives the window, which keeps a pointer to it
+  state.SharedMenuBar = [] { return std::shared_ptr<fw::ui::MenuBar>(MainMenuBar()); };
+  Window1::HandStateToNewWindows(&state);
+  auto w = Constructed();
+  Window1::HandStateToNewWindows(nullptr);
+  return w;
+}
 
 TEST(Window1, PropertiesStartWithTheirDefaults) {
   ShellTestEnv env;
@@ -54,7 +64,8 @@ TEST(Window1, KeepsTheStateHandedToNewWindows) {
 
 TEST(Window1, WindowPropertiesAndTheSharedMenuBar) {
   ShellTestEnv env;
-  auto w = Constructed();
+  EXPECT_FALSE(Constructed()->HasMenuBar());  // no application state: no menu bar
+  auto w = ConstructedWithTheSharedMenuBar();
   EXPECT_EQ(w->Title(), "Lumarel Manager");
   EXPECT_EQ(w->Width(), 924);
   EXPECT_EQ(w->Height(), 422);
@@ -252,7 +263,7 @@ TEST(Window1, EveryHandledEventIsConnectedAndNoOther) {
 
 TEST(Window1, MenuItemAccessorsFindTheSharedBarsItems) {
   ShellTestEnv env;
-  auto w = Constructed();
+  auto w = ConstructedWithTheSharedMenuBar();
   struct Case {
     const char* name;
     fw::ui::MenuItem* item;

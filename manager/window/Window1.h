@@ -23,7 +23,10 @@
 #include "fw/ui/Types.h"
 #include "fw/ui/Window.h"
 #include "state/AppState.h"
-#include "store/SetModel.h"
+
+namespace store {
+class SetModel;
+}
 
 class Window1 : public fw::ui::Window {
  public:
@@ -49,7 +52,8 @@ class Window1 : public fw::ui::Window {
   // until the items list opens.
   std::optional<fw::Dictionary> mLoginSetsData;
   // The typed operations on mLoginSetsData.
-  store::SetModel Sets() { return store::SetModel(mLoginSetsData); }
+  // Defined in store/SetModel.cpp; callers include store/SetModel.h.
+  store::SetModel Sets();
 
   // ======================================================================================
   // Layout and controls (construction, control and menu-item accessors)
