@@ -10,9 +10,9 @@
 #include "platform/Locale.h"
 #include "platform/Service.h"
 
-App::App(Creation) {}
+App::App(Creation) { Window1::HandStateToNewWindows(this); }
 
-App::~App() = default;
+App::~App() { Window1::HandStateToNewWindows(nullptr); }
 
 class App& App() {
   auto* app = dynamic_cast<class App*>(fw::ui::DesktopApplication::Instance());

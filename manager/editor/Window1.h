@@ -22,11 +22,22 @@
 #include "fw/ui/PopupMenu.h"
 #include "fw/ui/Types.h"
 #include "fw/ui/Window.h"
+#include "state/AppState.h"
+#include "store/SetModel.h"
 
 class Window1 : public fw::ui::Window {
  public:
-  // Runs Layout, then CreateControls. The accessor Window1() makes the instance.
+  // Runs Layout, then CreateControls. The accessor Window1() makes the instance. The window
+  // takes the application's state handed to new main windows (see HandStateToNewWindows).
   Window1();
+
+  // The application's state this window reads and changes (LangFR, SavedChange): the one
+  // handed to new main windows when it was made, else the one handed now. Throws
+  // fw::NilObject when there is none.
+  manager::AppState& State() const;
+  // The state that main windows made from now on are handed (nullptr: none). The
+  // application object hands its own while it lives.
+  static void HandStateToNewWindows(manager::AppState* state);
 
   // ======================================================================================
   // Properties
@@ -37,6 +48,8 @@ class Window1 : public fw::ui::Window {
   // The whole configuration in memory: "loginSets" maps each set name to its set. None
   // until the items list opens.
   std::optional<fw::Dictionary> mLoginSetsData;
+  // The typed operations on mLoginSetsData.
+  store::SetModel Sets() { return store::SetModel(mLoginSetsData); }
 
   // ======================================================================================
   // Layout and controls (construction, control and menu-item accessors)
@@ -186,6 +199,8 @@ class Window1 : public fw::ui::Window {
   friend class Window1TestPeer;
 
   // ---- Private properties ----
+  // The application's state handed at construction (nullptr: none was).
+  manager::AppState* mAppState = nullptr;
   // Column of the last press in the sets list.
   int64_t mLastClickedColumn = 0;
   // Name of the set being renamed in place, as it was before the edit.

@@ -34,7 +34,24 @@ void ApplyListStyle(fw::ui::ListBox& lb) {
 
 std::shared_ptr<class Window1> Window1() { return fw::ui::ImplicitInstance<class Window1>::Get(); }
 
-Window1::Window1() {
+namespace {
+
+manager::AppState*& HandedState() {
+  static manager::AppState* state = nullptr;
+  return state;
+}
+
+}  // namespace
+
+void Window1::HandStateToNewWindows(manager::AppState* state) { HandedState() = state; }
+
+manager::AppState& Window1::State() const {
+  manager::AppState* state = mAppState ? mAppState : HandedState();
+  if (!state) throw fw::NilObject();
+  return *state;
+}
+
+Window1::Window1() : mAppState(HandedState()) {
   Layout();
   CreateControls();
 }

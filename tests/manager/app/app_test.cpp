@@ -24,6 +24,22 @@ TEST(App, BothFlagsAreTrueWhenCreated) {
   EXPECT_EQ(&App(), &app);
 }
 
+TEST(App, HandsItsStateToTheMainWindowsItLivesFor) {
+  ShellTestEnv env;
+  std::shared_ptr<class Window1> before;
+  {
+    class App app {
+      App::Creation {}
+    };
+    before = std::make_shared<class Window1>();
+    manager::AppState& state = app;
+    EXPECT_EQ(&before->State(), &state);
+    app.LangFR = false;
+    EXPECT_FALSE(before->State().LangFR);  // the window reads the application's own flags
+  }
+  EXPECT_THROW(std::make_shared<class Window1>()->State(), fw::NilObject);
+}
+
 TEST(App, AccessorWithoutApplicationThrows) { EXPECT_THROW(App(), fw::NilObject); }
 
 TEST(App, LanguageIsFrenchWhenTheLocaleContainsFrInAnyCase) {

@@ -38,6 +38,20 @@ TEST(Window1, PropertiesStartWithTheirDefaults) {
   EXPECT_FALSE(Window1TestPeer::HasDraggedRowData(*w));
 }
 
+TEST(Window1, KeepsTheStateHandedToNewWindows) {
+  ShellTestEnv env;
+  EXPECT_THROW(Constructed()->State(), fw::NilObject);
+
+  manager::AppState first;
+  manager::AppState second;
+  Window1::HandStateToNewWindows(&first);
+  auto w = Constructed();
+  Window1::HandStateToNewWindows(&second);
+  EXPECT_EQ(&w->State(), &first);  // handed when it was made
+  EXPECT_EQ(&Constructed()->State(), &second);
+  Window1::HandStateToNewWindows(nullptr);
+}
+
 TEST(Window1, WindowPropertiesAndTheSharedMenuBar) {
   ShellTestEnv env;
   auto w = Constructed();
