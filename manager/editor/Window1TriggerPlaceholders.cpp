@@ -5,3 +5,9 @@
 void Window1::PopupMenuTrigger_SelectionChanged(fw::ui::PopupMenu&, const std::string&) {}
 
 void Window1::lb_Sets_DoublePressed(fw::ui::ListBox&) {}
+
+void Window1::EditWiFiSettings(const std::string&) {}
+
+void Window1::EditGPSSettings(const std::string&) {}
+
+bool Window1::ConfigureTriggerBeforeAdd(const std::string&, int64_t) { return true; }

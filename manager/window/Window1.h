@@ -188,6 +188,10 @@ class Window1 : public fw::ui::Window {
   // item: the text of the chosen row ("" when no row is selected).
   void PopupMenuTrigger_SelectionChanged(fw::ui::PopupMenu& sender, const std::string& item);
   void lb_Sets_DoublePressed(fw::ui::ListBox& sender);
+  // Asks again for the set's Wi-Fi network name and stores it.
+  void EditWiFiSettings(const std::string& setName);
+  // Shows the map window for the set's GPS position.
+  void EditGPSSettings(const std::string& setName);
 
   // ======================================================================================
   // Login items bridge
@@ -197,6 +201,10 @@ class Window1 : public fw::ui::Window {
   bool IsLMLauncherInLoginItems();
   // Inserts the launcher bundle before the first login item.
   bool AddLMLauncherToLoginItems();
+  // The File menu's login-item commands. True when something was inserted, moved or added.
+  bool CopySetToLoginItems();
+  bool MoveSetToLoginItems();
+  bool ImportSetFromLoginItems();
 
  private:
   // Tests reach the private state through a class of this name.
@@ -228,6 +236,9 @@ class Window1 : public fw::ui::Window {
   std::string GetStoredWiFiSSIDFromData(const std::string& setName);
   // Trigger configuration: the French name of a trigger index.
   std::string GetTriggerName(int64_t triggerIndex);
+  // Trigger configuration: asks for a Wi-Fi or GPS trigger's parameter before it is
+  // stored; True when the assignment may go on.
+  bool ConfigureTriggerBeforeAdd(const std::string& setName, int64_t triggerIndex);
 };
 
 // The main window: the open instance, else a new one, created and opened. Holds no strong
