@@ -10,7 +10,7 @@
 #include "../app/ShellTestEnv.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 
 class Window1TestPeer {
  public:
@@ -26,6 +26,16 @@ namespace {
 // A window as its construction leaves it, before any opening event.
 std::shared_ptr<class Window1> Constructed() { return std::make_shared<class Window1>(); }
 
+// The same, made while an application state that shares the Manager's menu bar is handed out.
+std::shared_ptr<class Window1> ConstructedWithTheSharedMenuBar() {
+  static manager::AppState state;  // outlives the window, which keeps a pointer to it
+  state.SharedMenuBar = [] { return std::shared_ptr<fw::ui::MenuBar>(MainMenuBar()); };
+  Window1::HandStateToNewWindows(&state);
+  auto w = Constructed();
+  Window1::HandStateToNewWindows(nullptr);
+  return w;
+}
+
 TEST(Window1, PropertiesStartWithTheirDefaults) {
   ShellTestEnv env;
   auto w = Constructed();
@@ -38,9 +48,24 @@ TEST(Window1, PropertiesStartWithTheirDefaults) {
   EXPECT_FALSE(Window1TestPeer::HasDraggedRowData(*w));
 }
 
+TEST(Window1, KeepsTheStateHandedToNewWindows) {
+  ShellTestEnv env;
+  EXPECT_THROW(Constructed()->State(), fw::NilObject);
+
+  manager::AppState first;
+  manager::AppState second;
+  Window1::HandStateToNewWindows(&first);
+  auto w = Constructed();
+  Window1::HandStateToNewWindows(&second);
+  EXPECT_EQ(&w->State(), &first);  // handed when it was made
+  EXPECT_EQ(&Constructed()->State(), &second);
+  Window1::HandStateToNewWindows(nullptr);
+}
+
 TEST(Window1, WindowPropertiesAndTheSharedMenuBar) {
   ShellTestEnv env;
-  auto w = Constructed();
+  EXPECT_FALSE(Constructed()->HasMenuBar());  // no application state: no menu bar
+  auto w = ConstructedWithTheSharedMenuBar();
   EXPECT_EQ(w->Title(), "Lumarel Manager");
   EXPECT_EQ(w->Width(), 924);
   EXPECT_EQ(w->Height(), 422);
@@ -238,7 +263,7 @@ TEST(Window1, EveryHandledEventIsConnectedAndNoOther) {
 
 TEST(Window1, MenuItemAccessorsFindTheSharedBarsItems) {
   ShellTestEnv env;
-  auto w = Constructed();
+  auto w = ConstructedWithTheSharedMenuBar();
   struct Case {
     const char* name;
     fw::ui::MenuItem* item;
@@ -332,8 +357,11 @@ TEST(Window1, SaveButtonRunsTheSaveCommandEvenWhenPressedWhileDisabled) {
   };  // the window's opening reads the language
   auto w = Window1();
   w->Btn_SaveItems()->SetEnabled(false);
+  env.dialogs.ExpectMessageBox("Aucun ensemble à sauvegarder.");
   w->Btn_SaveItems()->Press();  // as the quit confirmation does
-  EXPECT_EQ(env.dialogs.shown, std::vector<std::string>{"Aucun ensemble à sauvegarder."});
+  EXPECT_TRUE(env.dialogs.Verify());
+  ASSERT_EQ(env.dialogs.Shown().size(), 1u);
+  EXPECT_EQ(env.dialogs.Shown()[0].message, "Aucun ensemble à sauvegarder.");
   EXPECT_FALSE(fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child("Lumarel.json").Exists());
   EXPECT_EQ(env.settings.loginItemsOpened, 0);
 }
@@ -348,7 +376,7 @@ TEST(Window1, OpenSettingsButtonAsksForTheLoginItemsPlaceAndChangesNothing) {
   EXPECT_EQ(env.settings.loginItemsOpened, 1);
   EXPECT_EQ(w->lb_Sets()->RowCount(), 0);
   EXPECT_EQ(w->ListBox1()->RowCount(), 0);
-  EXPECT_TRUE(env.dialogs.shown.empty());
+  EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "FakeLoginItems.h"
 #include "app/App.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "fw/Files.h"
 #include "fw/Json.h"
 #include "fw/SystemLog.h"
