@@ -207,6 +207,18 @@ class Window1 : public fw::ui::Window {
   bool ImportSetFromLoginItems();
 
  private:
+  // What a copy of the selected set into the login items did (Window1CopyToLoginItems.cpp).
+  struct LoginItemsCopy {
+    bool ran = false;  // the pre-checks passed and the summary was shown
+    int64_t added = 0, skipped = 0, errors = 0;
+  };
+  LoginItemsCopy CopySelectedSetToLoginItems();
+  // Stores the items list into the set it shows, as selecting another set does, so that
+  // the login-item commands see its unstored removals and reorders.
+  void StoreShownSetItems();
+
+ public:
+ private:
   // Tests reach the private state through a class of this name.
   friend class Window1TestPeer;
 
