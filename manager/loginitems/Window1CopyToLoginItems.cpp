@@ -19,6 +19,17 @@ void Window1::StoreShownSetItems() {
   if (!lastSelectedSet.empty()) SaveCurrentSetItems(lastSelectedSet);
 }
 
+std::string Window1::GetFileTypeFromPath(const std::string& path) {
+  auto endsWith = [&](std::string_view suffix) {
+    return path.size() >= suffix.size() &&
+           fw::EqualsIgnoreCase(std::string_view(path).substr(path.size() - suffix.size()), suffix);
+  };
+  if (endsWith(".app")) return "Application";
+  if (endsWith(".sh")) return "Shell Script";
+  if (endsWith(".scpt") || endsWith(".applescript")) return "AppleScript";
+  return "Fichier";
+}
+
 bool Window1::CopySetToLoginItems() { return CopySelectedSetToLoginItems().added > 0; }
 
 Window1::LoginItemsCopy Window1::CopySelectedSetToLoginItems() {

@@ -205,6 +205,9 @@ class Window1 : public fw::ui::Window {
   bool CopySetToLoginItems();
   bool MoveSetToLoginItems();
   bool ImportSetFromLoginItems();
+  // A type label by the path's ending, letter case ignored: "Application", "Shell Script",
+  // "AppleScript" or "Fichier" (not the stored "type" of a script).
+  std::string GetFileTypeFromPath(const std::string& path);
 
  private:
   // What a copy of the selected set into the login items did (Window1CopyToLoginItems.cpp).

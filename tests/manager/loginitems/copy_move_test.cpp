@@ -238,4 +238,19 @@ TEST_F(CopyMove, MoveWithoutSelectionShowsOneMessage) {
   EXPECT_TRUE(Entries().empty());
 }
 
+TEST_F(CopyMove, TypeLabelByEnding) {
+  OpenWithSets({});
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"/home/u/Applications/Tool.app", "Application"},
+      {"/x/TOOL.APP", "Application"},
+      {"/x/run.sh", "Shell Script"},
+      {"/x/a.SCPT", "AppleScript"},
+      {"/x/b.applescript", "AppleScript"},
+      {"/x/notes.txt", "Fichier"},
+      {"/x/app", "Fichier"},
+      {"", "Fichier"},
+  };
+  for (const auto& [path, label] : rows) EXPECT_EQ(w->GetFileTypeFromPath(path), label) << path;
+}
+
 }  // namespace
