@@ -104,7 +104,6 @@ Window1::LoginItemsCopy Window1::CopySelectedSetToLoginItems() {
   if (copy.skipped > 0) summary.Line(texts::kCopySkipped.Pick(fr, {fw::Str(copy.skipped)}));
   summary.Errors(fr, copy.errors, errorTexts);
   fw::ui::MessageBox(summary.Text());
-  copy.ran = true;
   return copy;
 }
 

@@ -212,7 +212,6 @@ class Window1 : public fw::ui::Window {
  private:
   // What a copy of the selected set into the login items did (Window1CopyToLoginItems.cpp).
   struct LoginItemsCopy {
-    bool ran = false;  // the pre-checks passed and the summary was shown
     int64_t added = 0, skipped = 0, errors = 0;
   };
   LoginItemsCopy CopySelectedSetToLoginItems();
@@ -220,7 +219,6 @@ class Window1 : public fw::ui::Window {
   // the login-item commands see its unstored removals and reorders.
   void StoreShownSetItems();
 
- public:
  private:
   // Tests reach the private state through a class of this name.
   friend class Window1TestPeer;
