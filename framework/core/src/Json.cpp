@@ -97,7 +97,7 @@ class Reader {
       SkipSpace();
       Expect(':', "':'");
       SkipSpace();
-      d.SetValue(key, Value(depth + 1));
+      d.Put(std::move(key), Value(depth + 1));
       SkipSpace();
       if (p_ == end_) Fail("unexpected end of input; expected ',' or '}'");
       if (*p_ == ',') {

@@ -61,6 +61,7 @@ struct Dictionary::Impl {
   }
 
   void append(std::string key, Variant value) {
+    if (entries.empty()) entries.reserve(kIndexFrom);  // most dictionaries stay this small
     entries.emplace_back(std::move(key), std::move(value));
     if (slots.empty()) {
       if (entries.size() >= kIndexFrom) reindex();
@@ -109,7 +110,15 @@ Variant Dictionary::Lookup(std::string_view key, const Variant& fallback) const 
   return at == impl_->entries.size() ? fallback : impl_->entries[at].second;
 }
 
-void Dictionary::SetValue(std::string_view key, const Variant& value) { impl_->set(key, value); }
+void Dictionary::SetValue(std::string_view key, Variant value) { impl_->set(key, std::move(value)); }
+
+void Dictionary::Put(std::string&& key, Variant&& value) {
+  size_t at = impl_->find(key);
+  if (at == impl_->entries.size())
+    impl_->append(std::move(key), std::move(value));
+  else
+    impl_->entries[at].second = std::move(value);
+}
 
 void Dictionary::Remove(std::string_view key) {
   size_t at = impl_->find(key);
@@ -157,6 +166,7 @@ void List::Set(int64_t index, const Variant& value) {
   (*impl_)[static_cast<size_t>(index)] = value;
 }
 void List::Add(const Variant& value) { impl_->push_back(value); }
+void List::Add(Variant&& value) { impl_->push_back(std::move(value)); }
 void List::Insert(int64_t index, const Variant& value) {
   if (index < 0 || index > Count()) throw OutOfBounds("OutOfBoundsException: index " + Str(index));
   impl_->insert(impl_->begin() + index, value);

@@ -46,8 +46,9 @@ class Dictionary {
   bool HasKey(std::string_view key) const;
   Variant Value(std::string_view key) const;  // throws KeyNotFound
   Variant Lookup(std::string_view key, const Variant& fallback) const;
-  void SetValue(std::string_view key, const Variant& value);  // new keys go to the end
-  void Remove(std::string_view key);                          // throws KeyNotFound
+  void SetValue(std::string_view key, Variant value);  // new keys go to the end
+  void Put(std::string&& key, Variant&& value);        // SetValue, taking both over
+  void Remove(std::string_view key);                   // throws KeyNotFound
   int64_t KeyCount() const;
   std::vector<std::string> Keys() const;
   std::string Key(int64_t index) const;  // throws OutOfBounds
@@ -71,6 +72,7 @@ class List {
   Variant At(int64_t index) const;  // throws OutOfBounds
   void Set(int64_t index, const Variant& value);
   void Add(const Variant& value);
+  void Add(Variant&& value);
   void Insert(int64_t index, const Variant& value);
   void RemoveAt(int64_t index);
   void RemoveAll();
