@@ -61,7 +61,6 @@ struct Dictionary::Impl {
   }
 
   void append(std::string key, Variant value) {
-    if (entries.empty()) entries.reserve(kIndexFrom);  // most dictionaries stay this small
     entries.emplace_back(std::move(key), std::move(value));
     if (slots.empty()) {
       if (entries.size() >= kIndexFrom) reindex();
