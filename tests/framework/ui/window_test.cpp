@@ -337,6 +337,19 @@ TEST_F(WindowTest, LabelMouseEventsFromTheUser) {
   EXPECT_EQ(app.unhandled[0], "link failed");
 }
 
+TEST_F(WindowTest, FontSizesAreInTheUnitOfPositions) {
+  auto w = std::make_shared<fwtest::PlainWindow>();
+  auto* l = w->AddControl<Label>("Small");
+  const QFont system = l->QtLabel()->font();
+  l->SetFontSize(11);
+  EXPECT_EQ(l->QtLabel()->font().pixelSize(), 11);
+  l->SetBold(true);  // other style changes keep the size
+  EXPECT_EQ(l->QtLabel()->font().pixelSize(), 11);
+  EXPECT_TRUE(l->QtLabel()->font().bold());
+  auto* other = w->AddControl<Label>("Default");  // no size: the system's
+  EXPECT_EQ(other->QtLabel()->font().pointSizeF(), system.pointSizeF());
+}
+
 TEST_F(WindowTest, CanvasShowsItsBackdropScaled) {
   auto w = std::make_shared<fwtest::PlainWindow>();
   auto* c = w->AddControl<Canvas>("Canvas1");
