@@ -164,6 +164,23 @@ TEST_F(MenuCommands, CopyOrMoveAsksInFrenchAndCancelTouchesNothing) {
   EXPECT_EQ(env.loginItems.inserts, 0);
 }
 
+TEST_F(MenuCommands, TheLoginItemCommandsReachTheWindowsOperations) {
+  // With no set selected each operation says so itself and reports that nothing was done.
+  app.Configure();
+  w->lb_Sets()->SetSelectedRowIndex(-1);
+  dialogs.ExpectDialog(fw::ui::DialogButton::Action, "Action à effectuer")
+      .ExpectMessageBox("Veuillez sélectionner un ensemble dans la liste de gauche.");
+  EXPECT_FALSE(app._ReplaceLoginSetItems_Action());  // "Copier"
+  dialogs.ExpectDialog(fw::ui::DialogButton::Alternate, "Action à effectuer")
+      .ExpectMessageBox("Veuillez sélectionner un ensemble dans la liste de gauche.");
+  EXPECT_FALSE(app._ReplaceLoginSetItems_Action());  // "Déplacer"
+  dialogs.ExpectMessageBox("Veuillez sélectionner un jeu dans la liste de gauche pour y importer");
+  EXPECT_FALSE(Choose("ImportLoginSetItems"));
+  EXPECT_TRUE(dialogs.Verify());
+  EXPECT_EQ(SetNames(*w), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(env.loginItems.inserts, 0);
+}
+
 // ---- Quit confirmation ----
 
 TEST_F(MenuCommands, NothingUnsavedQuitsWithoutAQuestion) {
