@@ -4,8 +4,10 @@
 // the properties to show. Without a session bus, or with no dock listening, nothing happens.
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFileInfo>
 #include <QString>
 #include <QVariantMap>
+#include <QtGlobal>
 #include <memory>
 
 #include "platform/LauncherBadge.h"
@@ -14,9 +16,18 @@
 namespace platform {
 namespace {
 
+bool SessionBusKnown() {
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
 class LinuxLauncherBadge : public LauncherBadge {
  public:
   void SetCount(const std::string& desktopEntryId, int64_t count) override {
+    // Without a session bus of the desktop's, none is started for this (D-Bus would launch
+    // one on the X display).
+    if (!SessionBusKnown()) return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     QDBusMessage signal =
