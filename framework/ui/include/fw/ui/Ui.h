@@ -9,6 +9,7 @@
 #include "fw/ui/Keyboard.h"
 #include "fw/ui/Label.h"
 #include "fw/ui/ListBox.h"
+#include "fw/ui/MapView.h"
 #include "fw/ui/Menu.h"
 #include "fw/ui/Picture.h"
 #include "fw/ui/PopupMenu.h"
