@@ -13,6 +13,7 @@
 #include "fw/ui/Menu.h"
 #include "fw/ui/Picture.h"
 #include "fw/ui/PopupMenu.h"
+#include "fw/ui/SegmentedControl.h"
 #include "fw/ui/TextField.h"
 #include "fw/ui/Types.h"
 #include "fw/ui/Window.h"
