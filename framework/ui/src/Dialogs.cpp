@@ -77,6 +77,11 @@ class RealPresenter : public Presenter {
     if (files.isEmpty()) return std::nullopt;
     return FolderItem(S(files.first()));
   }
+
+  void ShowModalWindow(Window& window) override {
+    Window::ModalSession session(window);
+    session.RunEventLoop();
+  }
 };
 
 Presenter* g_presenter = nullptr;

@@ -11,6 +11,7 @@ const char* KindName(TestPresenter::Kind k) {
     case TestPresenter::Kind::MessageBox: return "message box";
     case TestPresenter::Kind::MessageDialog: return "message dialog";
     case TestPresenter::Kind::OpenFileDialog: return "open-file dialog";
+    case TestPresenter::Kind::ModalWindow: return "modal window";
   }
   return "dialog";
 }
@@ -29,17 +30,22 @@ TestPresenter::~TestPresenter() {
 }
 
 TestPresenter& TestPresenter::ExpectMessageBox(const std::string& contains) {
-  script_.push_back({Kind::MessageBox, contains, DialogButton::Action, std::nullopt});
+  script_.push_back({Kind::MessageBox, contains, DialogButton::Action, std::nullopt, nullptr});
   verified_ = false;
   return *this;
 }
 TestPresenter& TestPresenter::ExpectDialog(DialogButton answer, const std::string& contains) {
-  script_.push_back({Kind::MessageDialog, contains, answer, std::nullopt});
+  script_.push_back({Kind::MessageDialog, contains, answer, std::nullopt, nullptr});
   verified_ = false;
   return *this;
 }
 TestPresenter& TestPresenter::ExpectOpenFile(std::optional<FolderItem> answer, const std::string& contains) {
-  script_.push_back({Kind::OpenFileDialog, contains, DialogButton::Cancel, std::move(answer)});
+  script_.push_back({Kind::OpenFileDialog, contains, DialogButton::Cancel, std::move(answer), nullptr});
+  verified_ = false;
+  return *this;
+}
+TestPresenter& TestPresenter::ExpectModalWindow(std::function<void(Window&)> answer, const std::string& contains) {
+  script_.push_back({Kind::ModalWindow, contains, DialogButton::Cancel, std::nullopt, std::move(answer)});
   verified_ = false;
   return *this;
 }
@@ -98,7 +104,8 @@ void TestPresenter::Clear() {
 std::optional<TestPresenter::Expectation> TestPresenter::Take(Kind kind, const std::vector<std::string>& texts,
                                                               const std::string& description) {
   if (script_.empty()) {
-    if (kind == Kind::MessageBox && allowBoxes_) return Expectation{kind, "", DialogButton::Action, std::nullopt};
+    if (kind == Kind::MessageBox && allowBoxes_)
+      return Expectation{kind, "", DialogButton::Action, std::nullopt, nullptr};
     Fail(std::string("unexpected ") + KindName(kind) + ": " + description);
     return std::nullopt;
   }
@@ -107,7 +114,8 @@ std::optional<TestPresenter::Expectation> TestPresenter::Take(Kind kind, const s
   for (const auto& t : texts)
     if (!textOk && t.find(e.contains) != std::string::npos) textOk = true;
   if (e.kind != kind || !textOk) {
-    if (kind == Kind::MessageBox && allowBoxes_) return Expectation{kind, "", DialogButton::Action, std::nullopt};
+    if (kind == Kind::MessageBox && allowBoxes_)
+      return Expectation{kind, "", DialogButton::Action, std::nullopt, nullptr};
     Fail(std::string("unexpected ") + KindName(kind) + ": " + description + " (the script expected a " +
          KindName(e.kind) + (e.contains.empty() ? "" : " containing \"" + e.contains + "\"") + ")");
     return std::nullopt;
@@ -158,6 +166,31 @@ std::optional<FolderItem> TestPresenter::ShowOpenFileDialog(const OpenFileDialog
   std::optional<FolderItem> answer = e ? e->file : std::nullopt;
   shown_.back().answer = answer ? answer->NativePath() : "";
   return answer;
+}
+
+void TestPresenter::ShowModalWindow(Window& window) {
+  auto keep = window.weak_from_this().lock();  // the answer may close and release it
+  const std::string title = window.Title();
+  Record r;
+  r.kind = Kind::ModalWindow;
+  r.title = title;
+  shown_.push_back(r);
+  const size_t recordIndex = shown_.size() - 1;
+  auto e = Take(Kind::ModalWindow, {title}, "\"" + title + "\"");
+  if (!e) {
+    window.Close();  // never shown: ShowModal returns as if the user had closed it
+    return;
+  }
+  {
+    Window::ModalSession session(window);
+    if (e->windowAnswer) e->windowAnswer(window);
+  }
+  if (window.IsClosed() || !window.Visible()) {
+    shown_[recordIndex].answer = "Closed";
+    return;
+  }
+  Fail("modal window \"" + title + "\" was still open when the script's answer returned");
+  window.Close();
 }
 
 }  // namespace fw::ui

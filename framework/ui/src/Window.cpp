@@ -18,6 +18,7 @@
 #include "Internal.h"
 #include "fw/Variant.h"
 #include "fw/ui/DesktopApplication.h"
+#include "fw/ui/Dialogs.h"
 #include "fw/ui/Menu.h"
 
 namespace fw::ui {
@@ -342,19 +343,32 @@ void Window::ShowModal() {
     visible_ = v;
     if (closed_) return;
   }
-  visible_ = true;
-  qt_->top->setWindowModality(Qt::ApplicationModal);
-  PlaceOnFirstShow();
-  qt_->top->show();
-  qt_->top->raise();
-  qt_->top->activateWindow();
+  CurrentPresenter().ShowModalWindow(*this);
+}
+
+Window::ModalSession::ModalSession(Window& window) : window_(window), keep_(window.weak_from_this().lock()) {
+  ++window_.modalDepth_;
+  if (window_.closed_) return;
+  window_.visible_ = true;
+  QWidget* top = window_.qt_->top;
+  top->setWindowModality(Qt::ApplicationModal);
+  window_.PlaceOnFirstShow();
+  top->show();
+  top->raise();
+  top->activateWindow();
+}
+
+Window::ModalSession::~ModalSession() {
+  --window_.modalDepth_;
+  if (window_.qt_->top) window_.qt_->top->setWindowModality(Qt::NonModal);
+}
+
+void Window::ModalSession::RunEventLoop() {
+  if (window_.closed_ || !window_.qt_->top || !window_.qt_->top->isVisible()) return;
   QEventLoop loop;
-  qt_->modalLoops.push_back(&loop);
-  ++modalDepth_;
-  if (qt_->top->isVisible() && !closed_) loop.exec();
-  --modalDepth_;
-  qt_->modalLoops.pop_back();
-  if (qt_->top) qt_->top->setWindowModality(Qt::NonModal);
+  window_.qt_->modalLoops.push_back(&loop);
+  loop.exec();
+  window_.qt_->modalLoops.pop_back();
 }
 
 void Window::Close() {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@ class ListBoxTest : public ::testing::Test {
   void AddRows(int n) {
     for (int i = 0; i < n; ++i) lb->AddRow("row " + std::to_string(i));
   }
+  // The view's index of a cell.
+  QModelIndex Index(int row, int column) const { return lb->QtTable()->model()->index(row, column); }
   void ShowWindow() {
     window->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->QtWidget()));
@@ -56,7 +59,7 @@ TEST_F(ListBoxTest, SettingTheSelectedRowByCodeRaisesOnceAndTheHandlerSeesTheNew
   ASSERT_EQ(seenSelection.size(), 1u);
   EXPECT_EQ(seenSelection[0], 1);  // the event ran before the call returned, with the new state
   EXPECT_EQ(lb->SelectedRowIndex(), 1);
-  EXPECT_EQ(lb->QtTable()->currentRow(), 1);
+  EXPECT_EQ(lb->QtTable()->currentIndex().row(), 1);
 }
 
 TEST_F(ListBoxTest, SettingTheRowAlreadySelectedRaisesNothing) {
@@ -160,8 +163,8 @@ TEST_F(ListBoxTest, SelectingOutsideTheRowsThrows) {
 TEST_F(ListBoxTest, AUserClickRaisesSelectionChangedOnceInsideTheGuard) {
   AddRows(3);
   ShowWindow();
-  QTableWidget* t = lb->QtTable();
-  QRect r = t->visualItemRect(t->item(2, 0));
+  QTableView* t = lb->QtTable();
+  QRect r = t->visualRect(Index(2, 0));
   QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
   EXPECT_EQ(lb->SelectedRowIndex(), 2);
   EXPECT_EQ(selectionEvents, 1);
@@ -171,7 +174,7 @@ TEST_F(ListBoxTest, AUserClickRaisesSelectionChangedOnceInsideTheGuard) {
   EXPECT_EQ(selectionEvents, 1);
   // An exception in the handler of a user change goes to UnhandledException.
   lb->SelectionChanged = [] { throw std::runtime_error("user boom"); };
-  QRect r0 = t->visualItemRect(t->item(0, 0));
+  QRect r0 = t->visualRect(Index(0, 0));
   QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, r0.center());
   EXPECT_EQ(lb->SelectedRowIndex(), 0);
   ASSERT_EQ(app.unhandled.size(), 1u);
@@ -235,10 +238,9 @@ TEST_F(ListBoxTest, CellsHoldTextTypeAndCheckState) {
   EXPECT_EQ(lb->CellTypeAt(0, 2), CellType::EditableText);
   EXPECT_EQ(lb->CellTypeAt(0, 0), CellType::Plain);
   EXPECT_TRUE(lb->CellCheckBoxValueAt(0, 3));
-  QTableWidgetItem* it = lb->QtTable()->item(0, 3);
-  EXPECT_EQ(it->checkState(), Qt::Checked);
-  EXPECT_TRUE(lb->QtTable()->item(0, 2)->flags() & Qt::ItemIsEditable);
-  EXPECT_FALSE(lb->QtTable()->item(0, 0)->flags() & Qt::ItemIsEditable);
+  EXPECT_EQ(Index(0, 3).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_TRUE(Index(0, 2).flags() & Qt::ItemIsEditable);
+  EXPECT_FALSE(Index(0, 0).flags() & Qt::ItemIsEditable);
 }
 
 TEST_F(ListBoxTest, ChangesByCodeRaiseNoCellEvents) {
@@ -257,9 +259,9 @@ TEST_F(ListBoxTest, TheUserTogglingACheckBoxRaisesCellAction) {
   AddRows(2);
   lb->SetCellTypeAt(1, 3, CellType::CheckBox);
   ShowWindow();
-  QTableWidget* t = lb->QtTable();
+  QTableView* t = lb->QtTable();
   // As the user's click does: the view sets the item's check state.
-  t->item(1, 3)->setCheckState(Qt::Checked);
+  lb->QtTable()->model()->setData(Index(1, 3), Qt::Checked, Qt::CheckStateRole);
   fwtest::Pump();
   EXPECT_TRUE(lb->CellCheckBoxValueAt(1, 3));
   ASSERT_EQ(cellActions.size(), 1u);
@@ -277,15 +279,15 @@ TEST_F(ListBoxTest, ACheckBoxToggleNamesTheRowWhereItIsWhenTheEventArrives) {
     if (lb->CellCheckBoxValueAt(r, c)) cellActions.push_back({r, c});
   };
   ShowWindow();
-  QTableWidget* t = lb->QtTable();
-  t->item(2, 3)->setCheckState(Qt::Checked);
+  QTableView* t = lb->QtTable();
+  lb->QtTable()->model()->setData(Index(2, 3), Qt::Checked, Qt::CheckStateRole);
   lb->RemoveRowAt(0);
   fwtest::Pump();
   ASSERT_EQ(cellActions.size(), 1u);
   EXPECT_EQ(cellActions[0], std::make_pair(int64_t(1), int64_t(3)));
 
   cellActions.clear();
-  t->item(1, 3)->setCheckState(Qt::Unchecked);
+  lb->QtTable()->model()->setData(Index(1, 3), Qt::Unchecked, Qt::CheckStateRole);
   lb->RemoveAllRows();
   fwtest::Pump();
   EXPECT_TRUE(cellActions.empty());
@@ -296,8 +298,8 @@ TEST_F(ListBoxTest, ARealClickOnTheCheckBoxRaisesCellAction) {
   AddRows(1);
   lb->SetCellTypeAt(0, 1, CellType::CheckBox);
   ShowWindow();
-  QTableWidget* t = lb->QtTable();
-  QRect cell = t->visualItemRect(t->item(0, 1));
+  QTableView* t = lb->QtTable();
+  QRect cell = t->visualRect(Index(0, 1));
   // Find the indicator by probing along the cell's left part.
   for (int dx = 2; dx < 30 && cellActions.empty(); dx += 3) {
     QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + dx, cell.center().y()));
@@ -313,10 +315,10 @@ TEST_F(ListBoxTest, AUserEditRaisesCellTextChangedThenCellAction) {
   lb->SetCellTypeAt(1, 2, CellType::EditableText);
   lb->SetCellTextAt(1, 2, "0");
   ShowWindow();
-  QTableWidget* t = lb->QtTable();
+  QTableView* t = lb->QtTable();
   t->setFocus();
-  t->setCurrentCell(1, 2);         // the user moves to the cell...
-  QTest::keyClick(t, Qt::Key_F2);  // ...and starts editing
+  t->setCurrentIndex(Index(1, 2));  // the user moves to the cell...
+  QTest::keyClick(t, Qt::Key_F2);   // ...and starts editing
   ASSERT_TRUE(lb->IsEditing());
   auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
   ASSERT_NE(editor, nullptr);
@@ -348,7 +350,7 @@ TEST_F(ListBoxTest, EditCellAtOpensAPlainCellAndCommitsWithEvents) {
   fwtest::Pump();
   EXPECT_EQ(lb->CellTextAt(0, 0), "Renamed");
   EXPECT_EQ(order, (std::vector<std::string>{"text Renamed", "action"}));
-  EXPECT_FALSE(lb->QtTable()->item(0, 0)->flags() & Qt::ItemIsEditable);  // plain again
+  EXPECT_FALSE(Index(0, 0).flags() & Qt::ItemIsEditable);  // plain again
 }
 
 TEST_F(ListBoxTest, EscapeCancelsAnEditWithoutEvents) {
@@ -376,7 +378,7 @@ TEST_F(ListBoxTest, AHandlerMayRewriteTheCommittedCell) {
   QTest::keyClick(editor, Qt::Key_Return);
   fwtest::Pump();
   EXPECT_EQ(lb->CellTextAt(0, 0), "restored");
-  EXPECT_EQ(lb->QtTable()->item(0, 0)->text().toStdString(), "restored");
+  EXPECT_EQ(Index(0, 0).data().toString().toStdString(), "restored");
 }
 
 TEST_F(ListBoxTest, ColumnWidthsInPercentLeaveTheRestToTheLastColumn) {
@@ -398,7 +400,7 @@ TEST_F(ListBoxTest, HeadersSetAllAtOnceOrOneByOne) {
   EXPECT_EQ(lb->HeaderAt(2), "Délai (sec.)");
   lb->SetHeaderAt(3, "Hide");
   EXPECT_EQ(lb->HeaderAt(3), "Hide");
-  EXPECT_EQ(lb->QtTable()->horizontalHeaderItem(3)->text().toStdString(), "Hide");
+  EXPECT_EQ(lb->QtTable()->model()->headerData(3, Qt::Horizontal).toString().toStdString(), "Hide");
   EXPECT_THROW(lb->HeaderAt(4), fw::OutOfBounds);
   EXPECT_TRUE(lb->QtTable()->horizontalHeader()->isVisibleTo(window->QtWidget()));
 }
@@ -408,8 +410,8 @@ TEST_F(ListBoxTest, RowHeightAndRowFromXY) {
   EXPECT_EQ(lb->RowHeight(), 20);
   AddRows(3);
   ShowWindow();
-  QTableWidget* t = lb->QtTable();
-  QRect r1 = t->visualItemRect(t->item(1, 0));
+  QTableView* t = lb->QtTable();
+  QRect r1 = t->visualRect(Index(1, 0));
   QPoint inControl = r1.center() + t->viewport()->geometry().topLeft();
   EXPECT_EQ(lb->RowFromXY(inControl.x(), inControl.y()), 1);
   EXPECT_EQ(lb->RowFromXY(5, 2), -1);                // the header
@@ -432,9 +434,9 @@ TEST_F(ListBoxTest, MouseDownClaimsThePressThenGetsDragAndUp) {
     events.push_back("cell");
     return false;
   };
-  QTableWidget* t = lb->QtTable();
-  QPoint p0 = t->visualItemRect(t->item(0, 0)).center();
-  QPoint p2 = t->visualItemRect(t->item(2, 0)).center();
+  QTableView* t = lb->QtTable();
+  QPoint p0 = t->visualRect(Index(0, 0)).center();
+  QPoint p2 = t->visualRect(Index(2, 0)).center();
   QTest::mousePress(t->viewport(), Qt::LeftButton, Qt::NoModifier, p0);
   QTest::mouseMove(t->viewport(), p2);
   QTest::mouseRelease(t->viewport(), Qt::LeftButton, Qt::NoModifier, p2);
@@ -454,8 +456,8 @@ TEST_F(ListBoxTest, CellPressedGetsCellCoordinatesAndCanConsumeThePress) {
     pr = r, pc = c, px = x, py = y;
     return consume;
   };
-  QTableWidget* t = lb->QtTable();
-  QRect cell = t->visualItemRect(t->item(1, 1));
+  QTableView* t = lb->QtTable();
+  QRect cell = t->visualRect(Index(1, 1));
   QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, cell.topLeft() + QPoint(5, 4));
   EXPECT_EQ(pr, 1);
   EXPECT_EQ(pc, 1);
@@ -479,8 +481,8 @@ TEST_F(ListBoxTest, DoublePressAndKeys) {
     return k == "\r";
   };
   lb->KeyUp = [&](const std::string& k) { ups.push_back(k); };
-  QTableWidget* t = lb->QtTable();
-  QPoint p = t->visualItemRect(t->item(0, 0)).center();
+  QTableView* t = lb->QtTable();
+  QPoint p = t->visualRect(Index(0, 0)).center();
   QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, p);
   EXPECT_EQ(doubles, 1);
   t->setFocus();
@@ -508,11 +510,11 @@ TEST_F(ListBoxTest, PaintEventsDrawTheBackgroundAndCanSuppressText) {
     return true;
   };
   ShowWindow();
-  QTableWidget* t = lb->QtTable();
+  QTableView* t = lb->QtTable();
   QImage img = t->viewport()->grab().toImage();
-  QRect c02 = t->visualItemRect(t->item(0, 2));  // not the current cell (no focus frame)
-  QRect c12 = t->visualItemRect(t->item(1, 2));
-  QRect c01 = t->visualItemRect(t->item(0, 1));
+  QRect c02 = t->visualRect(Index(0, 2));  // not the current cell (no focus frame)
+  QRect c12 = t->visualRect(Index(1, 2));
+  QRect c01 = t->visualRect(Index(0, 1));
   EXPECT_EQ(img.pixelColor(c02.center()), QColor(0xEE, 0xF7, 0xFF));
   EXPECT_EQ(img.pixelColor(c12.center()), QColor(255, 255, 255));
   QColor icon = img.pixelColor(c01.left() + 4 + 8, c01.center().y());
@@ -525,7 +527,7 @@ TEST_F(ListBoxTest, RowPicturesAreKeptAndShown) {
   auto pic = fw::ui::Picture::Filled(16, 16, 0, 128, 0);
   lb->SetRowImageAt(0, pic);
   EXPECT_TRUE(lb->RowImageAt(0).SameImage(pic));
-  EXPECT_FALSE(lb->QtTable()->item(0, 0)->icon().isNull());
+  EXPECT_FALSE(Index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
   lb->SetRowImageAt(0, fw::ui::Picture());
   EXPECT_TRUE(lb->RowImageAt(0).IsNull());
 }
@@ -606,7 +608,7 @@ TEST_F(ListBoxTest, ACheckBoxHandlerMayRebuildTheList) {
     lb->RemoveAllRows();
     lb->AddRow("rebuilt");
   };
-  lb->QtTable()->item(0, 3)->setCheckState(Qt::Checked);
+  lb->QtTable()->model()->setData(Index(0, 3), Qt::Checked, Qt::CheckStateRole);
   fwtest::Pump();
   EXPECT_EQ(lb->RowCount(), 1);
   EXPECT_EQ(lb->CellTextAt(0, 0), "rebuilt");

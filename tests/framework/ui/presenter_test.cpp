@@ -139,7 +139,10 @@ TEST(TestPresenter, ScopedPresenterRestoresThePrevious) {
     EXPECT_EQ(&CurrentPresenter(), &dialogs);
   }
   EXPECT_EQ(&CurrentPresenter(), before);
+  // With none installed, the Qt presenter is in use.
+  Presenter* installed = InstallPresenter(nullptr);
   EXPECT_EQ(&CurrentPresenter(), &QtPresenter());
+  InstallPresenter(installed);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "fw/Variant.h"
 #include "fw/ui/Button.h"
+#include "fw/ui/Dialogs.h"
 #include "fw/ui/Label.h"
 #include "fw/ui/ListBox.h"
 #include "fw/ui/Menu.h"
@@ -216,8 +217,9 @@ TEST_F(WindowTest, TheUserClosingAsksCancelClosing) {
 }
 
 TEST_F(WindowTest, ShowModalReturnsWhenTheWindowCloses) {
+  ScopedPresenter real(QtPresenter());  // the real nested event loop
   auto w = Window::Create<DemoWindow>();
-  QTimer::singleShot(50, [w] { w->Close(); });
+  QTimer::singleShot(0, [w] { w->Close(); });
   w->ShowModal();
   EXPECT_TRUE(w->IsClosed());
   EXPECT_FALSE(w->IsModalRunning());

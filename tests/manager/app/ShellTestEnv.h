@@ -1,8 +1,9 @@
 #pragma once
 // A quiet world for the Manager's shell and main window in tests: home and configuration
 // folders in a fresh temporary folder (so no real configuration or application is seen),
-// fake locale, login items and settings services, and dialogs that are recorded and
-// answered "Cancel" instead of shown.
+// fake locale, login items and settings services, and a strict dialog presenter: a test
+// scripts the dialogs it expects (env.dialogs.ExpectMessageBox(...) and the like); any other
+// dialog or modal window fails it.
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <optional>
@@ -12,23 +13,9 @@
 #include "FakeLocale.h"
 #include "FakeLoginItems.h"
 #include "FakeSystemSettings.h"
-#include "fw/ui/Dialogs.h"
+#include "fw/ui/TestPresenterGTest.h"
 #include "fw/ui/Window.h"
 #include "platform/Service.h"
-
-class RecordingPresenter : public fw::ui::Presenter {
- public:
-  void ShowMessageBox(const std::string& text) override { shown.push_back(text); }
-  fw::ui::DialogButton ShowMessageDialog(const fw::ui::MessageDialog& dialog, fw::ui::Window*) override {
-    shown.push_back(dialog.message);
-    return fw::ui::DialogButton::Cancel;
-  }
-  std::optional<fw::FolderItem> ShowOpenFileDialog(const fw::ui::OpenFileDialog& dialog) override {
-    shown.push_back(dialog.title);
-    return std::nullopt;
-  }
-  std::vector<std::string> shown;
-};
 
 class ScopedEnv {
  public:
@@ -56,8 +43,7 @@ class ShellTestEnv {
         locale(locale),
         localeService_(this->locale),
         loginItemsService_(loginItems),
-        settingsService_(settings),
-        presenter_(dialogs) {}
+        settingsService_(settings) {}
   ~ShellTestEnv() {
     // Windows opened by the test end with it.
     for (const auto& w : fw::ui::Window::OpenWindows()) w->Close();
@@ -73,11 +59,10 @@ class ShellTestEnv {
   platform::FakeLocale locale;
   platform::FakeLoginItems loginItems;
   platform::FakeSystemSettings settings;
-  RecordingPresenter dialogs;
+  fw::ui::GTestPresenter dialogs;  // installed for the environment's lifetime
 
  private:
   platform::ScopedService<platform::Locale> localeService_;
   platform::ScopedService<platform::LoginItemsService> loginItemsService_;
   platform::ScopedService<platform::SystemSettings> settingsService_;
-  fw::ui::ScopedPresenter presenter_;
 };

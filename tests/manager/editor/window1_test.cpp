@@ -332,8 +332,11 @@ TEST(Window1, SaveButtonRunsTheSaveCommandEvenWhenPressedWhileDisabled) {
   };  // the window's opening reads the language
   auto w = Window1();
   w->Btn_SaveItems()->SetEnabled(false);
+  env.dialogs.ExpectMessageBox("Aucun ensemble à sauvegarder.");
   w->Btn_SaveItems()->Press();  // as the quit confirmation does
-  EXPECT_EQ(env.dialogs.shown, std::vector<std::string>{"Aucun ensemble à sauvegarder."});
+  EXPECT_TRUE(env.dialogs.Verify());
+  ASSERT_EQ(env.dialogs.Shown().size(), 1u);
+  EXPECT_EQ(env.dialogs.Shown()[0].message, "Aucun ensemble à sauvegarder.");
   EXPECT_FALSE(fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child("Lumarel.json").Exists());
   EXPECT_EQ(env.settings.loginItemsOpened, 0);
 }
@@ -348,7 +351,7 @@ TEST(Window1, OpenSettingsButtonAsksForTheLoginItemsPlaceAndChangesNothing) {
   EXPECT_EQ(env.settings.loginItemsOpened, 1);
   EXPECT_EQ(w->lb_Sets()->RowCount(), 0);
   EXPECT_EQ(w->ListBox1()->RowCount(), 0);
-  EXPECT_TRUE(env.dialogs.shown.empty());
+  EXPECT_TRUE(env.dialogs.Shown().empty());
 }
 
 }  // namespace

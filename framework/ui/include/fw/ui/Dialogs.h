@@ -1,9 +1,10 @@
 #pragma once
-// Message boxes, message dialogs and the open-file dialog.
+// Message boxes, message dialogs, the open-file dialog, and our own windows shown modally.
 //
 // Every one of them goes through the current Presenter: the Qt presenter (the default)
-// shows real Qt dialogs; tests install a TestPresenter (fw/ui/TestPresenter.h) with
-// ScopedPresenter, which records every text and answers from a script.
+// shows real Qt dialogs and runs modal windows in a nested event loop; tests install a
+// TestPresenter (fw/ui/TestPresenter.h) with ScopedPresenter, which records every text
+// and answers from a script.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +69,10 @@ class Presenter {
   // parent: the window the dialog is attached to, or nullptr.
   virtual DialogButton ShowMessageDialog(const MessageDialog& dialog, Window* parent) = 0;
   virtual std::optional<FolderItem> ShowOpenFileDialog(const OpenFileDialog& dialog) = 0;
+  // Window::ShowModal of an opened window that is not closed: returns once the window is
+  // closed or hidden. The Qt presenter shows it modally and runs a nested event loop
+  // (Window::ModalSession).
+  virtual void ShowModalWindow(Window& window) = 0;
 };
 
 // The presenter in use: the installed one, else the Qt presenter.

@@ -15,6 +15,10 @@
 // Events caused by the user are raised inside fw::Application::Guard; events caused by code
 // are raised directly, so a handler's exception reaches the code that made the change.
 // Reading or writing a row or cell that does not exist throws fw::OutOfBounds.
+//
+// The rows live in one table model, which a Qt table view shows; the view, its item
+// delegate and the model are internal (framework/ui/src/ListBoxModel.h, ListBoxView.h,
+// ListBoxDelegate.h).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,7 +32,7 @@
 #include "fw/ui/Picture.h"
 #include "fw/ui/Types.h"
 
-class QTableWidget;
+class QTableView;
 
 namespace fw::ui {
 
@@ -44,7 +48,7 @@ class ListBox : public Control {
   ~ListBox() override;
 
   // --- Columns and header ---
-  int64_t ColumnCount() const { return columnCount_; }
+  int64_t ColumnCount() const;
   void SetColumnCount(int64_t count);  // 1 or more; keeps the rows' cells that still fit
   // Column widths: comma-separated entries, each "N%" (of the list's inner width), "N"
   // (points) or "*" (a share of what is left); columns without an entry share the rest.
@@ -69,7 +73,7 @@ class ListBox : public Control {
   void SetHasHorizontalScrollbar(bool b);
 
   // --- Rows ---
-  int64_t RowCount() const { return static_cast<int64_t>(rows_.size()); }
+  int64_t RowCount() const;
   // Appends a row with its column-0 text; other cells empty and plain.
   void AddRow(const std::string& text);
   // Appends a row with the texts of its first cells.
@@ -157,7 +161,8 @@ class ListBox : public Control {
   Event<bool(const DragItem& item, DragAction action)> DragEnter;
   Event<void(const DragItem& item, DragAction action)> DropObject;
 
-  QTableWidget* QtTable() const;
+  // The Qt view (tests); its model() holds the rows.
+  QTableView* QtTable() const;
 
   // Internal (used by the Qt side).
   struct Impl;
@@ -167,26 +172,12 @@ class ListBox : public Control {
 
  private:
   friend struct Impl;
-  struct Cell {
-    std::string text;
-    CellType type = CellType::Plain;
-    bool checked = false;
-    std::optional<Variant> tag;
-  };
-  struct Row {
-    std::vector<Cell> cells;
-    std::optional<Variant> tag;
-    Picture picture;
-  };
   void CheckRow(int64_t row) const;
   void CheckCell(int64_t row, int64_t column) const;
   void InsertRow(int64_t index, std::vector<std::string> texts);
 
-  std::unique_ptr<Impl> impl_;
-  std::vector<Row> rows_;
-  int64_t columnCount_ = 1;
+  std::unique_ptr<Impl> impl_;  // the model with the rows, the view and the delegate
   std::string columnWidths_;
-  std::vector<std::string> headers_;
   bool hasHeader_ = false;
   int64_t defaultRowHeight_ = -1;
   int64_t selected_ = -1;

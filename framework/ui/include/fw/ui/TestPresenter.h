@@ -19,6 +19,17 @@
 // by Verify(), which the destructor also runs.
 // AllowUnscriptedMessageBoxes(true) lets plain message boxes pass without a script entry
 // (they are still recorded).
+//
+// Our own windows shown with Window::ShowModal are scripted with an answer function:
+//   dialogs.ExpectModalWindow<Wnd_Inputbox>([](Wnd_Inputbox& w) {
+//     w.TextField1()->SetText("Home");       // or QTest events on w's widgets
+//     w.OKButton()->Press();                  // the window's own code closes it
+//   }, "Wi-Fi");                              // a part of the window's title
+// The presenter shows the window modally (IsModalRunning() is true, its widgets are shown)
+// and calls the answer at once, without an event loop; ShowModal returns when the answer
+// returns, as it would once the user closed the window. A window the answer leaves open
+// is a failure, and is closed. An unexpected modal window is a failure and is closed
+// without being shown.
 #include <deque>
 #include <functional>
 #include <optional>
@@ -26,24 +37,27 @@
 #include <vector>
 
 #include "fw/ui/Dialogs.h"
+#include "fw/ui/Window.h"
 
 namespace fw::ui {
 
 class TestPresenter : public Presenter {
  public:
-  enum class Kind { MessageBox, MessageDialog, OpenFileDialog };
+  enum class Kind { MessageBox, MessageDialog, OpenFileDialog, ModalWindow };
 
   // One dialog as it was shown.
   struct Record {
     Kind kind;
     std::string message;                // message box text, dialog message, open-file prompt
     std::string explanation;            // dialogs only
-    std::string title;                  // dialogs and open-file dialog
+    std::string title;                  // dialogs, open-file dialog, modal window
     std::vector<std::string> captions;  // visible buttons: action, alternate, cancel
     MessageDialog dialog;               // MessageDialog kind: the whole dialog
     OpenFileDialog fileDialog;          // OpenFileDialog kind: the whole dialog
     bool attached = false;              // shown within a window
-    std::string answer;                 // "Action", "Alternate", "Cancel", a path, "" (none)
+    // "Action", "Alternate", "Cancel", a path, "" (none); modal window: "Closed" when the
+    // window was closed or hidden by the answer, else "".
+    std::string answer;
   };
 
   TestPresenter() = default;
@@ -55,6 +69,20 @@ class TestPresenter : public Presenter {
   TestPresenter& ExpectMessageBox(const std::string& contains = "");
   TestPresenter& ExpectDialog(DialogButton answer, const std::string& contains = "");
   TestPresenter& ExpectOpenFile(std::optional<FolderItem> answer, const std::string& contains = "");
+  // A window shown modally; `contains`: a part of its title. `answer` gets the window.
+  TestPresenter& ExpectModalWindow(std::function<void(Window&)> answer, const std::string& contains = "");
+  // The same for a window of class W; a window of another class is a failure.
+  template <class W, class F>
+  TestPresenter& ExpectModalWindow(F answer, const std::string& contains = "") {
+    return ExpectModalWindow(
+        [this, answer](Window& w) mutable {
+          if (auto* typed = dynamic_cast<W*>(&w))
+            answer(*typed);
+          else
+            Fail("modal window \"" + w.Title() + "\" is not of the class the script expected");
+        },
+        contains);
+  }
   TestPresenter& AllowUnscriptedMessageBoxes(bool allow) {
     allowBoxes_ = allow;
     return *this;
@@ -80,6 +108,7 @@ class TestPresenter : public Presenter {
   void ShowMessageBox(const std::string& text) override;
   DialogButton ShowMessageDialog(const MessageDialog& dialog, Window* parent) override;
   std::optional<FolderItem> ShowOpenFileDialog(const OpenFileDialog& dialog) override;
+  void ShowModalWindow(Window& window) override;
 
  private:
   struct Expectation {
@@ -87,6 +116,7 @@ class TestPresenter : public Presenter {
     std::string contains;
     DialogButton answer = DialogButton::Cancel;
     std::optional<FolderItem> file;
+    std::function<void(Window&)> windowAnswer;
   };
   // Pops and returns the matching head of the script, or records a failure.
   std::optional<Expectation> Take(Kind kind, const std::vector<std::string>& texts, const std::string& description);

@@ -119,9 +119,27 @@ class Window : public std::enable_shared_from_this<Window> {
   void SetVisible(bool v);
   void Show();  // shows modelessly and brings to front (opens first if needed)
   void Hide();
-  // Shows the window modally and returns when it is closed or hidden.
+  // Opens the window if needed, shows it modally and returns when it is closed or hidden.
+  // The showing goes through the current presenter (fw/ui/Dialogs.h): the program's runs a
+  // nested event loop, a test's answers the window from its script.
   void ShowModal();
   bool IsModalRunning() const { return modalDepth_ > 0; }
+
+  // For presenters: while a session lives, the window is shown application-modal and
+  // IsModalRunning() is true. RunEventLoop runs a nested event loop until the window is
+  // closed or hidden (at once when it already is).
+  class ModalSession {
+   public:
+    explicit ModalSession(Window& window);
+    ~ModalSession();
+    ModalSession(const ModalSession&) = delete;
+    ModalSession& operator=(const ModalSession&) = delete;
+    void RunEventLoop();
+
+   private:
+    Window& window_;
+    std::shared_ptr<Window> keep_;  // a window closed meanwhile stays alive until the end
+  };
   // Closes the window without asking (Event_CancelClosing is not raised); Event_Closing runs.
   void Close();
   // What the window's close button does: asks Event_CancelClosing(false), closes unless

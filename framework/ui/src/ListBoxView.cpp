@@ -1,0 +1,269 @@
+#include "ListBoxView.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "Internal.h"
+#include "ListBoxImpl.h"
+#include "fw/Text.h"
+#include "fw/ui/Keyboard.h"
+
+namespace fw::ui::detail {
+
+ListBoxView::ListBoxView(QWidget* parent) : QTableView(parent) {
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  verticalHeader()->setVisible(false);
+  horizontalHeader()->setVisible(false);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  horizontalHeader()->setStretchLastSection(false);
+  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setHighlightSections(false);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setShowGrid(false);
+  setWordWrap(false);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setIconSize(QSize(16, 16));
+  setDragDropMode(QAbstractItemView::NoDragDrop);
+}
+
+void ListBoxView::FinishEditing() {
+  if (!impl || !impl->editor) return;
+  QWidget* ed = impl->editor;
+  commitData(ed);
+  closeEditor(ed, QAbstractItemDelegate::NoHint);
+}
+
+void ListBoxView::ApplyColumnWidths(const std::string& spec) {
+  const int64_t n = model() ? model()->columnCount() : 0;
+  int avail = viewport()->width();
+  if (avail <= 0 && impl) avail = std::max(0, int(impl->lb->Width()) - 2 * frameWidth());
+  std::vector<std::string> entries = fw::Split(spec, ",");
+  std::vector<double> widths(size_t(n), -1.0);
+  double fixed = 0;
+  int flexible = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    std::string e = i < int64_t(entries.size()) ? fw::Trim(entries[size_t(i)]) : "";
+    if (e.empty() || e == "*") {
+      ++flexible;
+      continue;
+    }
+    double w = e.back() == '%' ? avail * fw::Val(e.substr(0, e.size() - 1)) / 100.0 : fw::Val(e);
+    widths[size_t(i)] = std::max(0.0, w);
+    fixed += widths[size_t(i)];
+  }
+  double share = flexible ? std::max(0.0, (avail - fixed) / flexible) : 0;
+  for (auto& w : widths)
+    if (w < 0) w = share;
+  int used = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    int w = int(std::floor(widths[size_t(i)]));
+    if (i == n - 1 && flexible && avail - used > w) w = avail - used;  // rounding rest
+    horizontalHeader()->resizeSection(int(i), w);
+    used += w;
+  }
+}
+
+QPoint ListBoxView::ToControl(const QPoint& vp) const { return vp + viewport()->geometry().topLeft(); }
+QPoint ListBoxView::FromControl(const QPoint& cp) const { return cp - viewport()->geometry().topLeft(); }
+
+// --- mouse ---
+
+bool ListBoxView::HandlePress(QMouseEvent* e) {
+  if (!impl) return false;
+  ListBox* lb = impl->lb;
+  const QPoint vp = e->position().toPoint();
+  const QPoint cp = ToControl(vp);
+  bool claimed = false, consumed = false;
+  Guarded([&] {
+    claimed = lb->MouseDown(cp.x(), cp.y());
+    if (claimed) return;
+    int row = rowAt(vp.y()), col = columnAt(vp.x());
+    if (row >= 0 && col >= 0 && row < lb->RowCount()) {
+      QRect cell = visualRect(model()->index(row, col));
+      consumed = lb->CellPressed(row, col, vp.x() - cell.x(), vp.y() - cell.y());
+    }
+  });
+  if (claimed && impl) impl->claimed = true;
+  return claimed || consumed;
+}
+
+void ListBoxView::mousePressEvent(QMouseEvent* e) {
+  QPointer<ListBoxView> self(this);
+  if (HandlePress(e)) {
+    e->accept();
+    return;
+  }
+  if (self) QTableView::mousePressEvent(e);
+}
+
+void ListBoxView::mouseMoveEvent(QMouseEvent* e) {
+  if (impl && impl->claimed) {
+    QPoint cp = ToControl(e->position().toPoint());
+    ListBox* lb = impl->lb;
+    Guarded([&] { lb->MouseDrag(cp.x(), cp.y()); });
+    e->accept();
+    return;
+  }
+  QTableView::mouseMoveEvent(e);
+}
+
+void ListBoxView::mouseReleaseEvent(QMouseEvent* e) {
+  if (impl && impl->claimed) {
+    impl->claimed = false;
+    QPoint cp = ToControl(e->position().toPoint());
+    ListBox* lb = impl->lb;
+    Guarded([&] { lb->MouseUp(cp.x(), cp.y()); });
+    e->accept();
+    return;
+  }
+  QTableView::mouseReleaseEvent(e);
+}
+
+void ListBoxView::mouseDoubleClickEvent(QMouseEvent* e) {
+  QPointer<ListBoxView> self(this);
+  if (HandlePress(e)) {
+    e->accept();
+    return;
+  }
+  if (!self) return;
+  QTableView::mouseDoubleClickEvent(e);
+  if (self && impl) {
+    ListBox* lb = impl->lb;
+    Guarded([&] { lb->DoublePressed(); });
+  }
+}
+
+// --- keys ---
+
+void ListBoxView::keyPressEvent(QKeyEvent* e) {
+  if (impl) {
+    std::string key = KeyTextFromQt(e->key(), S(e->text()));
+    bool consumed = false;
+    ListBox* lb = impl->lb;
+    QPointer<ListBoxView> self(this);
+    Guarded([&] { consumed = lb->KeyDown(key); });
+    if (consumed || !self) {
+      e->accept();
+      return;
+    }
+  }
+  QTableView::keyPressEvent(e);
+}
+
+void ListBoxView::keyReleaseEvent(QKeyEvent* e) {
+  if (impl && !e->isAutoRepeat()) {
+    std::string key = KeyTextFromQt(e->key(), S(e->text()));
+    ListBox* lb = impl->lb;
+    Guarded([&] { lb->KeyUp(key); });
+  }
+  QTableView::keyReleaseEvent(e);
+}
+
+// --- drops ---
+
+void ListBoxView::dragEnterEvent(QDragEnterEvent* e) {
+  if (!impl) return e->ignore();
+  DragItem item = MakeDragItem(e->mimeData());
+  if (!AcceptsDrag(item, impl->lb->AcceptedFileTypes())) return e->ignore();
+  bool refused = false;
+  ListBox* lb = impl->lb;
+  Guarded([&] { refused = lb->DragEnter(item, DragAction::Default); });
+  if (refused) return e->ignore();
+  e->acceptProposedAction();
+}
+
+void ListBoxView::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); }
+
+void ListBoxView::dropEvent(QDropEvent* e) {
+  if (!impl) return e->ignore();
+  DragItem item = MakeDragItem(e->mimeData());
+  ListBox* lb = impl->lb;
+  Guarded([&] { lb->DropObject(item, DragAction::Default); });
+  e->acceptProposedAction();
+}
+
+DragItem MakeDragItem(const QMimeData* mime) {
+  DragItem item;
+  if (!mime) return item;
+  if (mime->hasUrls()) {
+    for (const QUrl& url : mime->urls()) {
+      DragThing t;
+      if (url.isLocalFile()) {
+        QString path = url.toLocalFile();
+        while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+        t.folderItem = FolderItem(S(path));
+      }
+      t.text = S(url.toString());
+      item.things.push_back(std::move(t));
+    }
+  } else if (mime->hasText()) {
+    item.things.push_back(DragThing{std::nullopt, S(mime->text())});
+  }
+  return item;
+}
+
+bool AcceptsDrag(const DragItem& item, const std::vector<FileType>& accepted) {
+  for (const auto& t : item.things) {
+    if (!t.folderItem) continue;
+    for (const auto& type : accepted)
+      if (type.Matches(*t.folderItem)) return true;
+  }
+  return false;
+}
+
+// --- layout ---
+
+void ListBoxView::resizeEvent(QResizeEvent* e) {
+  QTableView::resizeEvent(e);
+  if (impl) ApplyColumnWidths(impl->lb->ColumnWidths());
+}
+
+bool ListBoxView::viewportEvent(QEvent* e) {
+  bool r = QTableView::viewportEvent(e);
+  // The viewport narrows when the vertical scroll bar appears: the widths follow it.
+  if (e->type() == QEvent::Resize && impl) ApplyColumnWidths(impl->lb->ColumnWidths());
+  return r;
+}
+
+// --- in-place editing ---
+
+bool ListBoxView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  bool started = QTableView::edit(index, trigger, event);
+  if (started && impl && state() == EditingState) {
+    impl->editing = index;
+    impl->editStartText = model()->data(index, Qt::DisplayRole).toString();
+  }
+  return started;
+}
+
+void ListBoxView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableView::closeEditor(editor, hint);
+  if (!impl) return;
+  QPersistentModelIndex idx = impl->editing;
+  impl->editing = QPersistentModelIndex();
+  bool committed = impl->pendingCommit;
+  impl->pendingCommit = false;
+  if (impl->forcedEdit) {
+    impl->forcedEdit = false;
+    impl->model->SetForcedEditable(-1, -1);
+  }
+  if (idx.isValid()) impl->OnEditClosed(committed, idx.row(), idx.column(), impl->editStartText);
+}
+
+void ListBoxView::commitData(QWidget* editor) {
+  if (impl) impl->pendingCommit = true;
+  QTableView::commitData(editor);
+}
+
+}  // namespace fw::ui::detail
