@@ -1,0 +1,198 @@
+#include "HttpQt.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <optional>
+
+#include "fw/Application.h"
+#include "platform/Service.h"
+
+namespace platform::linux_impl {
+
+namespace {
+
+HttpResponse Failed(HttpFailure failure, std::string text) {
+  HttpResponse response;
+  response.failure = failure;
+  response.errorText = std::move(text);
+  return response;
+}
+
+// Errors that Qt raises for an HTTP status (4xx, 5xx): the answer came, with its status.
+bool IsStatusError(QNetworkReply::NetworkError e) {
+  return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError) ||
+         e == QNetworkReply::ProtocolInvalidOperationError ||
+         (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+}
+
+HttpResponse Collect(QNetworkReply& reply, bool timedOut) {
+  if (timedOut) return Failed(HttpFailure::TimedOut, "Operation timed out");
+  QNetworkReply::NetworkError error = reply.error();
+  QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  bool answered = status.isValid() && status.toInt() > 0 && (error == QNetworkReply::NoError || IsStatusError(error));
+  if (!answered) {
+    QString text = reply.errorString();
+    return Failed(FailureFromQtError(error, text), text.toStdString());
+  }
+  HttpResponse response;
+  response.status = status.toInt();
+  QByteArray body = reply.readAll();
+  response.body.assign(body.constData(), static_cast<size_t>(body.size()));
+  for (const auto& [name, value] : reply.rawHeaderPairs())
+    response.headers.emplace_back(name.toLower().toStdString(), value.toStdString());
+  return response;
+}
+
+}  // namespace
+
+HttpFailure FailureFromQtError(int qtError, const QString& errorText) {
+  switch (static_cast<QNetworkReply::NetworkError>(qtError)) {
+    case QNetworkReply::NoError: return HttpFailure::None;
+    case QNetworkReply::HostNotFoundError: return HttpFailure::HostNotFound;
+    case QNetworkReply::ConnectionRefusedError: return HttpFailure::ConnectionRefused;
+    case QNetworkReply::TimeoutError: return HttpFailure::TimedOut;
+    case QNetworkReply::SslHandshakeFailedError: return HttpFailure::TlsFailed;
+    case QNetworkReply::OperationCanceledError: return HttpFailure::Cancelled;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError: return HttpFailure::NoNetwork;
+    case QNetworkReply::UnknownNetworkError:
+      // The socket's own text (EHOSTUNREACH, ENETUNREACH), in the language Qt speaks.
+      if (errorText == QCoreApplication::translate("QNativeSocketEngine", "Host unreachable"))
+        return HttpFailure::HostUnreachable;
+      if (errorText == QCoreApplication::translate("QNativeSocketEngine", "Network unreachable"))
+        return HttpFailure::NoNetwork;
+      return HttpFailure::Other;
+    default: return HttpFailure::Other;
+  }
+}
+
+QtHttpService::QtHttpService() = default;
+
+QtHttpService::~QtHttpService() {
+  // No callback runs once the service is gone.
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& [id, p] : pending)
+    if (p.reply) p.reply->abort();
+}
+
+QNetworkAccessManager& QtHttpService::Manager() {
+  if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
+  return *manager_;
+}
+
+void QtHttpService::SetExtraCaFile(const std::string& pemPath) {
+  extraCas_.clear();
+  tls_.reset();
+  // Connections kept open were checked against the old authorities.
+  if (manager_) manager_->clearConnectionCache();
+  if (!pemPath.empty())
+    extraCas_ = QSslCertificate::fromPath(QString::fromStdString(pemPath), QSsl::Pem,
+                                          QSslCertificate::PatternSyntax::FixedString);
+}
+
+const QSslConfiguration* QtHttpService::TlsConfiguration() {
+  if (extraCas_.isEmpty()) return nullptr;  // Qt's default: the system's store
+  if (!tls_) {
+    // Setting the authorities turns off Qt's loading of the system's store on demand, so
+    // the system's certificates go in explicitly. Reading them takes a while: once per run.
+    static const auto* system = new QList<QSslCertificate>(QSslConfiguration::systemCaCertificates());
+    tls_ = QSslConfiguration::defaultConfiguration();
+    tls_->setCaCertificates(*system + extraCas_);
+  }
+  return &*tls_;
+}
+
+QNetworkReply* QtHttpService::Send(const HttpRequest& request, std::function<void(HttpResponse)> finished) {
+  QNetworkRequest q(QUrl(QString::fromStdString(request.url), QUrl::StrictMode));
+  q.setAttribute(QNetworkRequest::RedirectPolicyAttribute, request.followRedirects
+                                                               ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                               : QNetworkRequest::ManualRedirectPolicy);
+  // HTTP/1.1 only: with HTTP/2 allowed, Qt holds further requests to a host until the
+  // first connection's protocol is known, and a request cancelled during that wait left
+  // the others to that host waiting until their time-out.
+  q.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+  for (const auto& [name, value] : request.headers)
+    q.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+  if (const QSslConfiguration* tls = TlsConfiguration()) q.setSslConfiguration(*tls);
+
+  QNetworkReply* reply = Manager().get(q);
+  auto timedOut = std::make_shared<bool>(false);
+  auto* timer = new QTimer(reply);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+    *timedOut = true;
+    reply->abort();
+  });
+  timer->start(static_cast<int>(std::clamp<int64_t>(request.timeoutMs, 0, INT32_MAX)));
+  // Queued: the answer never arrives inside the call that asked for it.
+  QObject::connect(
+      reply, &QNetworkReply::finished, reply,
+      [reply, timer, timedOut, finished = std::move(finished)] {
+        timer->stop();
+        HttpResponse response = Collect(*reply, *timedOut);
+        reply->deleteLater();
+        finished(std::move(response));
+      },
+      Qt::QueuedConnection);
+  return reply;
+}
+
+HttpResponse QtHttpService::Get(const HttpRequest& request) {
+  if (!QCoreApplication::instance()) return Failed(HttpFailure::Other, "No application object");
+  struct Wait {
+    QEventLoop* loop = nullptr;
+    std::optional<HttpResponse> result;
+  };
+  auto wait = std::make_shared<Wait>();
+  QEventLoop loop;
+  wait->loop = &loop;
+  QPointer<QNetworkReply> reply = Send(request, [wait](HttpResponse response) {
+    if (!wait->loop) return;
+    wait->result = std::move(response);
+    wait->loop->quit();
+  });
+  // The window that asked waits: no click or key reaches any window meanwhile.
+  if (!wait->result) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  wait->loop = nullptr;
+  if (wait->result) return *wait->result;
+  // The application is quitting and ended every event loop.
+  if (reply) reply->abort();
+  return Failed(HttpFailure::Cancelled, "Operation canceled");
+}
+
+int64_t QtHttpService::GetAsync(const HttpRequest& request, std::function<void(const HttpResponse&)> done) {
+  int64_t id = nextId_++;
+  QNetworkReply* reply = Send(request, [this, id](HttpResponse response) {
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;  // cancelled
+    auto callback = std::move(it->second.done);
+    pending_.erase(it);
+    fw::Application::Guard([&] { callback(response); });
+  });
+  pending_[id] = Pending{reply, std::move(done)};
+  return id;
+}
+
+void QtHttpService::Cancel(int64_t id) {
+  auto it = pending_.find(id);
+  if (it == pending_.end()) return;
+  QPointer<QNetworkReply> reply = it->second.reply;
+  pending_.erase(it);
+  if (reply) reply->abort();
+}
+
+}  // namespace platform::linux_impl
+
+template <>
+std::unique_ptr<platform::HttpService> platform::CreateLinux<platform::HttpService>() {
+  return std::make_unique<platform::linux_impl::QtHttpService>();
+}

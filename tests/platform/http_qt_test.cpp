@@ -1,0 +1,310 @@
+// The HTTP service on Qt Network against a local HTTPS server (Python's http.server) whose
+// certificate authority is made for the run with the openssl command: answers, trust,
+// connection failures, time-outs, redirects, and asynchronous calls with Cancel.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "HttpQt.h"
+#include "fw/Clock.h"
+
+using platform::HttpFailure;
+using platform::HttpRequest;
+using platform::HttpResponse;
+using platform::linux_impl::FailureFromQtError;
+using platform::linux_impl::QtHttpService;
+
+namespace {
+
+// Runs a program to its end; throws with its output when it fails.
+void RunTool(const QString& program, const QStringList& args, const QString& folder) {
+  QString path = QStandardPaths::findExecutable(program);
+  if (path.isEmpty()) throw std::runtime_error(program.toStdString() + " is not installed");
+  QProcess p;
+  p.setWorkingDirectory(folder);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(path, args);
+  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    throw std::runtime_error(program.toStdString() + " failed: " + p.readAll().toStdString());
+}
+
+// A test CA, a server certificate for 127.0.0.1 signed by it, and the server using them.
+class TestServer {
+ public:
+  TestServer() {
+    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
+    QString d = dir_.path();
+    QFile ext(d + "/server.ext");
+    if (!ext.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write server.ext");
+    ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+    ext.close();
+    const QStringList ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+    RunTool("openssl",
+            QStringList{"req", "-x509"} + ecKey +
+                QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Lumarel Test CA"},
+            d);
+    RunTool("openssl",
+            QStringList{"req"} + ecKey +
+                QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
+            d);
+    RunTool("openssl",
+            {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", "1", "-days", "2",
+             "-extfile", "server.ext", "-out", "server.pem"},
+            d);
+
+    QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty()) throw std::runtime_error("python3 is not installed");
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.start(python, {LUMAREL_PLATFORM_FIXTURES "/http_server.py", d + "/server.pem", d + "/server.key"});
+    while (!server_.canReadLine())
+      if (!server_.waitForReadyRead(30000)) throw std::runtime_error("the test server did not start");
+    QStringList ports = QString::fromUtf8(server_.readLine()).trimmed().split(' ');
+    if (ports.size() != 2) throw std::runtime_error("the test server printed no ports");
+    httpsPort = ports[0].toInt();
+    silentPort = ports[1].toInt();
+  }
+  ~TestServer() {
+    server_.closeWriteChannel();  // the server ends when its input closes
+    if (!server_.waitForFinished(5000)) server_.kill();
+    server_.waitForFinished(5000);
+  }
+  std::string CaFile() const { return (dir_.path() + "/ca.pem").toStdString(); }
+
+  int httpsPort = 0;
+  int silentPort = 0;
+
+ private:
+  QTemporaryDir dir_;
+  QProcess server_;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort() {
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress::LocalHost)) return 1;
+  return probe.serverPort();
+}
+
+// Pumps events until `done` holds or a generous limit passes.
+bool PumpUntil(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 10000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  return done();
+}
+
+class QtHttpTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    try {
+      server_ = std::make_unique<TestServer>();
+    } catch (const std::exception& e) {
+      setupError_ = e.what();
+    }
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(server_) << setupError_;
+    http.SetExtraCaFile(server_->CaFile());
+  }
+
+  static std::string Url(const std::string& path) {
+    return "https://127.0.0.1:" + std::to_string(server_->httpsPort) + path;
+  }
+  static HttpRequest Request(const std::string& url, int64_t timeoutMs = 10000) {
+    HttpRequest r;
+    r.url = url;
+    r.timeoutMs = timeoutMs;
+    return r;
+  }
+  // The answer of GetAsync, pumped for.
+  HttpResponse GetAsyncAndWait(const HttpRequest& request) {
+    std::optional<HttpResponse> answer;
+    int calls = 0;
+    http.GetAsync(request, [&](const HttpResponse& r) {
+      ++calls;
+      answer = r;
+    });
+    EXPECT_EQ(calls, 0) << "the answer came inside GetAsync";
+    EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+    return answer.value_or(HttpResponse{});
+  }
+
+  static inline std::unique_ptr<TestServer> server_;
+  static inline std::string setupError_;
+  QtHttpService http;
+};
+
+TEST_F(QtHttpTest, AnswersWithStatusBodyAndLowerCaseHeaders) {
+  struct Case {
+    const char* path;
+    bool followRedirects;
+    int status;
+    const char* body;
+    const char* location;
+  } cases[] = {
+      {"/hello", false, 200, "hello from the test server", ""},
+      {"/missing", false, 404, "not here", ""},
+      {"/status/400", false, 400, "status 400", ""},
+      {"/status/401", false, 401, "status 401", ""},
+      {"/status/500", false, 500, "status 500", ""},
+      {"/status/503", false, 503, "status 503", ""},
+      {"/redirect", false, 302, "moved", "/hello"},
+      {"/redirect", true, 200, "hello from the test server", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.followRedirects ? " following redirects" : ""));
+    HttpRequest request = Request(Url(c.path));
+    request.followRedirects = c.followRedirects;
+    HttpResponse r = http.Get(request);
+    ASSERT_TRUE(r.Answered()) << r.errorText;
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.body, c.body);
+    EXPECT_EQ(r.Header("location"), c.location);
+    EXPECT_EQ(r.Header("content-type"), "text/plain");
+    EXPECT_EQ(r.Header("x-test-header"), c.status == 200 ? "Present" : "");
+    EXPECT_TRUE(r.errorText.empty());
+  }
+}
+
+TEST_F(QtHttpTest, SendsTheRequestHeadersAsGiven) {
+  HttpRequest request = Request(Url("/headers"));
+  request.headers = {{"User-Agent", "LumarelTest/1.0"}, {"X-Lumarel", "one two"}};
+  HttpResponse r = http.Get(request);
+  ASSERT_TRUE(r.Answered()) << r.errorText;
+  EXPECT_NE(r.body.find("User-Agent: LumarelTest/1.0\n"), std::string::npos) << r.body;
+  EXPECT_NE(r.body.find("X-Lumarel: one two\n"), std::string::npos) << r.body;
+}
+
+TEST_F(QtHttpTest, TrustsTheExtraCaOnlyWhileItIsSet) {
+  ASSERT_TRUE(http.Get(Request(Url("/hello"))).Answered());
+
+  QtHttpService withoutCa;
+  HttpResponse refused = withoutCa.Get(Request(Url("/hello")));
+  EXPECT_EQ(refused.failure, HttpFailure::TlsFailed);
+  EXPECT_FALSE(refused.errorText.empty());
+
+  // A connection opened under the old trust is not reused.
+  http.SetExtraCaFile("");
+  EXPECT_EQ(http.Get(Request(Url("/hello"))).failure, HttpFailure::TlsFailed);
+  http.SetExtraCaFile(server_->CaFile());
+  EXPECT_TRUE(http.Get(Request(Url("/hello"))).Answered());
+}
+
+TEST_F(QtHttpTest, ReportsConnectionFailuresAndTimeOutsSyncAndAsync) {
+  struct Case {
+    std::string url;
+    int64_t timeoutMs;
+    HttpFailure failure;
+  } cases[] = {
+      {"https://127.0.0.1:" + std::to_string(ClosedPort()) + "/", 10000, HttpFailure::ConnectionRefused},
+      {"https://no-such-host.invalid/", 10000, HttpFailure::HostNotFound},
+      // Accepts the connection and never says a word.
+      {"http://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 100, HttpFailure::TimedOut},
+      {"https://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 100, HttpFailure::TimedOut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    HttpResponse sync = http.Get(Request(c.url, c.timeoutMs));
+    EXPECT_EQ(sync.failure, c.failure);
+    EXPECT_EQ(sync.status, 0);
+    EXPECT_FALSE(sync.errorText.empty());
+    HttpResponse async = GetAsyncAndWait(Request(c.url, c.timeoutMs));
+    EXPECT_EQ(async.failure, c.failure);
+    EXPECT_FALSE(async.errorText.empty());
+  }
+}
+
+TEST_F(QtHttpTest, GetKeepsPumpingEventsWhileItWaits) {
+  bool ran = false;
+  fw::CurrentClock().Schedule(0, [&] { ran = true; });
+  HttpResponse r = http.Get(Request("http://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 50));
+  EXPECT_EQ(r.failure, HttpFailure::TimedOut);
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(QtHttpTest, AsyncAnswersOnceUnlessCancelled) {
+  int cancelledCalls = 0, keptCalls = 0;
+  HttpResponse kept;
+  int64_t cancelled = http.GetAsync(Request(Url("/hello")), [&](const HttpResponse&) { ++cancelledCalls; });
+  int64_t keptId = http.GetAsync(Request(Url("/hello")), [&](const HttpResponse& r) {
+    ++keptCalls;
+    kept = r;
+  });
+  EXPECT_NE(cancelled, keptId);
+  http.Cancel(cancelled);
+  http.Cancel(cancelled);     // twice: ignored
+  http.Cancel(keptId + 100);  // unknown: ignored
+  ASSERT_TRUE(PumpUntil([&] { return keptCalls > 0; }));
+  EXPECT_EQ(kept.body, "hello from the test server") << static_cast<int>(kept.failure) << " " << kept.errorText;
+  // A later request's answer also comes after anything the cancelled one could still send.
+  EXPECT_TRUE(GetAsyncAndWait(Request(Url("/hello"))).Answered());
+  EXPECT_EQ(keptCalls, 1);
+  EXPECT_EQ(cancelledCalls, 0);
+  http.Cancel(keptId);  // already answered: ignored
+}
+
+TEST_F(QtHttpTest, AnExceptionInTheCallbackStaysOnOurSide) {
+  HttpResponse after;
+  bool threw = false;
+  http.GetAsync(Request(Url("/hello")), [&](const HttpResponse&) {
+    threw = true;
+    throw std::runtime_error("thrown by a test callback");
+  });
+  ASSERT_TRUE(PumpUntil([&] { return threw; }));
+  EXPECT_TRUE(GetAsyncAndWait(Request(Url("/hello"))).Answered());
+}
+
+TEST_F(QtHttpTest, DestroyingTheServiceDropsPendingCallbacks) {
+  int calls = 0;
+  {
+    QtHttpService shortLived;
+    shortLived.SetExtraCaFile(server_->CaFile());
+    shortLived.GetAsync(Request(Url("/hello")), [&](const HttpResponse&) { ++calls; });
+  }
+  EXPECT_TRUE(GetAsyncAndWait(Request(Url("/hello"))).Answered());
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(QtHttpErrors, MapsQtErrorsToFailures) {
+  auto tr = [](const char* text) { return QCoreApplication::translate("QNativeSocketEngine", text); };
+  struct Case {
+    QNetworkReply::NetworkError error;
+    QString text;
+    HttpFailure failure;
+  } cases[] = {
+      {QNetworkReply::HostNotFoundError, "Host x not found", HttpFailure::HostNotFound},
+      {QNetworkReply::ConnectionRefusedError, "Connection refused", HttpFailure::ConnectionRefused},
+      {QNetworkReply::UnknownNetworkError, tr("Host unreachable"), HttpFailure::HostUnreachable},
+      {QNetworkReply::UnknownNetworkError, tr("Network unreachable"), HttpFailure::NoNetwork},
+      {QNetworkReply::UnknownNetworkError, "Something else", HttpFailure::Other},
+      {QNetworkReply::TemporaryNetworkFailureError, "", HttpFailure::NoNetwork},
+      {QNetworkReply::NetworkSessionFailedError, "", HttpFailure::NoNetwork},
+      {QNetworkReply::TimeoutError, "", HttpFailure::TimedOut},
+      {QNetworkReply::SslHandshakeFailedError, "", HttpFailure::TlsFailed},
+      {QNetworkReply::OperationCanceledError, "", HttpFailure::Cancelled},
+      {QNetworkReply::RemoteHostClosedError, "", HttpFailure::Other},
+      {QNetworkReply::TooManyRedirectsError, "", HttpFailure::Other},
+      {QNetworkReply::ProtocolUnknownError, "", HttpFailure::Other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.error));
+    EXPECT_EQ(FailureFromQtError(c.error, c.text), c.failure);
+  }
+}
+
+}  // namespace
