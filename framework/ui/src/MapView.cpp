@@ -175,6 +175,7 @@ struct MapView::Impl {
   int64_t frameId = 0;
   int64_t startUs = 0;
   double fromU = 0, fromV = 0, fromZoom = 0, toU = 0, toV = 0, toZoom = 0;
+  MapCoordinate target;  // the exact centre the move ends on
 
   // Dragging.
   bool dragging = false, moved = false;
@@ -205,7 +206,7 @@ struct MapView::Impl {
     if (!animating) return;
     double t = static_cast<double>(fw::Microseconds() - startUs) / (kAnimationMs * 1000.0);
     if (t >= 1) {
-      SetCenterUnit(toU, toV);
+      self->center_ = target;
       self->zoom_ = toZoom;
       animating = false;
       Update();
@@ -227,13 +228,20 @@ struct MapView::Impl {
   }
 
   void MoveTo(const MapCoordinate& center, double zoom, bool animated) {
-    StopAnimation(true);
     zoom = std::clamp(zoom, mercator::kMinZoom, mercator::kMaxZoom);
+    // Showing the region already shown is no change of region.
+    if (!animating && std::abs(zoom - self->zoom_) < 1e-12 &&
+        std::abs(center.latitude - self->center_.latitude) < 1e-12 &&
+        std::abs(center.longitude - self->center_.longitude) < 1e-12)
+      return;
+    StopAnimation(true);
     double u = mercator::LongitudeToUnit(center.longitude);
     double v = mercator::LatitudeToUnit(center.latitude);
+    target = center;
+    if (target.longitude < -180 || target.longitude >= 180) target.longitude = mercator::UnitToLongitude(u);
     self->RegionWillChange(animated);
     if (!animated) {
-      SetCenterUnit(u, v);
+      self->center_ = target;
       self->zoom_ = zoom;
       Update();
       self->RegionDidChange(false);

@@ -150,6 +150,7 @@ class MapView : public Control {
   // Shows the region: its centre in the middle of the view, zoomed so that the whole span
   // fits. RegionWillChange and RegionDidChange bracket the move; animated moves end after
   // kAnimationMs on the framework clock (a move started meanwhile ends the earlier one).
+  // Showing the region already shown changes nothing and raises nothing.
   void SetRegion(const MapRegion& region, bool animated);
   void SetCenterCoordinate(const MapCoordinate& center, bool animated);
   // Zooms by whole steps around the centre (the zoom buttons), animated.
