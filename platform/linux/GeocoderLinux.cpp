@@ -154,8 +154,8 @@ std::string ConfiguredGeocoderUrl() {
   return v && *v ? std::string(v) : std::string(LUMAREL_GEOCODER_URL_DEFAULT);
 }
 
-GeocoderLinux::GeocoderLinux(std::string searchUrl, std::string userAgent)
-    : searchUrl_(std::move(searchUrl)), userAgent_(std::move(userAgent)) {}
+GeocoderLinux::GeocoderLinux(std::string searchUrl, std::string userAgent, int64_t timeoutMs)
+    : searchUrl_(std::move(searchUrl)), userAgent_(std::move(userAgent)), timeoutMs_(timeoutMs) {}
 
 GeocoderLinux::~GeocoderLinux() { *alive_ = false; }
 
@@ -217,7 +217,7 @@ void GeocoderLinux::Next() {
   QByteArray q = QUrl::toPercentEncoding(QString::fromStdString(job.text));
   req.url = searchUrl_ + (searchUrl_.find('?') == std::string::npos ? "?" : "&") +
             "format=jsonv2&addressdetails=1&limit=" + std::to_string(kOnlineLimit) + "&q=" + q.toStdString();
-  req.timeoutMs = kTimeoutMs;
+  req.timeoutMs = timeoutMs_;
   req.followRedirects = true;
   req.headers.push_back({"User-Agent", userAgent_});
   req.headers.push_back({"Accept", "application/json"});

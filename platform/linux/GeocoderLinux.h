@@ -37,7 +37,7 @@ class GeocoderLinux : public Geocoder {
   static constexpr int64_t kMinIntervalMs = 1000;
   static constexpr int kOnlineLimit = 5;
 
-  GeocoderLinux(std::string searchUrl, std::string userAgent);
+  GeocoderLinux(std::string searchUrl, std::string userAgent, int64_t timeoutMs = kTimeoutMs);
   ~GeocoderLinux() override;
 
   void Search(const std::string& text, std::function<void(const GeocodeAnswer&)> done) override;
@@ -55,6 +55,7 @@ class GeocoderLinux : public Geocoder {
   void Deliver(std::function<void(const GeocodeAnswer&)> done, GeocodeAnswer answer);
 
   std::string searchUrl_, userAgent_;
+  int64_t timeoutMs_;
   std::deque<Pending> queue_;
   bool busy_ = false;
   int64_t lastStartMs_ = -1;

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QString>
+#include <QTimeZone>
 #include <cstdlib>
 
 #include "LumarelBuildSettings.h"
@@ -97,7 +99,13 @@ CachePolicy CachePolicyOf(const std::string& cacheControl, const std::string& ex
     if (d.rfind("max-age=", 0) == 0 && lifetime != 0) lifetime = std::max(0.0, fw::Val(d.substr(8)));
   }
   if (lifetime < 0 && !expires.empty()) {
-    QDateTime t = QDateTime::fromString(Q(fw::Trim(expires)), Qt::RFC2822Date);
+    // HTTP dates: "Thu, 01 Jan 2099 00:00:00 GMT" (the RFC 2822 reader wants a numeric zone).
+    QString text = Q(fw::Trim(expires));
+    QDateTime t = QDateTime::fromString(text, Qt::RFC2822Date);
+    if (!t.isValid()) {
+      t = QLocale::c().toDateTime(text, "ddd, dd MMM yyyy HH:mm:ss 'GMT'");
+      t.setTimeSpec(Qt::UTC);
+    }
     // An Expires that cannot be read means "already expired".
     lifetime = t.isValid() ? std::max(0.0, static_cast<double>(t.toSecsSinceEpoch()) - now) : 0;
     p.expiresAt = now + lifetime;
@@ -225,7 +233,7 @@ void MapTilesLinux::Start(int64_t id) {
   });
 }
 
-void MapTilesLinux::Finish(int64_t id, const std::string& bytes) {
+void MapTilesLinux::Finish(int64_t id, std::string bytes) {
   auto it = jobs_.find(id);
   if (it == jobs_.end()) return;
   auto done = std::move(it->second.done);

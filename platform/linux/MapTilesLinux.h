@@ -75,7 +75,7 @@ class MapTilesLinux : public MapTileService {
   };
   void Pump();
   void Start(int64_t id);
-  void Finish(int64_t id, const std::string& bytes);
+  void Finish(int64_t id, std::string bytes);  // a copy: the job that holds it is erased first
 
   std::array<TileSourceSettings, 3> sources_;
   std::string cacheFolder_, userAgent_;

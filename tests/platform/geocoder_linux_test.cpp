@@ -127,3 +127,62 @@ TEST(GeocoderLinuxTest, CoordinatesAndTownsAnswerWithoutARequest) {
 }
 
 }  // namespace
+
+// ---- The online step, on a stand-in search on 127.0.0.1 (real clock) ----
+
+#include "StandInServer.h"
+
+namespace {
+
+GeocodeAnswer SearchAndWait(GeocoderLinux& g, const std::string& text) {
+  GeocodeAnswer answer;
+  bool done = false;
+  g.Search(text, [&](const GeocodeAnswer& a) {
+    answer = a;
+    done = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return done; }, 15000));
+  return answer;
+}
+
+TEST(GeocoderOnlineTest, AStreetAddressIsAskedOnline) {
+  StandInServer server({"--search-mode", "found"});
+  GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7");
+  GeocodeAnswer a = SearchAndWait(g, "99 rue de Rivoli, Paris");
+  EXPECT_EQ(a.step, GeocodeStep::Online);
+  EXPECT_EQ(a.error, "");
+  ASSERT_EQ(a.places.size(), 1u);
+  EXPECT_EQ(a.places[0].thoroughfare, "Rue de Rivoli");
+  EXPECT_DOUBLE_EQ(a.places[0].latitude, 48.8606);
+  std::string seen = server.Requests();
+  EXPECT_NE(seen.find("q=99%20rue%20de%20Rivoli%2C%20Paris"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Lumarel/9.8.7"), std::string::npos) << seen;
+  EXPECT_EQ(g.OnlineRequests(), 1);
+}
+
+TEST(GeocoderOnlineTest, RefusedEmptyAndSilentAnswers) {
+  {
+    StandInServer server({"--search-mode", "refuse"});
+    GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7");
+    GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
+    EXPECT_TRUE(a.places.empty());
+    EXPECT_NE(a.error.find("503"), std::string::npos) << a.error;
+  }
+  {
+    StandInServer server({"--search-mode", "empty"});
+    GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7");
+    GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
+    EXPECT_TRUE(a.places.empty());
+    EXPECT_EQ(a.error, "");
+    EXPECT_EQ(a.step, GeocodeStep::None);
+  }
+  {
+    StandInServer server({"--search-mode", "hang"});
+    GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7", 300);
+    GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
+    EXPECT_TRUE(a.places.empty());
+    EXPECT_EQ(a.error, "The address search did not answer in time.");
+  }
+}
+
+}  // namespace
