@@ -27,6 +27,16 @@ AppLauncher::LaunchObserver& Observer() {
   return observer;
 }
 
+// An item's hide flag as the Manager shows it: a Boolean as it is, a number other than 0,
+// the text "true" in any letter case; anything else is false. A hand-edited flag never
+// stops the run.
+bool HideFlag(const fw::Variant& v) {
+  if (v.IsBoolean()) return v.BooleanValue();
+  if (v.IsNumber()) return v.DoubleValue() != 0;
+  if (v.IsText()) return fw::EqualsIgnoreCase(v.StringValue(), "true");
+  return false;
+}
+
 void QuitApplication(int code) {
   if (auto* app = fw::Application::Instance()) app->Quit(code);
 }
@@ -70,6 +80,15 @@ void AppLauncher::CheckAllTriggers() {
     ~Running() { flag = false; }
   } running(mPassRunning);
 
+  try {
+    RunPass();
+  } catch (const PassEnded&) {
+    // The program is ending with the exit code of the unhandled exception: nothing more
+    // is evaluated, opened or logged.
+  }
+}
+
+void AppLauncher::RunPass() {
   fw::Dictionary sets = mConfiguration->Value("loginSets").DictionaryValue();
   std::vector<std::string> names = sets.Keys();
 
@@ -114,6 +133,10 @@ bool AppLauncher::IsTriggerActivated(int64_t triggerIndex, const fw::Dictionary&
   }
 }
 
+void AppLauncher::EndPassIfQuitting() {
+  if (auto* app = fw::Application::Instance(); app && app->QuitRequested()) throw PassEnded{};
+}
+
 void AppLauncher::InitializeGPSManager() {
   try {
     gpsLocationManager = std::make_unique<GPSLocationManager>();
@@ -155,6 +178,7 @@ void AppLauncher::WaitForLocationAuthorization() {
   SystemLog("Début de l'attente de l'autorisation GPS...");
   while (locationAuthorizationPending && !locationAuthorizationReceived) {
     fw::CurrentClock().DoEvents(50);
+    EndPassIfQuitting();
     fw::CurrentClock().Sleep(50);
   }
   SystemLog("Réponse d'autorisation reçue - Poursuite de la fermeture");
@@ -197,7 +221,7 @@ void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& s
     }
     fw::FolderItem file(path);
 
-    bool hide = item.Lookup("hideWindow", false).BooleanValue();
+    bool hide = HideFlag(item.Lookup("hideWindow", false));
     uint32_t options = hide ? kHiddenLaunchOptions : 0;
 
     platform::LaunchOutcome outcome =

@@ -43,6 +43,8 @@ class AppLauncher {
 
  private:
   void LoadConfiguration();
+  // The body of CheckAllTriggers, from the preparation walk to the quit.
+  void RunPass();
   std::string GetCurrentWiFiSSID();
   bool CheckEthernetTrigger();
   bool CheckACPowerTrigger();
@@ -52,6 +54,12 @@ class AppLauncher {
   fw::Dictionary GetFreshGPSLocation();
   void RecordLaunch(const std::string& setName, const std::string& itemName);
   void InitializeGPSManager();
+
+  // Ends the running pass when the program has been asked to quit meanwhile: an event that
+  // ran during a wait raised an exception that reached the unhandled-exception handler.
+  // Called after every pumping of events inside a pass; CheckAllTriggers catches it.
+  struct PassEnded {};
+  static void EndPassIfQuitting();
 
   std::optional<fw::Dictionary> mConfiguration;
   std::string mLastWiFiSSID;

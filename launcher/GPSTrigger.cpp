@@ -121,6 +121,7 @@ fw::Dictionary AppLauncher::GetFreshGPSLocation() {
   int64_t start = fw::CurrentClock().Microseconds();
   while (!mGPSManager->LocationReady && fw::CurrentClock().Microseconds() - start < kFreshFixWaitUs) {
     fw::CurrentClock().DoEvents(-1);
+    EndPassIfQuitting();
     fw::CurrentClock().Sleep(kFreshFixSleepMs);
   }
 

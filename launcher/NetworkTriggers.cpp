@@ -4,10 +4,10 @@
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
-#include "platform/Location.h"
 #include "platform/NetworkPath.h"
 #include "platform/Service.h"
 #include "platform/WiFi.h"
+#include "platform/WiFiNameAccess.h"
 
 using fw::SystemLog;
 
@@ -34,21 +34,24 @@ void Clear() {
 }  // namespace GlobalVars
 
 bool AppLauncher::CheckWiFiTrigger(const fw::Dictionary& setData) {
-  auto& location = platform::Get<platform::LocationService>();
-  int64_t status = location.AuthorizationStatus();
+  // The network name is guarded by its own access, which on some systems is the location
+  // access and on Linux always granted; GPS sets keep the location service.
+  auto& access = platform::Get<platform::WiFiNameAccessService>();
+  int64_t status = access.AuthorizationStatus();
   SystemLog("LMLauncher: Status autorisation localisation = " + fw::Str(status));
 
   if (status == platform::kAuthorizationNotDetermined) {
     try {
       SystemLog("LMLauncher: Première demande d'autorisation de localisation...");
-      std::unique_ptr<platform::LocationManager> manager = location.CreateManager();
-      if (!manager) throw fw::NilObject();
-      manager->StartUpdatingLocation();
+      std::unique_ptr<platform::WiFiNameAccessRequest> request = access.CreateRequest();
+      if (!request) throw fw::NilObject();
+      request->Start();
       SystemLog("LMLauncher: Attente de la réponse d'autorisation...");
       int attempts = 0;
       while (attempts < kPermissionAttempts) {
         fw::CurrentClock().DoEvents(-1);
-        int64_t current = location.AuthorizationStatus();
+        EndPassIfQuitting();
+        int64_t current = access.AuthorizationStatus();
         if (current != status) {
           SystemLog("LMLauncher: Réponse d'autorisation reçue - Status = " + fw::Str(current));
           status = current;
@@ -58,7 +61,7 @@ bool AppLauncher::CheckWiFiTrigger(const fw::Dictionary& setData) {
         fw::CurrentClock().Sleep(kPermissionAttemptMs);
         ++attempts;
       }
-      manager->StopUpdatingLocation();
+      request->Stop();
       if (status == platform::kAuthorizationAuthorized) {
         SystemLog("LMLauncher: ✅ Autorisation accordée - Continuer le traitement");
       } else if (status == platform::kAuthorizationDenied) {
@@ -137,8 +140,10 @@ std::string AppLauncher::GetCurrentWiFiSSID() {
     GlobalVars::NetworkMonitor->Start();
 
     int64_t start = fw::CurrentClock().Microseconds();
-    while (!GlobalVars::PathReceived && fw::CurrentClock().Microseconds() - start < kPathProbeUs)
+    while (!GlobalVars::PathReceived && fw::CurrentClock().Microseconds() - start < kPathProbeUs) {
       fw::CurrentClock().DoEvents(kPathProbePumpMs);
+      EndPassIfQuitting();
+    }
 
     if (!GlobalVars::IsWiFi) {
       SystemLog("Connexion active n'est pas Wi-Fi (probablement Ethernet)");
@@ -192,8 +197,10 @@ bool AppLauncher::CheckEthernetTrigger() {
     GlobalVars::EthernetMonitor->Start();
 
     int64_t deadline = fw::CurrentClock().Microseconds() + kPathProbeUs;
-    while (!GlobalVars::EthernetPathReceived && fw::CurrentClock().Microseconds() < deadline)
+    while (!GlobalVars::EthernetPathReceived && fw::CurrentClock().Microseconds() < deadline) {
       fw::CurrentClock().DoEvents(kPathProbePumpMs);
+      EndPassIfQuitting();
+    }
     return GlobalVars::IsEthernet;
   } catch (const std::exception& e) {
     SystemLog("Erreur Ethernet: " + fw::ExceptionMessage(e));

@@ -3,16 +3,19 @@
 #include "app/BuildSettings.h"
 #include "app/MainMenuBar.h"
 #include "app/Pictures.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "fw/Clock.h"
 #include "fw/Text.h"
 #include "fw/Variant.h"
 #include "platform/Locale.h"
 #include "platform/Service.h"
 
-App::App(Creation) {}
+App::App(Creation) {
+  SharedMenuBar = [] { return std::shared_ptr<fw::ui::MenuBar>(MainMenuBar()); };
+  Window1::HandStateToNewWindows(this);
+}
 
-App::~App() = default;
+App::~App() { Window1::HandStateToNewWindows(nullptr); }
 
 class App& App() {
   auto* app = dynamic_cast<class App*>(fw::ui::DesktopApplication::Instance());

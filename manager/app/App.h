@@ -10,8 +10,11 @@
 #include <memory>
 
 #include "fw/ui/DesktopApplication.h"
+#include "state/AppState.h"
 
-class App : public fw::ui::DesktopApplication {
+// The flags are the application's state (manager::AppState), which the application hands to
+// the main windows it makes.
+class App : public fw::ui::DesktopApplication, public manager::AppState {
  public:
   // The start-up sequence makes the one App (tests make their own).
   struct Creation {};
@@ -19,11 +22,7 @@ class App : public fw::ui::DesktopApplication {
   ~App() override;
 
   // ---- Flags ----
-  // True: the configuration in memory holds nothing that differs from what was last
-  // loaded or saved; False: it holds unsaved edits.
-  bool SavedChange = true;
-  // True: texts that exist in both languages are shown in French; False: in English.
-  bool LangFR = true;
+  // SavedChange and LangFR come from manager::AppState.
 
   // ---- Events ----
   // Chooses the language from the user's global locale setting: French when it contains

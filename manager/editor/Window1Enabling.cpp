@@ -1,6 +1,6 @@
 // The enabling rules of the items list, the remove-item button and the Save button.
-#include "app/App.h"
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "store/ConfigurationFile.h"
@@ -43,20 +43,15 @@ void Window1::UpdateSaveButtonState() {
         index = -1;
       }
     }
-    if (index < 1 && mLoginSetsData && mLoginSetsData->HasKey(store::kLoginSets)) {
-      fw::Dictionary stored = mLoginSetsData->Value(store::kLoginSets).DictionaryValue();
-      std::string name = sets->CellTextAt(r, 0);
-      if (stored.HasKey(name)) {
-        fw::Dictionary record = stored.Value(name).DictionaryValue();
-        if (record.HasKey(store::kTriggerIndex)) index = record.Value(store::kTriggerIndex).Int64Value();
-      }
+    if (index < 1) {
+      if (std::optional<int64_t> stored = Sets().TriggerIndex(sets->CellTextAt(r, 0))) index = *stored;
     }
     if (index < 1) {
       button->SetEnabled(false);
       return;
     }
   }
-  if (ListBox1()->RowCount() < 1 || App().SavedChange) {
+  if (ListBox1()->RowCount() < 1 || State().SavedChange) {
     button->SetEnabled(false);
     return;
   }

@@ -1,15 +1,15 @@
 // Handlers of the items list, the sets list and the set and item buttons. Each is
 // connected when the controls are created; the ones below do nothing yet.
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 
 // ---- Items list ----
 bool Window1::ListBox1_CellPressed(fw::ui::ListBox&, int64_t, int64_t, int64_t, int64_t) { return false; }
 // The items list opens before the window: it starts the model with an empty set
 // dictionary. (Accepting dropped files comes with adding items.)
 void Window1::ListBox1_Opening(fw::ui::ListBox&) {
-  fw::Dictionary data;
-  data.SetValue("loginSets", fw::Dictionary());
-  mLoginSetsData = data;
+  Sets().Reset();
+  Sets().ReplaceSets(fw::Dictionary());
 }
 void Window1::ListBox1_DropObject(fw::ui::ListBox&, const fw::ui::DragItem&, fw::ui::DragAction) {}
 void Window1::ListBox1_DoublePressed(fw::ui::ListBox&) {}

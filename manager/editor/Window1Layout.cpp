@@ -3,8 +3,7 @@
 // of the layout's own controls.
 #include <string>
 
-#include "app/MainMenuBar.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "platform/Service.h"
 #include "platform/SystemSettings.h"
 
@@ -34,14 +33,31 @@ void ApplyListStyle(fw::ui::ListBox& lb) {
 
 std::shared_ptr<class Window1> Window1() { return fw::ui::ImplicitInstance<class Window1>::Get(); }
 
-Window1::Window1() {
+namespace {
+
+manager::AppState*& HandedState() {
+  static manager::AppState* state = nullptr;
+  return state;
+}
+
+}  // namespace
+
+void Window1::HandStateToNewWindows(manager::AppState* state) { HandedState() = state; }
+
+manager::AppState& Window1::State() const {
+  manager::AppState* state = mAppState ? mAppState : HandedState();
+  if (!state) throw fw::NilObject();
+  return *state;
+}
+
+Window1::Window1() : mAppState(HandedState()) {
   Layout();
   CreateControls();
 }
 
 void Window1::Layout() {
   SetBackgroundColor(Color::White());
-  SetMenuBar(MainMenuBar());
+  if (mAppState && mAppState->SharedMenuBar) SetMenuBar(mAppState->SharedMenuBar());
   SetSize(924, 422);
   SetMinimumSize(64, 64);
   SetMaximumSize(32000, 32000);

@@ -1,5 +1,5 @@
 // The sets list's selection: the set shown so far is stored, the newly selected one shown.
-#include "editor/Window1.h"
+#include "window/Window1.h"
 
 void Window1::lb_Sets_SelectionChanged(fw::ui::ListBox& sender) {
   if (!lastSelectedSet.empty()) SaveCurrentSetItems(lastSelectedSet);

@@ -1,6 +1,6 @@
 // Registering LMLauncher as a login item: whether the login items already hold it, and
 // inserting the launcher bundle before the first login item. Neither shows or logs anything.
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "fw/Files.h"
 #include "fw/Text.h"
 #include "platform/LoginItems.h"

@@ -1,6 +1,6 @@
 // The configuration file: its default location, the writer and the Manager's loader.
-#include "app/App.h"
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
@@ -43,7 +43,7 @@ bool Window1::SaveConfigurationToJSON() {
     // one: a failure at any point leaves the earlier file whole.
     fw::WriteAllTextAtomically(target, text + fw::EndOfLine());
 
-    App().SavedChange = true;
+    State().SavedChange = true;
     fw::SystemLog("Configuration sauvegardée avec succès dans : " + target.NativePath());
     return true;
   } catch (const std::exception& e) {
@@ -65,8 +65,7 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
     // until the failure path below empties the model and the lists.
     fw::Dictionary sets = ReadLoginSets(text);
 
-    if (!mLoginSetsData) mLoginSetsData = fw::Dictionary();
-    mLoginSetsData->RemoveAll();
+    Sets().Clear();
     // With a set shown, this is a change of selection: the handler stores the shown set into
     // the emptied model (replaced below) and forgets it.
     lb_Sets()->RemoveAllRows();
@@ -81,14 +80,14 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
       list->SetCellTagAt(row, 1, index);
       list->SetRowTagAt(row, index);
     }
-    mLoginSetsData->SetValue(kLoginSets, sets);
+    Sets().ReplaceSets(sets);
 
     if (list->RowCount() > 0) {
       list->SetSelectedRowIndex(0);
       LoadSetItems(list->CellTextAt(0, 0));
     }
 
-    App().SavedChange = true;
+    State().SavedChange = true;
     Btn_SaveItems()->SetEnabled(false);
     fw::ui::MenuItem* saveItem = SaveSetItem();
     if (!saveItem) throw fw::NilObject();
@@ -113,8 +112,7 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
     } catch (const std::exception& cleanup) {
       fw::SystemLog("Erreur lors du chargement de la configuration : " + fw::ExceptionMessage(cleanup));
     }
-    if (!mLoginSetsData) mLoginSetsData = fw::Dictionary();
-    mLoginSetsData->SetValue(kLoginSets, fw::Dictionary());
+    Sets().ReplaceSets(fw::Dictionary());
     return false;
   }
 }

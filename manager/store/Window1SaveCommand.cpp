@@ -1,14 +1,13 @@
 // The Save command: every set stored again from the lists, the empty check, the validation
 // of the delays, the write, and what the user is told.
-#include <unordered_set>
-
-#include "app/App.h"
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
 #include "store/ConfigurationFile.h"
+#include "store/StoreTexts.h"
 
 using namespace store;
 
@@ -20,30 +19,9 @@ void Window1::SaveAllSetsToMemory() {
     SaveCurrentSetItems(list->CellTextAt(r, 0));
   }
 
-  if (mLoginSetsData && mLoginSetsData->HasKey(kLoginSets)) {
-    std::vector<std::string> listed;
-    std::unordered_set<std::string> exact;
-    for (int64_t r = 0; r < list->RowCount(); ++r) {
-      listed.push_back(list->CellTextAt(r, 0));
-      exact.insert(listed.back());
-    }
-    fw::Dictionary sets = mLoginSetsData->Value(kLoginSets).DictionaryValue();
-    std::vector<std::string> toDrop;
-    for (const std::string& key : sets.Keys()) {
-      if (exact.count(key)) continue;
-      bool found = false;
-      for (const std::string& name : listed)
-        if (fw::EqualsIgnoreCase(key, name)) {
-          found = true;
-          break;
-        }
-      if (!found) toDrop.push_back(key);
-    }
-    for (const std::string& name : toDrop) {
-      sets.Remove(name);
-      fw::SystemLog("🗑️ Suppression de : " + name);
-    }
-  }
+  std::vector<std::string> listed;
+  for (int64_t r = 0; r < list->RowCount(); ++r) listed.push_back(list->CellTextAt(r, 0));
+  for (const std::string& name : Sets().KeepOnly(listed)) fw::SystemLog("🗑️ Suppression de : " + name);
 
   list->SetSelectedRowIndex(remembered);
   if (remembered >= 0)
@@ -72,7 +50,7 @@ void Window1::SaveConfiguration() {
 
   fw::ui::ListBox* list = lb_Sets();
   if (list->RowCount() == 0) {
-    fw::ui::MessageBox(App().LangFR ? "Aucun ensemble à sauvegarder." : "No sets to save.");
+    fw::ui::MessageBox(texts::kNoSetsToSave.Pick(State().LangFR));
     return;
   }
 
@@ -87,11 +65,7 @@ void Window1::SaveConfiguration() {
     for (int64_t j = 0; j < rows->RowCount(); ++j) {
       int64_t delay = DelayFromText(fw::Trim(rows->CellTextAt(j, 2)));
       if (delay >= 0) continue;
-      std::string row = fw::Str(j + 1);
-      if (App().LangFR)
-        errors += "• Ensemble '" + name + "', ligne " + row + " : Le délai ne peut pas être négatif.";
-      else
-        errors += "• Set '" + name + "', row " + row + " : Delay cannot be negative.";
+      errors += texts::kNegativeDelay.Pick(State().LangFR, {name, fw::Str(j + 1)});
       errors += fw::EndOfLine();
       hasErrors = true;
     }
@@ -103,29 +77,24 @@ void Window1::SaveConfiguration() {
   }
 
   if (hasErrors) {
-    bool fr = App().LangFR;
-    ShowStopDialog(*this, fr ? "Erreurs de validation" : "Validation Errors",
-                   std::string(fr ? "Veuillez corriger les erreurs suivantes avant de sauvegarder :"
-                                  : "Please correct the following errors before saving:") +
-                       fw::EndOfLine() + fw::EndOfLine() + errors);
+    bool fr = State().LangFR;
+    ShowStopDialog(*this, texts::kValidationErrors.Pick(fr),
+                   texts::kCorrectTheseErrors.Pick(fr) + fw::EndOfLine() + fw::EndOfLine() + errors);
     return;
   }
 
   try {
     if (SaveConfigurationToJSON()) {
-      App().SavedChange = true;
+      State().SavedChange = true;
       UpdateSaveButtonState();
-      fw::ui::MessageBox(App().LangFR ? "Configuration sauvegardée avec succès." : "Configuration saved successfully.");
+      fw::ui::MessageBox(texts::kSaved.Pick(State().LangFR));
     } else {
-      bool fr = App().LangFR;
-      ShowStopDialog(*this, fr ? "Erreur de sauvegarde" : "Save Error",
-                     fr ? "Échec de la sauvegarde de la configuration." : "Failed to save configuration.");
+      bool fr = State().LangFR;
+      ShowStopDialog(*this, texts::kSaveError.Pick(fr), texts::kSaveFailed.Pick(fr));
     }
   } catch (const std::exception& e) {
-    bool fr = App().LangFR;
-    ShowStopDialog(
-        *this, fr ? "Erreur de sauvegarde" : "Save Error",
-        std::string(fr ? "Une erreur s'est produite lors de la sauvegarde :" : "An error occurred while saving:") +
-            fw::EndOfLine() + fw::EndOfLine() + fw::ExceptionMessage(e));
+    bool fr = State().LangFR;
+    ShowStopDialog(*this, texts::kSaveError.Pick(fr),
+                   texts::kErrorWhileSaving.Pick(fr) + fw::EndOfLine() + fw::EndOfLine() + fw::ExceptionMessage(e));
   }
 }

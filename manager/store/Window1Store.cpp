@@ -1,7 +1,7 @@
 // The set model and the items list: storing the shown set's rows into mLoginSetsData,
 // showing a set's items, and rebuilding a set's trigger parameters.
-#include "app/App.h"
-#include "editor/Window1.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
@@ -21,109 +21,62 @@ void Window1::SaveCurrentSetItems(const std::string& setName) {
     }
     if (fw::Trim(name).empty()) return;
 
-    if (!mLoginSetsData) mLoginSetsData = fw::Dictionary();
-    if (!mLoginSetsData->HasKey(kLoginSets)) mLoginSetsData->SetValue(kLoginSets, fw::Dictionary());
-    fw::Dictionary sets = mLoginSetsData->Value(kLoginSets).DictionaryValue();
-
-    fw::Dictionary record;
-    if (sets.HasKey(name)) {
-      record = sets.Value(name).DictionaryValue();
-    } else {
-      // A new record takes its trigger from the set's own row, when that row shows 1 to 6.
-      fw::ui::ListBox* list = lb_Sets();
-      for (int64_t r = 0; r < list->RowCount(); ++r) {
-        if (!fw::EqualsIgnoreCase(list->CellTextAt(r, 0), name)) continue;
-        std::optional<fw::Variant> tag = list->CellTagAt(r, 1);
-        if (tag && tag->IsInteger()) {
-          int64_t index = tag->Int64Value();
-          if (index >= 1 && index <= 6) record.SetValue(kTriggerIndex, index);
-        }
-        break;
-      }
+    // A set stored for the first time takes its trigger from its own row, when that row
+    // shows 1 to 6.
+    std::optional<int64_t> rowTrigger;
+    fw::ui::ListBox* list = lb_Sets();
+    for (int64_t r = 0; r < list->RowCount(); ++r) {
+      if (!fw::EqualsIgnoreCase(list->CellTextAt(r, 0), name)) continue;
+      std::optional<fw::Variant> tag = list->CellTagAt(r, 1);
+      if (tag && tag->IsInteger()) rowTrigger = tag->Int64Value();
+      break;
     }
 
-    if (record.HasKey(kTriggerIndex)) {
-      try {
-        fw::Dictionary params = GetTriggerParameters(name, record.Value(kTriggerIndex).Int64Value());
-        if (params.KeyCount() > 0)
-          record.SetValue(kTriggerParams, params);
-        else if (record.HasKey(kTriggerParams))
-          record.Remove(kTriggerParams);
-      } catch (const std::exception& e) {
-        fw::SystemLog("Erreur lors de la récupération des paramètres de déclencheur: " + fw::ExceptionMessage(e));
-      }
-    }
-
-    fw::List items;
+    std::vector<SetItem> items;
     fw::ui::ListBox* rows = ListBox1();
     for (int64_t r = 0; r < rows->RowCount(); ++r) {
       try {
-        fw::Dictionary item;
-        item.SetValue(kName, rows->CellTextAt(r, 0));
+        SetItem item;
+        item.name = rows->CellTextAt(r, 0);
         std::optional<fw::Variant> tag = rows->RowTagAt(r);
-        item.SetValue(kPath, tag ? *tag : fw::Variant());
-        item.SetValue(kType, rows->CellTextAt(r, 1));
-        item.SetValue(kDelay, DelayFromText(rows->CellTextAt(r, 2)));
-        bool hide = false;
+        item.path = tag ? *tag : fw::Variant();
+        item.type = rows->CellTextAt(r, 1);
+        item.delay = DelayFromText(rows->CellTextAt(r, 2));
         try {
-          hide = rows->CellCheckBoxValueAt(r, 3);
+          item.hideWindow = rows->CellCheckBoxValueAt(r, 3);
         } catch (const std::exception&) {
-          hide = false;
+          item.hideWindow = false;
         }
-        item.SetValue(kHideWindow, hide);
-        items.Add(item);
+        items.push_back(std::move(item));
       } catch (const std::exception&) {
         // A row whose cells cannot be read is left out.
       }
     }
-    record.SetValue(kItems, items);
-    sets.SetValue(name, record);
+
+    Sets().StoreItems(name, items, rowTrigger,
+                      [&](const fw::Variant& index) { return GetTriggerParameters(name, index); });
   } catch (const std::exception& e) {
     fw::SystemLog("Erreur SaveCurrentSetItems: " + fw::ExceptionMessage(e));
   }
 }
 
-namespace {
-
-// A stored value read as a Boolean: numbers by their value, text true only for "true"
-// (any letter case), every other value false. Never fails, so that an odd flag in a
-// hand-edited file cannot leave its row without the path that follows it.
-bool AsBoolean(const fw::Variant& v) {
-  if (v.IsBoolean()) return v.BooleanValue();
-  if (v.IsNumber()) return v.DoubleValue() != 0;
-  if (v.IsText()) return fw::EqualsIgnoreCase(v.StringValue(), "true");
-  return false;
-}
-
-}  // namespace
-
 void Window1::LoadSetItems(const std::string& setName) {
   fw::ui::ListBox* rows = ListBox1();
   rows->RemoveAllRows();
-  if (!mLoginSetsData || !mLoginSetsData->HasKey(kLoginSets)) return;
-  fw::Dictionary sets = mLoginSetsData->Value(kLoginSets).DictionaryValue();
-  if (!sets.HasKey(setName)) return;
-  fw::Dictionary record = sets.Value(setName).DictionaryValue();
-  if (!record.HasKey(kItems)) return;
-  fw::List items = record.Value(kItems).ListValue();
-  for (int64_t i = 0; i < items.Count(); ++i) {
+  for (const ShownItem& item : Sets().Items(setName)) {
     try {
-      fw::Variant element = items.At(i);
-      if (!element.IsDictionary()) continue;
-      fw::Dictionary item = element.DictionaryValue();
-      if (!item.HasKey(kName)) continue;
-      rows->AddRow(item.Value(kName).StringValue());
+      rows->AddRow(item.name);
       int64_t row = rows->LastAddedRowIndex();
-      if (item.HasKey(kType)) rows->SetCellTextAt(row, 1, item.Value(kType).StringValue());
+      if (item.type) rows->SetCellTextAt(row, 1, *item.type);
+      if (!item.delay) continue;  // the item could be read no further
       rows->SetCellTypeAt(row, 2, fw::ui::CellType::EditableText);
-      rows->SetCellTextAt(row, 2, item.HasKey(kDelay) ? item.Value(kDelay).StringValue() : "0");
+      rows->SetCellTextAt(row, 2, *item.delay);
       rows->SetCellTypeAt(row, 3, fw::ui::CellType::CheckBox);
-      rows->SetCellCheckBoxValueAt(row, 3, item.HasKey(kHideWindow) && AsBoolean(item.Value(kHideWindow)));
-      if (item.HasKey(kPath)) {
-        std::string path = item.Value(kPath).StringValue();
-        rows->SetRowTagAt(row, path);
+      rows->SetCellCheckBoxValueAt(row, 3, item.hideWindow.value_or(false));
+      if (item.path) {
+        rows->SetRowTagAt(row, *item.path);
         try {
-          fw::FolderItem file(UnescapePath(path));
+          fw::FolderItem file(UnescapePath(*item.path));
           if (file.Exists()) rows->SetRowImageAt(row, platform::Get<platform::FileIcon>().IconForFile(file, 16));
         } catch (const std::exception&) {
           // No picture for this row.
@@ -154,3 +107,5 @@ fw::Dictionary Window1::GetTriggerParameters(const std::string& setName, const f
   }
   return result;
 }
+
+store::SetModel Window1::Sets() { return store::SetModel(mLoginSetsData); }

@@ -1,6 +1,6 @@
 // The French names of the trigger indices, whatever the Manager's language (log lines and
 // the uniqueness message use them).
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "fw/Text.h"
 
 std::string Window1::GetTriggerName(int64_t triggerIndex) {

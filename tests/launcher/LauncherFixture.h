@@ -17,6 +17,7 @@
 #include "FakeNetworkPath.h"
 #include "FakePowerSources.h"
 #include "FakeWiFi.h"
+#include "FakeWiFiNameAccess.h"
 #include "LMLauncherApp.h"
 #include "fw/Clock.h"
 #include "fw/SystemLog.h"
@@ -138,6 +139,7 @@ class LauncherTest : public ::testing::Test {
   platform::FakeLocationService location;
   platform::FakeNetworkPathService network;
   platform::FakeWiFiService wifi;
+  platform::FakeWiFiNameAccessService wifiAccess;
   platform::FakePowerSourcesService power;
   platform::FakeAppLaunchService launcher;
   platform::ScopedService<platform::LocationService> s1{location};
@@ -145,6 +147,7 @@ class LauncherTest : public ::testing::Test {
   platform::ScopedService<platform::WiFiService> s3{wifi};
   platform::ScopedService<platform::PowerSourcesService> s4{power};
   platform::ScopedService<platform::AppLaunchService> s5{launcher};
+  platform::ScopedService<platform::WiFiNameAccessService> s6{wifiAccess};
   int64_t startUs = 0;
   std::unique_ptr<LMLauncher> app;
 };

@@ -112,7 +112,7 @@ TEST_F(EvaluationPass, APreferencesEntryThatIsAFolderIsAReadError) {
 TEST_F(EvaluationPass, TimerTickDuringAWaitStartsNoSecondPass) {
   // A Wi-Fi set whose permission wait lasts 30 s spans six timer periods; a later set
   // with trigger 1 must be opened once only.
-  location.status = platform::kAuthorizationNotDetermined;
+  wifiAccess.status = platform::kAuthorizationNotDetermined;
   std::string f = MakeFile("f");
   WriteConfig(Config({Set("wifi", "2", {}, "{\"ssid\": \"Home\"}"), Set("always", "1", {Item(f)})}));
   Start();
@@ -168,13 +168,103 @@ INSTANTIATE_TEST_SUITE_P(
         // The Wi-Fi check reads a network name that has no text form.
         RaiseCase{"TriggerCheck",
                   R"("broken": {"triggerIndex": 2, "triggerParams": {"ssid": [1]}, "items": [{"path": "PATH"}]})"},
-        // An item's hide flag that is no Boolean, after a first item was opened.
-        RaiseCase{
-            "OpeningItems",
-            R"("broken": {"triggerIndex": 1, "items": [{"path": "PATH"}, {"path": "PATH", "hideWindow": "maybe"}]})"},
+        // An item's path that has no text form, after a first item was opened.
+        RaiseCase{"OpeningItems", R"("broken": {"triggerIndex": 1, "items": [{"path": "PATH"}, {"path": ["PATH"]}]})"},
         // A trigger index that is no number (the preparation walk stops at the GPS set).
         RaiseCase{"TriggerIndex",
                   R"("gps": {"triggerIndex": 4, "items": [{"path": "PATH"}]}, "broken": {"triggerIndex": {"x": 1}})"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// An event that raises while the pass waits for the system: the pass stops right after the
+// events of that wait, with the exit code of the unhandled exception; no later set, no
+// closing line, and the wait does not go on to its own end.
+struct Fakes {
+  platform::FakeLocationService& location;
+  platform::FakeNetworkPathService& network;
+  platform::FakeWiFiService& wifi;
+  platform::FakeWiFiNameAccessService& wifiAccess;
+};
+
+struct WaitCase {
+  const char* label;
+  void (*script)(Fakes&);
+  const char* waitingSet;  // JSON member between a set that fires and a later one
+  int64_t raiseAtMs;       // virtual time of the raising event, from the start
+  bool afterTheSets;       // the wait comes after every set has been evaluated
+};
+
+class RaisingInAWait : public LauncherTest, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(RaisingInAWait, EndsThePassWhenTheWaitHasRunTheEvent) {
+  const WaitCase& c = GetParam();
+  Fakes fakes{location, network, wifi, wifiAccess};
+  c.script(fakes);
+  std::string f = MakeFile("f"), g = MakeFile("g");
+  clock->Schedule(c.raiseAtMs, [] { throw std::runtime_error("boom"); });
+  WriteConfig("{\"loginSets\": {" + Set("first", "1", {Item(f)}) + ", " + c.waitingSet + ", " +
+              Set("later", "1", {Item(g)}) + "}}");
+  Start();
+
+  EXPECT_EQ(Count("Erreur non gérée : boom"), 1u);
+  EXPECT_EQ(Lines().back(), "Erreur non gérée : boom");
+  std::vector<std::string> opened;
+  for (const auto& l : launcher.launches) opened.push_back(l.path);
+  EXPECT_EQ(opened, c.afterTheSets ? (std::vector<std::string>{f, g}) : (std::vector<std::string>{f}));
+  EXPECT_EQ(Has("Déclencheur activé pour : later"), c.afterTheSets);
+  EXPECT_TRUE(Quit());
+  EXPECT_EQ(ExitCode(), 1);
+  int64_t elapsedMs = (clock->Microseconds() - startUs) / 1000;
+  EXPECT_GE(elapsedMs, c.raiseAtMs);
+  EXPECT_LE(elapsedMs, c.raiseAtMs + 100);
+
+  // Late answers of the system change nothing: no pass runs again.
+  clock->Advance(60'000);
+  EXPECT_EQ(launcher.launches.size(), opened.size());
+  EXPECT_EQ(CountPrefix("Déclencheur activé pour : "), c.afterTheSets ? 2 : 1);
+  EXPECT_EQ(CountPrefix("Aucune autorisation en attente"), 0);
+  EXPECT_EQ(CountPrefix("Tous les déclencheurs"), 0);
+  EXPECT_EQ(CountPrefix("Autorisation résolue"), 0);
+  EXPECT_EQ(CountPrefix("Réponse d'autorisation reçue - Poursuite"), 0);
+  EXPECT_EQ(ExitCode(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, RaisingInAWait,
+    ::testing::Values(
+        // After the sets, the answer to the location prompt raised for a GPS set (which
+        // itself waits 10 s for a position that does not come); the answer would come at 60 s.
+        WaitCase{"LocationPermissionWait",
+                 [](Fakes& f) {
+                   f.location.status = platform::kAuthorizationNotDetermined;
+                   f.location.ScheduleAuthorizationChange(platform::kAuthorizationAuthorized, 60'000);
+                 },
+                 R"("gps": {"triggerIndex": 4, "items": []})", 15'000, true},
+        // The 30-second wait for access to the Wi-Fi network name.
+        WaitCase{"WiFiPermissionWait", [](Fakes& f) { f.wifiAccess.status = platform::kAuthorizationNotDetermined; },
+                 R"("wifi": {"triggerIndex": 2, "triggerParams": {"ssid": "Home"}, "items": []})", 2'000, false},
+        // The probe of the active path before the network name is read.
+        WaitCase{"WiFiPathProbe",
+                 [](Fakes& f) {
+                   f.network.path = platform::NetworkPath{true, false};
+                   f.network.updateAfterMs = 800;
+                   f.wifi.ssid = "Home";
+                 },
+                 R"("wifi": {"triggerIndex": 2, "triggerParams": {"ssid": "Home"}, "items": []})", 300, false},
+        // The probe of the Ethernet trigger.
+        WaitCase{"EthernetPathProbe",
+                 [](Fakes& f) {
+                   f.network.path = platform::NetworkPath{false, true};
+                   f.network.updateAfterMs = 800;
+                 },
+                 R"("wired": {"triggerIndex": 3, "items": []})", 300, false},
+        // The wait for a fresh position of a GPS set.
+        WaitCase{"FreshFixWait",
+                 [](Fakes& f) {
+                   f.location.freshFix = platform::LocationFix{0, 0, 5, 0};
+                   f.location.fixAfterMs = 5'000;
+                 },
+                 R"("gps": {"triggerIndex": 4, "triggerParams": {"latitude": "0", "longitude": "0"}, "items": []})",
+                 1'000, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

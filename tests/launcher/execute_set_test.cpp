@@ -58,6 +58,27 @@ TEST_F(ExecuteSet, HiddenItemsLaunchWithHideAndNoRecentsOthersWithNoOption) {
   EXPECT_EQ(launcher.launches[1].options, 0u);
 }
 
+TEST_F(ExecuteSet, AHandEditedHideFlagIsReadAsTheManagerShowsItAndNeverStopsTheRun) {
+  std::string a = MakeFile("a");
+  struct Flag {
+    const char* json;
+    bool hidden;
+  };
+  const Flag flags[] = {{"1", true},     {"0", false},    {"2.5", true},     {"\"TRUE\"", true}, {"\"yes\"", false},
+                        {"\"\"", false}, {"null", false}, {"[true]", false}, {"{}", false},      {"\"false\"", false}};
+  std::string items;
+  for (const Flag& flag : flags)
+    items += std::string(items.empty() ? "" : ", ") + "{\"path\": \"" + a + "\", \"hideWindow\": " + flag.json + "}";
+  WriteConfig("{\"loginSets\": {\"S\": {\"triggerIndex\": 1, \"items\": [" + items + "]}}}");
+  Start();
+
+  ASSERT_EQ(launcher.launches.size(), std::size(flags));
+  for (size_t i = 0; i < std::size(flags); ++i)
+    EXPECT_EQ(launcher.launches[i].options, flags[i].hidden ? 0x100100u : 0u) << flags[i].json;
+  EXPECT_EQ(CountPrefix("Erreur non gérée : "), 0);
+  EXPECT_EQ(ExitCode(), 0);
+}
+
 TEST_F(ExecuteSet, OutcomesAreLoggedAndTheHookGetsSetAndItemNamesAfterEachLaunch) {
   std::string ok = MakeFile("Tool.app"), bad = MakeFile("bad.sh"), last = MakeFile("last");
   platform::LaunchOutcome failed;

@@ -123,6 +123,31 @@ TEST_F(LauncherBinary, OpensTheItemsOfEachFiringSetInOrderAndExitsWithZero) {
   EXPECT_EQ(MarkerLines(3), (QStringList{"first", "second", "third"}));
 }
 
+TEST_F(LauncherBinary, ALogReaderThatGoesAwayFirstDoesNotEndTheRun) {
+  // `LMLauncher 2>&1 | head -n 1`: once head has its line and is gone, every later log line
+  // meets a closed pipe; the items of both sets are still opened and the run ends normally.
+  QString first = Script("bin/first.sh", "first");
+  QString second = Script("bin/second.sh", "second");
+  QString json = QString(R"({"loginSets": {
+    "A": {"triggerIndex": 1, "items": [{"name": "first", "path": "%1", "delay": 1}]},
+    "B": {"triggerIndex": 1, "items": [{"name": "second", "path": "%2"}]}
+  }})")
+                     .arg(first, second);
+  QFile file(config + "/Lumarel.json");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(json.toUtf8());
+  file.close();
+
+  process.setProgram("bash");
+  process.setArguments({"-c", R"("$0" 2>&1 | head -n 1; exit "${PIPESTATUS[0]}")", LMLAUNCHER_PATH});
+  process.start();
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0) << "141 is the end by SIGPIPE";
+  EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "=== AppLauncher Constructor appelé ===\n");
+  EXPECT_EQ(MarkerLines(2), (QStringList{"first", "second"}));
+}
+
 TEST_F(LauncherBinary, WithoutAConfigurationStaysUpPastOneTimerPeriod) {
   process.start();
   ASSERT_TRUE(process.waitForStarted(10000));

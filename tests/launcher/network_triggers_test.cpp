@@ -20,6 +20,9 @@ class WiFiTrigger : public LauncherTest {
 };
 
 TEST_F(WiFiTrigger, AMatchingNetworkFiresWithTheCheckLinesInOrder) {
+  // Location access refused, as where no location service answers: the network name has
+  // an access of its own.
+  location.status = platform::kAuthorizationDenied;
   RunWith({Set("W", "2", {Item(item)}, "{\"ssid\": \"Home\"}")});
   std::vector<std::string> expected = {"=== AppLauncher Constructor appelé ===",
                                        "Configuration chargée avec succès",
@@ -38,6 +41,9 @@ TEST_F(WiFiTrigger, AMatchingNetworkFiresWithTheCheckLinesInOrder) {
                                        "Tous les déclencheurs ont été traités - Fermeture de l'application"};
   EXPECT_EQ(Lines(), expected);
   EXPECT_EQ(location.managersCreated, 0);
+  EXPECT_EQ(location.statusReads, 0);
+  EXPECT_EQ(wifiAccess.statusReads, 1);
+  EXPECT_EQ(wifiAccess.requestsCreated, 0);
 }
 
 struct PermissionCase {
@@ -53,8 +59,8 @@ class WiFiPermission : public WiFiTrigger, public ::testing::WithParamInterface<
 
 TEST_P(WiFiPermission, EachStatusTakesItsPath) {
   const PermissionCase& c = GetParam();
-  location.status = c.initial;
-  if (c.answer >= 0) location.ScheduleAuthorizationChange(c.answer, 2500);
+  wifiAccess.status = c.initial;
+  if (c.answer >= 0) wifiAccess.ScheduleAuthorizationChange(c.answer, 2500);
   RunWith({Set("W", "2", {Item(item)}, "{\"ssid\": \"home\"}")});
 
   EXPECT_EQ(Fired("W"), c.fires);
@@ -66,9 +72,11 @@ TEST_P(WiFiPermission, EachStatusTakesItsPath) {
   }
   EXPECT_GE(clock->Microseconds() - startUs, c.minimumWaitMs * 1000);
   bool asked = c.initial == platform::kAuthorizationNotDetermined;
-  EXPECT_EQ(location.promptsShown, asked ? 1 : 0);
-  EXPECT_EQ(location.stopCalls, asked ? 1 : 0);
-  EXPECT_EQ(location.LiveManagers(), 0u);  // the request's manager is dropped
+  EXPECT_EQ(wifiAccess.promptsShown, asked ? 1 : 0);
+  EXPECT_EQ(wifiAccess.stopCalls, asked ? 1 : 0);
+  EXPECT_EQ(wifiAccess.LiveRequests(), 0u);  // the request is dropped
+  EXPECT_EQ(location.statusReads, 0);        // location access plays no part
+  EXPECT_EQ(location.managersCreated, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WiFiTrigger, APermissionRequestThatFailsIsLoggedAndDoesNotFire) {
-  location.status = platform::kAuthorizationNotDetermined;
-  location.failCreate = true;
+  wifiAccess.status = platform::kAuthorizationNotDetermined;
+  wifiAccess.failCreate = true;
   RunWith({Set("W", "2", {Item(item)}, "{\"ssid\": \"Home\"}")});
   EXPECT_EQ(CountPrefix(P + "Erreur demande autorisation = "), 1);
   EXPECT_FALSE(Fired("W"));

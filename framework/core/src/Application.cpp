@@ -1,5 +1,7 @@
 #include "fw/Application.h"
 
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <typeinfo>
 
@@ -9,6 +11,24 @@
 namespace fw {
 
 static Application* g_app = nullptr;
+
+namespace {
+
+void OnBrokenPipe(int) {}
+
+// A write to a pipe whose reader has gone (standard error piped into `head`, a restarted
+// log collector) then fails with EPIPE instead of ending the program. A handler that does
+// nothing, rather than ignoring the signal, is reset by exec: the programs we start get
+// the default behaviour back.
+void SurviveBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = OnBrokenPipe;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
+}  // namespace
 
 Application::Application() { g_app = this; }
 
@@ -21,6 +41,7 @@ Application* Application::Instance() { return g_app; }
 QCoreApplication* Application::CreateQtApplication(int& argc, char** argv) { return new QCoreApplication(argc, argv); }
 
 int Application::Run(int& argc, char** argv) {
+  SurviveBrokenPipes();
   std::unique_ptr<QCoreApplication> owned;
   if (!QCoreApplication::instance()) owned.reset(CreateQtApplication(argc, argv));
   Open();

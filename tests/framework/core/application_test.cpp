@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <cerrno>
 #include <stdexcept>
 
 #include "fw/Application.h"
@@ -64,4 +66,25 @@ TEST(Application, QuitInsideTheLoopReturnsTheCode) {
   char name[] = "t";
   char* argv[] = {name, nullptr};
   EXPECT_EQ(app.Run(argc, argv), 7);
+}
+
+TEST(Application, AWriteToAPipeWithoutReaderFailsInsteadOfEndingTheProgram) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  TestApp app;
+  ssize_t written = 0;
+  int error = 0;
+  app.opening = [&] {
+    written = ::write(fds[1], "x\n", 2);
+    error = errno;
+    app.Quit(0);
+  };
+  int argc = 1;
+  char name[] = "t";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(app.Run(argc, argv), 0);
+  ::close(fds[1]);
+  EXPECT_EQ(written, -1);
+  EXPECT_EQ(error, EPIPE);
 }

@@ -8,7 +8,7 @@
 #include "ShellTestEnv.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "fw/Clock.h"
 #include "fw/Variant.h"
 
@@ -22,6 +22,22 @@ TEST(App, BothFlagsAreTrueWhenCreated) {
   EXPECT_TRUE(app.SavedChange);
   EXPECT_TRUE(app.LangFR);
   EXPECT_EQ(&App(), &app);
+}
+
+TEST(App, HandsItsStateToTheMainWindowsItLivesFor) {
+  ShellTestEnv env;
+  std::shared_ptr<class Window1> before;
+  {
+    class App app {
+      App::Creation {}
+    };
+    before = std::make_shared<class Window1>();
+    manager::AppState& state = app;
+    EXPECT_EQ(&before->State(), &state);
+    app.LangFR = false;
+    EXPECT_FALSE(before->State().LangFR);  // the window reads the application's own flags
+  }
+  EXPECT_THROW(std::make_shared<class Window1>()->State(), fw::NilObject);
 }
 
 TEST(App, AccessorWithoutApplicationThrows) { EXPECT_THROW(App(), fw::NilObject); }

@@ -10,7 +10,7 @@
 #include "../app/ShellTestEnv.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 
 class Window1TestPeer {
  public:
@@ -26,6 +26,16 @@ namespace {
 // A window as its construction leaves it, before any opening event.
 std::shared_ptr<class Window1> Constructed() { return std::make_shared<class Window1>(); }
 
+// The same, made while an application state that shares the Manager's menu bar is handed out.
+std::shared_ptr<class Window1> ConstructedWithTheSharedMenuBar() {
+  static manager::AppState state;  // outlives the window, which keeps a pointer to it
+  state.SharedMenuBar = [] { return std::shared_ptr<fw::ui::MenuBar>(MainMenuBar()); };
+  Window1::HandStateToNewWindows(&state);
+  auto w = Constructed();
+  Window1::HandStateToNewWindows(nullptr);
+  return w;
+}
+
 TEST(Window1, PropertiesStartWithTheirDefaults) {
   ShellTestEnv env;
   auto w = Constructed();
@@ -38,9 +48,24 @@ TEST(Window1, PropertiesStartWithTheirDefaults) {
   EXPECT_FALSE(Window1TestPeer::HasDraggedRowData(*w));
 }
 
+TEST(Window1, KeepsTheStateHandedToNewWindows) {
+  ShellTestEnv env;
+  EXPECT_THROW(Constructed()->State(), fw::NilObject);
+
+  manager::AppState first;
+  manager::AppState second;
+  Window1::HandStateToNewWindows(&first);
+  auto w = Constructed();
+  Window1::HandStateToNewWindows(&second);
+  EXPECT_EQ(&w->State(), &first);  // handed when it was made
+  EXPECT_EQ(&Constructed()->State(), &second);
+  Window1::HandStateToNewWindows(nullptr);
+}
+
 TEST(Window1, WindowPropertiesAndTheSharedMenuBar) {
   ShellTestEnv env;
-  auto w = Constructed();
+  EXPECT_FALSE(Constructed()->HasMenuBar());  // no application state: no menu bar
+  auto w = ConstructedWithTheSharedMenuBar();
   EXPECT_EQ(w->Title(), "Lumarel Manager");
   EXPECT_EQ(w->Width(), 924);
   EXPECT_EQ(w->Height(), 422);
@@ -238,7 +263,7 @@ TEST(Window1, EveryHandledEventIsConnectedAndNoOther) {
 
 TEST(Window1, MenuItemAccessorsFindTheSharedBarsItems) {
   ShellTestEnv env;
-  auto w = Constructed();
+  auto w = ConstructedWithTheSharedMenuBar();
   struct Case {
     const char* name;
     fw::ui::MenuItem* item;

@@ -13,7 +13,7 @@
 #include "../app/ShellTestEnv.h"
 #include "FakeFileIcon.h"
 #include "app/App.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "fw/Files.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"

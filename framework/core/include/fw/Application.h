@@ -29,7 +29,8 @@ class Application {
   static Application* Instance();
 
   // Creates the Qt application when there is none, raises Opening, runs the event loop
-  // and returns the exit code. A Quit asked before the loop runs ends it at once.
+  // and returns the exit code. A Quit asked before the loop runs ends it at once. From
+  // here on a write to a closed pipe fails with EPIPE instead of ending the program.
   int Run(int& argc, char** argv);
 
   // Raises the Opening event through the guard (Run does this; tests may call it).

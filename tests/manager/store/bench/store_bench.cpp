@@ -9,7 +9,7 @@
 
 #include "FakeLoginItems.h"
 #include "app/App.h"
-#include "editor/Window1.h"
+#include "window/Window1.h"
 #include "fw/Files.h"
 #include "fw/SystemLog.h"
 #include "fw/Variant.h"

@@ -22,11 +22,25 @@
 #include "fw/ui/PopupMenu.h"
 #include "fw/ui/Types.h"
 #include "fw/ui/Window.h"
+#include "state/AppState.h"
+
+namespace store {
+class SetModel;
+}
 
 class Window1 : public fw::ui::Window {
  public:
-  // Runs Layout, then CreateControls. The accessor Window1() makes the instance.
+  // Runs Layout, then CreateControls. The accessor Window1() makes the instance. The window
+  // takes the application's state handed to new main windows (see HandStateToNewWindows).
   Window1();
+
+  // The application's state this window reads and changes (LangFR, SavedChange): the one
+  // handed to new main windows when it was made, else the one handed now. Throws
+  // fw::NilObject when there is none.
+  manager::AppState& State() const;
+  // The state that main windows made from now on are handed (nullptr: none). The
+  // application object hands its own while it lives.
+  static void HandStateToNewWindows(manager::AppState* state);
 
   // ======================================================================================
   // Properties
@@ -37,6 +51,9 @@ class Window1 : public fw::ui::Window {
   // The whole configuration in memory: "loginSets" maps each set name to its set. None
   // until the items list opens.
   std::optional<fw::Dictionary> mLoginSetsData;
+  // The typed operations on mLoginSetsData.
+  // Defined in store/SetModel.cpp; callers include store/SetModel.h.
+  store::SetModel Sets();
 
   // ======================================================================================
   // Layout and controls (construction, control and menu-item accessors)
@@ -171,6 +188,10 @@ class Window1 : public fw::ui::Window {
   // item: the text of the chosen row ("" when no row is selected).
   void PopupMenuTrigger_SelectionChanged(fw::ui::PopupMenu& sender, const std::string& item);
   void lb_Sets_DoublePressed(fw::ui::ListBox& sender);
+  // Asks again for the set's Wi-Fi network name and stores it.
+  void EditWiFiSettings(const std::string& setName);
+  // Shows the map window for the set's GPS position.
+  void EditGPSSettings(const std::string& setName);
 
   // ======================================================================================
   // Login items bridge
@@ -180,12 +201,18 @@ class Window1 : public fw::ui::Window {
   bool IsLMLauncherInLoginItems();
   // Inserts the launcher bundle before the first login item.
   bool AddLMLauncherToLoginItems();
+  // The File menu's login-item commands. True when something was inserted, moved or added.
+  bool CopySetToLoginItems();
+  bool MoveSetToLoginItems();
+  bool ImportSetFromLoginItems();
 
  private:
   // Tests reach the private state through a class of this name.
   friend class Window1TestPeer;
 
   // ---- Private properties ----
+  // The application's state handed at construction (nullptr: none was).
+  manager::AppState* mAppState = nullptr;
   // Column of the last press in the sets list.
   int64_t mLastClickedColumn = 0;
   // Name of the set being renamed in place, as it was before the edit.
@@ -209,6 +236,9 @@ class Window1 : public fw::ui::Window {
   std::string GetStoredWiFiSSIDFromData(const std::string& setName);
   // Trigger configuration: the French name of a trigger index.
   std::string GetTriggerName(int64_t triggerIndex);
+  // Trigger configuration: asks for a Wi-Fi or GPS trigger's parameter before it is
+  // stored; True when the assignment may go on.
+  bool ConfigureTriggerBeforeAdd(const std::string& setName, int64_t triggerIndex);
 };
 
 // The main window: the open instance, else a new one, created and opened. Holds no strong

@@ -1,0 +1,80 @@
+#pragma once
+// The main window's user-visible texts (captions, headers, tooltips, the trigger menu's
+// rows, the opening's questions and messages), each in French and English.
+#include "state/BilingualText.h"
+
+namespace editor::texts {
+
+using manager::BilingualText;
+
+// The menu items' English captions; in French the menu bar keeps its own captions.
+struct EnglishMenuCaption {
+  const char* item;     // the menu item's name
+  const char* caption;  // its English caption
+};
+inline constexpr EnglishMenuCaption kEnglishMenuCaptions[] = {
+    {"LoadSetItem", "Load configuration from…"},
+    {"SaveSetItem", "Save configuration…"},
+    {"ImportLoginSetItems", " Import startup items into the set…"},
+    {"ReplaceLoginSetItems", "Move set items to startup items…"},
+    {"mnuAbout", "About Lumarel"},
+    {"mnuCheckUpdate", "Check for updates…"},
+};
+
+// List headers.
+inline constexpr BilingualText kSetsHeader{"Jeux", "Sets"};
+inline constexpr BilingualText kTriggerHeader{"Déclen.", "Trigger"};
+inline constexpr BilingualText kItemHeader{"Élément", "Item"};
+inline constexpr BilingualText kDelayHeader{"Délai (sec.)", "Delay (sec.)"};
+inline constexpr BilingualText kHideHeader{"Masquer", "Hide"};
+
+// The trigger menu's rows, in menu order (row 0 asks for a choice; rows 1 to 6 are the
+// trigger indexes).
+inline constexpr BilingualText kTriggerRows[] = {
+    {"Choisissez un déclencheur", "Choose a trigger"},
+    {"Aucun", "None"},
+    {"Connexion Wi-Fi", "Wi-Fi Connection"},
+    {"Connexion Ethernet", "Ethernet Connection"},
+    {"Position GPS", "GPS Position"},
+    {"Alimentation Secteur", "AC Power"},
+    {"Alimentation Batterie", "Battery Power"},
+};
+
+// Buttons, labels and tooltips.
+inline constexpr BilingualText kOpenSysPrefs{"Ouvrir les Réglages Système", "Open System Settings"};
+inline constexpr BilingualText kSaveItems{"Enregistrer la configuration", "Save Configuration"};
+inline constexpr BilingualText kLabel1{
+    "< Ajoutez un Jeu, puis associez-lui un déclencheur à l’aide de la liste ci-contre.",
+    "< Add a set, then assign a trigger to it using the list on the left."};
+inline constexpr BilingualText kLabel2{
+    "Les éléments déposés ci-dessus s’ouvriront automatiquement à l’ouverture de session.\n"
+    "Maintenez la touche Option (⌥) enfoncée pour les réorganiser.",
+    "The items dropped above will open automatically at login.\n"
+    "Hold down the Option (⌥) key to rearrange them."};
+inline constexpr BilingualText kAddSetTip{"Ajouter un jeu", "Add a set"};
+inline constexpr BilingualText kRemoveSetTip{"Supprimer le jeu", "Remove a set"};
+inline constexpr BilingualText kAddItemTip{"Ajouter un élément", "Add an item"};
+inline constexpr BilingualText kRemoveItemTip{"Supprimer un élément", "Remove an item"};
+
+// The launcher registration question at opening and its answers.
+inline constexpr BilingualText kLoginItemsTitle{"Éléments d'ouverture", "Login Items"};
+inline constexpr BilingualText kLauncherQuestion{
+    "Le lanceur LMLauncher n'est pas configuré pour se lancer automatiquement au démarrage.\n\n"
+    "Voulez-vous l'ajouter aux éléments d'ouverture de macOS ?",
+    "LMLauncher.app is not configured to launch automatically at startup.\n\n"
+    "Would you like to add it to macOS login items?"};
+inline constexpr BilingualText kYes{"Oui", "Yes"};
+inline constexpr BilingualText kNo{"Non", "No"};
+inline constexpr BilingualText kLauncherAdded{"LMLauncher.app a été ajouté avec succès aux éléments d'ouverture.",
+                                              "LMLauncher.app has been successfully added to login items."};
+inline constexpr BilingualText kLauncherNotAdded{
+    "Erreur lors de l'ajout de LMLauncher.app aux éléments d'ouverture.\n"
+    "Vérifiez la présence du module LMLauncher.app dans le dossier Applications",
+    "Error adding LMLauncher.app to login items.\n"
+    "Check the presence of LMLauncher.app in the Applications folder"};
+
+// The system log line when no configuration was found at opening.
+inline constexpr BilingualText kNoConfiguration{"Aucune configuration trouvée, démarrage avec une configuration vide",
+                                                "No configuration found, starting with empty configuration"};
+
+}  // namespace editor::texts
