@@ -2,7 +2,8 @@
 // Wnd_GPS: the map window in which the user picks the GPS position of a set whose trigger is
 // the GPS position. One window at a time, reached through the accessor Wnd_GPS(); shown
 // modelessly. The window writes the position back into the main window's set model by
-// itself when the user presses OK.
+// itself when the user presses OK, and reads the language and the unsaved-changes flag from
+// the main window's state (Window1::State()).
 //
 // Its methods, by subsystem file:
 //   triggers/Wnd_GPSForm.cpp        the form: settings, controls, hook-ups, accessor

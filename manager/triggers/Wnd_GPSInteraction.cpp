@@ -11,7 +11,7 @@
 #include "fw/Variant.h"
 #include "fw/ui/Dialogs.h"
 #include "triggers/CoordinateText.h"
-#include "triggers/GPSTexts.h"
+#include "triggers/TriggersTexts.h"
 #include "triggers/Wnd_GPS.h"
 
 namespace texts = triggers::texts;

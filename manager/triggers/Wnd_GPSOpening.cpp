@@ -7,8 +7,8 @@
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "triggers/CoordinateText.h"
-#include "triggers/GPSTexts.h"
 #include "triggers/MapServices.h"
+#include "triggers/TriggersTexts.h"
 #include "triggers/Wnd_GPS.h"
 
 namespace texts = triggers::texts;

@@ -4,14 +4,13 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/App.h"
-#include "editor/Window1.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
 #include "triggers/CoordinateText.h"
-#include "triggers/GPSTexts.h"
+#include "triggers/TriggersTexts.h"
 #include "triggers/Wnd_GPS.h"
+#include "window/Window1.h"
 
 namespace texts = triggers::texts;
 
@@ -62,8 +61,8 @@ void Wnd_GPS::Btn_Ok_Pressed() {
     if (CurrentSetName.empty()) {
       fw::SystemLog("⚠️ CurrentSetName vide, sauvegarde ignorée");
     } else {
-      std::shared_ptr<class Window1> main = Window1();
-      if (!SetIsListed(*main, CurrentSetName)) {
+      std::shared_ptr<class Window1> main = fw::ui::ImplicitInstance<class Window1>::Current();
+      if (!main || !SetIsListed(*main, CurrentSetName)) {
         // Renamed or removed while this window was open: a position stored under a name that
         // no row carries would be lost at the next save.
         fw::SystemLog("⚠️ Jeu introuvable, coordonnées GPS non sauvegardées: " + CurrentSetName);
@@ -78,7 +77,7 @@ void Wnd_GPS::Btn_Ok_Pressed() {
             throw std::runtime_error("les coordonnées n'ont pas été enregistrées pour " + CurrentSetName);
           fw::SystemLog("✅ Coordonnées GPS sauvegardées pour: " + CurrentSetName);
           main->Btn_SaveItems()->SetEnabled(true);
-          App().SavedChange = false;
+          main->State().SavedChange = false;
           main->UpdateSaveButtonState();
           fw::SystemLog("✅ Boutons de sauvegarde activés");
           fw::ui::MessageBox(Lines({texts::kSaved.Pick(fr), texts::kSavedLatitude.Pick(fr) + latitudeText,
@@ -97,4 +96,8 @@ void Wnd_GPS::Btn_Ok_Pressed() {
 
 void Wnd_GPS::Btn_Cancel_Pressed() { Close(); }
 
-bool Wnd_GPS::LangFR() const { return App().LangFR; }
+bool Wnd_GPS::LangFR() const {
+  // The main window's state; French until there is one, as at start.
+  std::shared_ptr<class Window1> main = fw::ui::ImplicitInstance<class Window1>::Current();
+  return main ? main->State().LangFR : true;
+}

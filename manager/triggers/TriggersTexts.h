@@ -1,16 +1,14 @@
 #pragma once
-// The map window's user-visible texts and its log lines that change with the language, each
-// in French and English. Texts that are the same in both languages ("OK", "Latitude",
+// The trigger dialogs' user-visible texts and the log lines that change with the language,
+// each in French and English. Texts that are the same in both languages ("OK", "Latitude",
 // "Longitude", the map types) are written where they are used.
-#include <string>
+#include "state/BilingualText.h"
 
 namespace triggers::texts {
 
-struct Bilingual {
-  const char* french;
-  const char* english;
-  std::string Pick(bool langFR) const { return langFR ? french : english; }
-};
+using Bilingual = manager::BilingualText;
+
+// ---- The map window (Wnd_GPS) ----
 
 // Opening (captions and hint).
 inline constexpr Bilingual kWindowTitle{"Localisation GPS", "GPS location"};
