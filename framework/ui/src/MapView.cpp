@@ -270,7 +270,9 @@ struct MapView::Impl {
       return &it->second.pixmap;
     }
     wanted.insert(k);
-    if (!loader || failed.count(k) || pending.count(k)) return nullptr;
+    // While the map moves by itself only the tiles already at hand are drawn; the view it
+    // ends on asks for what it lacks.
+    if (!loader || animating || failed.count(k) || pending.count(k)) return nullptr;
     std::weak_ptr<bool> token = alive;
     pending[k] = -1;
     int64_t id = loader->LoadTile(key, [this, token, k](const std::string& bytes) {
@@ -301,6 +303,7 @@ struct MapView::Impl {
   }
 
   void CancelUnwanted(const std::unordered_set<uint64_t>& wanted) {
+    if (animating) return;
     for (auto it = pending.begin(); it != pending.end();) {
       if (wanted.count(it->first)) {
         ++it;

@@ -268,6 +268,23 @@ TEST_F(MapViewTest, TilesAreAskedForTheVisibleSquaresAndDrawnWhenTheyArrive) {
   EXPECT_EQ(tiles->asked.size(), asked);
 }
 
+TEST_F(MapViewTest, WhileTheMapMovesByItselfNoTileIsAsked) {
+  auto tiles = std::make_shared<FakeTiles>();
+  map->SetTileLoader(tiles);
+  map->SetRegion({{0, 0}, {10, 10}}, false);
+  Render(map);
+  size_t asked = tiles->asked.size();
+  map->SetRegion({{48.85679, 2.351077}, {0.01, 0.01}}, true);
+  clock->Advance(MapView::kAnimationMs / 2);
+  Render(map);
+  EXPECT_EQ(tiles->asked.size(), asked);
+  EXPECT_TRUE(tiles->cancelled.empty());
+  clock->Advance(MapView::kAnimationMs);
+  Render(map);
+  EXPECT_GT(tiles->asked.size(), asked);
+  EXPECT_EQ(tiles->asked.back().zoom, 15);
+}
+
 TEST_F(MapViewTest, AFailedTileLeavesTheGraticuleAndIsNotAskedAgain) {
   auto tiles = std::make_shared<FakeTiles>();
   tiles->fail = true;
