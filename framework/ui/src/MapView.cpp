@@ -391,6 +391,11 @@ struct MapView::Impl {
     if (metres <= 0 || mpp <= 0) return;
     double len = metres / mpp;
     QPointF o(12, h - 14);
+    // A light backing so the bar reads over dark imagery.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 170));
+    p.drawRoundedRect(QRectF(o.x() - 4, o.y() - 17, len + 8, 21), 3, 3);
+    p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(0x30, 0x30, 0x30), 2));
     p.drawLine(o, o + QPointF(len, 0));
     p.drawLine(o, o + QPointF(0, -5));
