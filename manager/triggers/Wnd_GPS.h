@@ -84,6 +84,8 @@ class Wnd_GPS : public fw::ui::Window {
   static constexpr double kDefaultSpan = 0.01;
   static constexpr double kUserSpan = 0.005;
   static constexpr int64_t kDoubleClickTicks = 30;
+  // How long after its own message box an activation is taken as the box's.
+  static constexpr int64_t kOwnMessageActivationMs = 500;
 
  protected:
   void Event_Opening() override;
@@ -103,10 +105,16 @@ class Wnd_GPS : public fw::ui::Window {
   void CenterMap(double latitude, double longitude, double span);
   // The application's language (True: French), read at each use.
   bool LangFR() const;
+  // Shows a message box of this window. The activation that follows when the box closes is
+  // the box's, not the user's coming back: it must not put the initial texts back over what
+  // the user typed.
+  void ShowMessage(const std::string& text);
 
   // ---- Private properties ----
   bool userRequestedLocation = false;
   uint64_t LastClickTime = 0;
+  bool activationFromOwnMessage = false;
+  int64_t ownMessageTimer = 0;
   // Whether a map window has been centred once on a position the map reported without being
   // asked: one value for the whole run of the program, never reset.
   static bool hasBeenCentered;

@@ -126,7 +126,7 @@ void Wnd_GPS::Btn_MyLocation_Pressed() {
       fw::SystemLog("Position en cours de récupération, attente...");
     }
   } catch (const std::exception& e) {
-    fw::ui::MessageBox(std::string(texts::kLocationAccessError) + e.what());
+    ShowMessage(std::string(texts::kLocationAccessError) + e.what());
     userRequestedLocation = false;
   }
 }
@@ -146,6 +146,6 @@ void Wnd_GPS::Map_didUpdateUserLocation(const fw::ui::MapCoordinate& location) {
 void Wnd_GPS::Map_didFailToLocateUserWithError(const std::string& error) {
   userRequestedLocation = false;
   bool fr = LangFR();
-  fw::ui::MessageBox(texts::kLocateFailed.Pick(fr) + error);
+  ShowMessage(texts::kLocateFailed.Pick(fr) + error);
   fw::SystemLog(texts::kLocateFailedLog.Pick(fr) + error);
 }

@@ -4,8 +4,10 @@
 #include <exception>
 #include <string>
 
+#include "fw/Clock.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
+#include "fw/ui/Dialogs.h"
 #include "triggers/CoordinateText.h"
 #include "triggers/MapServices.h"
 #include "triggers/TriggersTexts.h"
@@ -42,6 +44,10 @@ void Wnd_GPS::Event_Opening() {
 }
 
 void Wnd_GPS::Event_Activated() {
+  if (activationFromOwnMessage) {
+    activationFromOwnMessage = false;
+    return;
+  }
   if (userRequestedLocation) {
     userRequestedLocation = false;
     return;
@@ -92,4 +98,15 @@ void Wnd_GPS::AddGPSPin(double latitude, double longitude, const std::string& la
   } catch (const std::exception& e) {
     fw::SystemLog(std::string("❌ Erreur lors de l'ajout du pin GPS: ") + e.what());
   }
+}
+
+void Wnd_GPS::ShowMessage(const std::string& text) {
+  fw::ui::MessageBox(text);
+  activationFromOwnMessage = true;
+  // Should no activation follow (the window was not the active one), the flag lapses.
+  fw::CurrentClock().Cancel(ownMessageTimer);
+  std::weak_ptr<fw::ui::Window> self = weak_from_this();
+  ownMessageTimer = fw::CurrentClock().Schedule(kOwnMessageActivationMs, [this, self] {
+    if (self.lock()) activationFromOwnMessage = false;
+  });
 }

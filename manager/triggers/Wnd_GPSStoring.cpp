@@ -38,22 +38,22 @@ void Wnd_GPS::Btn_Ok_Pressed() {
     std::string latitudeText = fw::Trim(TextField_Latitude()->Text());
     std::string longitudeText = fw::Trim(TextField_Longitude()->Text());
     if (latitudeText.empty() || longitudeText.empty()) {
-      fw::ui::MessageBox(texts::kEnterBoth.Pick(fr));
+      ShowMessage(texts::kEnterBoth.Pick(fr));
       return;
     }
     if (!triggers::IsDecimalFormat(latitudeText) || !triggers::IsDecimalFormat(longitudeText)) {
-      fw::ui::MessageBox(Lines({texts::kInvalidCoordinates.Pick(fr), texts::kUseDecimal.Pick(fr)}));
+      ShowMessage(Lines({texts::kInvalidCoordinates.Pick(fr), texts::kUseDecimal.Pick(fr)}));
       return;
     }
     double latitude = fw::Val(latitudeText);
     double longitude = fw::Val(longitudeText);
     if (latitude < -90 || latitude > 90) {
-      fw::ui::MessageBox(Lines({texts::kLatitudeRange.Pick(fr), texts::kEnteredValue.Pick(fr) + latitudeText}));
+      ShowMessage(Lines({texts::kLatitudeRange.Pick(fr), texts::kEnteredValue.Pick(fr) + latitudeText}));
       TextField_Latitude()->SetFocus();
       return;
     }
     if (longitude < -180 || longitude > 180) {
-      fw::ui::MessageBox(Lines({texts::kLongitudeRange.Pick(fr), texts::kEnteredValue.Pick(fr) + longitudeText}));
+      ShowMessage(Lines({texts::kLongitudeRange.Pick(fr), texts::kEnteredValue.Pick(fr) + longitudeText}));
       TextField_Longitude()->SetFocus();
       return;
     }
@@ -66,7 +66,7 @@ void Wnd_GPS::Btn_Ok_Pressed() {
         // Renamed or removed while this window was open: a position stored under a name that
         // no row carries would be lost at the next save.
         fw::SystemLog("⚠️ Jeu introuvable, coordonnées GPS non sauvegardées: " + CurrentSetName);
-        fw::ui::MessageBox(texts::kSetGone.Pick(fr) + CurrentSetName);
+        ShowMessage(texts::kSetGone.Pick(fr) + CurrentSetName);
       } else {
         try {
           main->SaveGPSCoords(CurrentSetName, latitudeText, longitudeText);
@@ -80,17 +80,17 @@ void Wnd_GPS::Btn_Ok_Pressed() {
           main->State().SavedChange = false;
           main->UpdateSaveButtonState();
           fw::SystemLog("✅ Boutons de sauvegarde activés");
-          fw::ui::MessageBox(Lines({texts::kSaved.Pick(fr), texts::kSavedLatitude.Pick(fr) + latitudeText,
-                                    texts::kSavedLongitude.Pick(fr) + longitudeText}));
+          ShowMessage(Lines({texts::kSaved.Pick(fr), texts::kSavedLatitude.Pick(fr) + latitudeText,
+                             texts::kSavedLongitude.Pick(fr) + longitudeText}));
         } catch (const std::exception& e) {
           fw::SystemLog(std::string("❌ Erreur lors de la sauvegarde GPS: ") + e.what());
-          fw::ui::MessageBox(texts::kSaveError.Pick(LangFR()));
+          ShowMessage(texts::kSaveError.Pick(LangFR()));
         }
       }
     }
     Close();
   } catch (const std::exception&) {
-    fw::ui::MessageBox(Lines({texts::kInvalidCoordinates.Pick(fr), texts::kUseDecimal.Pick(fr)}));
+    ShowMessage(Lines({texts::kInvalidCoordinates.Pick(fr), texts::kUseDecimal.Pick(fr)}));
   }
 }
 

@@ -569,3 +569,28 @@ TEST_F(GPSWindowTest, AFailedStoreIsReportedAsAFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The activation that follows the window's own message box is not the user coming back: what
+// the user typed stays; a later activation puts the stored position back as usual.
+TEST_F(GPSWindowTest, TheActivationAfterItsOwnMessageKeepsWhatTheUserTyped) {
+  auto w = OpenFor("Set A", "48.8566", "2.3522");
+  w->TextField_Latitude()->SetText("95");
+  dialogs.ExpectMessageBox("La latitude doit être comprise entre -90 et 90.");
+  w->Btn_Ok()->Press();
+  Peer::Activate(*w);
+  EXPECT_EQ(w->TextField_Latitude()->Text(), "95");
+  Peer::Activate(*w);
+  EXPECT_EQ(w->TextField_Latitude()->Text(), "48.8566");
+
+  // No activation came: the next one, later, is the user's.
+  w->TextField_Latitude()->SetText("95");
+  dialogs.ExpectMessageBox("La latitude doit être comprise entre -90 et 90.");
+  w->Btn_Ok()->Press();
+  clock->Advance(Wnd_GPS::kOwnMessageActivationMs + 10);
+  Peer::Activate(*w);
+  EXPECT_EQ(w->TextField_Latitude()->Text(), "48.8566");
+}
+
+}  // namespace
