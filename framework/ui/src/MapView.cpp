@@ -354,9 +354,31 @@ struct MapView::Impl {
     p.restore();
   }
 
-  void PaintPin(QPainter& p, const QPointF& at, const MapAnnotation& a, const QFont& titleFont,
-                const QFont& subtitleFont) {
-    // Marker: a red head on a short stem whose foot is the point.
+  // The fonts of the pins' texts and their metrics, made once per paint.
+  struct PinFonts {
+    QFont title, subtitle;
+    QFontMetricsF titleMetrics, subtitleMetrics;
+    PinFonts(const QFont& t, const QFont& s) : title(t), subtitle(s), titleMetrics(t), subtitleMetrics(s) {}
+  };
+
+  // Pins are drawn from pictures made once: the marker, and each pin's title and subtitle.
+  QPixmap marker;
+  std::unordered_map<std::string, QPixmap> labels;
+  static constexpr size_t kMaxLabels = 1024;
+
+  static QPixmap Blank(QSizeF size, qreal dpr) {
+    QPixmap pm((size * dpr).toSize());
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    return pm;
+  }
+
+  const QPixmap& Marker(qreal dpr) {
+    if (!marker.isNull() && marker.devicePixelRatio() == dpr) return marker;
+    marker = Blank(QSizeF(18, 30), dpr);
+    QPainter p(&marker);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPointF at(9, 29);  // the foot of the stem is the point
     p.setPen(QPen(QColor(0x8A, 0x10, 0x10), 1.2));
     p.drawLine(at, at + QPointF(0, -14));
     p.setBrush(QColor(0xE0, 0x30, 0x30));
@@ -364,25 +386,47 @@ struct MapView::Impl {
     p.setBrush(Qt::white);
     p.setPen(Qt::NoPen);
     p.drawEllipse(at + QPointF(0, -20), 2.5, 2.5);
-    // Title and subtitle under the point, on a light halo so they read over any tile.
-    auto label = [&](const std::string& text, const QFont& font, double y) {
-      if (text.empty()) return;
-      p.setFont(font);
-      QString t = Q(text);
-      QFontMetricsF fm(font);
-      double tw = fm.horizontalAdvance(t);
-      QRectF box(at.x() - tw / 2 - 3, y, tw + 6, fm.height());
+    return marker;
+  }
+
+  // Title and subtitle centred one above the other, each on a light halo so they read over any
+  // tile.
+  const QPixmap& Label(const MapAnnotation& a, const PinFonts& f, qreal dpr) {
+    std::string key = a.title + '\n' + a.subtitle;
+    auto it = labels.find(key);
+    if (it != labels.end() && it->second.devicePixelRatio() == dpr) return it->second;
+    if (labels.size() >= kMaxLabels) labels.clear();
+    QString title = Q(a.title), subtitle = Q(a.subtitle);
+    double tw = a.title.empty() ? 0 : f.titleMetrics.horizontalAdvance(title) + 6;
+    double sw = a.subtitle.empty() ? 0 : f.subtitleMetrics.horizontalAdvance(subtitle) + 6;
+    double th = a.title.empty() ? 0 : f.titleMetrics.height() + 1;
+    double sh = a.subtitle.empty() ? 0 : f.subtitleMetrics.height();
+    double width = std::max({tw, sw, 1.0});
+    QPixmap pm = Blank(QSizeF(std::ceil(width), std::ceil(th + sh + 1)), dpr);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    auto line = [&](const QString& text, double w, double y, const QFont& font, const QFontMetricsF& fm) {
+      if (text.isEmpty()) return;
+      QRectF box((width - w) / 2, y, w, fm.height());
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(255, 255, 255, 210));
       p.drawRoundedRect(box, 3, 3);
+      p.setFont(font);
       p.setPen(QColor(0x20, 0x20, 0x20));
-      p.drawText(box, Qt::AlignCenter, t);
+      p.drawText(QPointF(box.left() + 3, y + fm.ascent()), text);
     };
-    double y = at.y() + 3;
-    label(a.title, titleFont, y);
-    if (!a.title.empty()) y += QFontMetricsF(titleFont).height() + 1;
-    label(a.subtitle, subtitleFont, y);
-    p.setBrush(Qt::NoBrush);
+    line(title, tw, 0, f.title, f.titleMetrics);
+    line(subtitle, sw, th, f.subtitle, f.subtitleMetrics);
+    p.end();
+    return labels[key] = pm;
+  }
+
+  void PaintPin(QPainter& p, const QPointF& at, const MapAnnotation& a, const PinFonts& fonts, qreal dpr) {
+    const QPixmap& m = Marker(dpr);
+    p.drawPixmap(QPointF(std::round(at.x() - 9), std::round(at.y() - 29)), m);
+    if (a.title.empty() && a.subtitle.empty()) return;
+    const QPixmap& l = Label(a, fonts, dpr);
+    p.drawPixmap(QPointF(std::round(at.x() - l.width() / dpr / 2), std::round(at.y() + 3)), l);
   }
 
   void PaintScale(QPainter& p, int h) {
@@ -637,6 +681,7 @@ void MapView::AddAnnotation(const MapAnnotation& a) {
 
 void MapView::RemoveAllAnnotations() {
   annotations_.clear();
+  impl_->labels.clear();
   impl_->Update();
 }
 
@@ -714,7 +759,7 @@ size_t MapView::CachedTileCount() const { return impl_->tiles.size(); }
 void MapView::Paint(QPainter& p, int w, int h) {
   Impl& m = *impl_;
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+
   p.fillRect(QRect(0, 0, w, h), QColor(0xB8, 0xB8, 0xB8));  // beyond the world's top and bottom
 
   int z = std::clamp(static_cast<int>(std::floor(zoom_ + 0.5)), 0, static_cast<int>(mercator::kMaxZoom));
@@ -728,6 +773,10 @@ void MapView::Paint(QPainter& p, int w, int h) {
   int64_t ty0 = std::max<int64_t>(0, static_cast<int64_t>(std::floor(top / tilePx)));
   int64_t ty1 = std::min<int64_t>(n - 1, static_cast<int64_t>(std::floor((top + h) / tilePx)));
   int layers = m.loader ? std::clamp(m.loader->LayerCount(type_), 1, 2) : 1;
+  // Tiles at (nearly) their own size are copied pixel for pixel, which is much cheaper than
+  // smooth scaling and looks the same.
+  bool unscaled = std::abs(tilePx - mercator::kTileSize) < 0.5;
+  p.setRenderHint(QPainter::SmoothPixmapTransform, !unscaled);
 
   std::unordered_set<uint64_t> wanted;
   QPainterPath missing;
@@ -738,7 +787,9 @@ void MapView::Paint(QPainter& p, int w, int h) {
         QRectF square(tx * tilePx - left, ty * tilePx - top, tilePx, tilePx);
         MapTileKey key{type_, layer, z, ((tx % n) + n) % n, ty};
         const QPixmap* pm = m.Tile(key, wanted);
-        if (pm)
+        if (pm && unscaled)
+          p.drawPixmap(QPointF(std::round(square.left()), std::round(square.top())), *pm);
+        else if (pm)
           p.drawPixmap(square, *pm, QRectF(pm->rect()));
         else if (layer == 0)
           missing.addRect(square.adjusted(-0.5, -0.5, 0.5, 0.5));
@@ -761,15 +812,19 @@ void MapView::Paint(QPainter& p, int w, int h) {
     p.setBrush(Qt::NoBrush);
   }
 
-  QFont titleFont = p.font();
-  titleFont.setPointSizeF(8.5);
-  titleFont.setBold(true);
-  QFont subtitleFont = p.font();
-  subtitleFont.setPointSizeF(7.5);
-  for (const auto& a : annotations_) {
-    MapPoint pt = ConvertCoordinateToPoint(a.coordinate);
-    if (pt.x < -150 || pt.x > w + 150 || pt.y < -40 || pt.y > h + 60) continue;
-    m.PaintPin(p, QPointF(pt.x, pt.y), a, titleFont, subtitleFont);
+  if (!annotations_.empty()) {
+    QFont titleFont = p.font();
+    titleFont.setPointSizeF(8.5);
+    titleFont.setBold(true);
+    QFont subtitleFont = p.font();
+    subtitleFont.setPointSizeF(7.5);
+    Impl::PinFonts fonts(titleFont, subtitleFont);
+    qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    for (const auto& a : annotations_) {
+      MapPoint pt = ConvertCoordinateToPoint(a.coordinate);
+      if (pt.x < -150 || pt.x > w + 150 || pt.y < -40 || pt.y > h + 60) continue;
+      m.PaintPin(p, QPointF(pt.x, pt.y), a, fonts, dpr);
+    }
   }
 
   if (showsScale_) m.PaintScale(p, h);

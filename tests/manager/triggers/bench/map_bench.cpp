@@ -105,7 +105,7 @@ void Draw(fw::ui::MapView* map) {
   map->Paint(p, kWidth, kHeight);
 }
 
-void BM_FullRedrawCachedTiles100Pins(benchmark::State& state) {
+void BM_FullRedrawCachedTiles(benchmark::State& state) {
   MapTilesLinux tiles(Cache().sources, Cache().dir.path().toStdString(), "Lumarel/bench");
   platform::ScopedService<platform::MapTileService> use(tiles);
   auto w = fw::ui::Window::Create<MapWindow>();
@@ -114,7 +114,7 @@ void BM_FullRedrawCachedTiles100Pins(benchmark::State& state) {
   w->map->SetShowsCompass(true);
   w->map->SetShowsZoomControls(true);
   w->map->SetRegion(kParis, false);
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < static_cast<int>(state.range(0)); ++i)
     w->map->AddAnnotation({{48.85679 + (i % 10 - 5) * 0.0008, 2.351077 + (i / 10 - 5) * 0.0015},
                            "Position GPS - Set " + std::to_string(i),
                            "Lat: 48.8566, Lng: 2.3522"});
@@ -128,7 +128,7 @@ void BM_FullRedrawCachedTiles100Pins(benchmark::State& state) {
   w->Close();
   fw::ui::Window::ReleaseClosedWindows();
 }
-BENCHMARK(BM_FullRedrawCachedTiles100Pins)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawCachedTiles)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFullMapFromWarmDiskCache(benchmark::State& state) {
   MapTilesLinux tiles(Cache().sources, Cache().dir.path().toStdString(), "Lumarel/bench");
