@@ -594,3 +594,25 @@ TEST_F(GPSWindowTest, TheActivationAfterItsOwnMessageKeepsWhatTheUserTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report that nobody asked for centres the map once per run of the program, in whichever
+// map window; later ones leave the map alone.
+TEST_F(GPSWindowTest, AnUnrequestedPositionCentresTheMapOncePerRun) {
+  Peer::hasBeenCentered() = false;
+  auto w = OpenFor("Set A");
+  w->Map_didUpdateUserLocation({45.75, 4.85});
+  Settle();
+  EXPECT_NEAR(w->Map()->CenterCoordinate().latitude, 45.75, 1e-9);
+  EXPECT_NEAR(w->Map()->Region().span.latitudeDelta, 0.01, 1e-9);
+  EXPECT_FALSE(log.HasPrefix("Carte centrée sur position utilisateur: "));
+  w->Btn_Cancel()->Press();
+
+  auto next = OpenFor("Set A");
+  next->Map_didUpdateUserLocation({10, 10});
+  Settle();
+  EXPECT_NEAR(next->Map()->CenterCoordinate().latitude, Wnd_GPS::kDefaultLatitude, 1e-9);
+}
+
+}  // namespace
