@@ -80,6 +80,12 @@ FolderItem GetSpecialFolder(SpecialFolder which) {
   return FolderItem(home());
 }
 
+FolderItem ExecutableFile() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? FolderItem() : FolderItem(exe.string());
+}
+
 namespace {
 
 std::string sizeText(int64_t bytes) {

@@ -43,6 +43,9 @@ enum class SpecialFolder { Preferences, Applications };
 // Preferences: $XDG_CONFIG_HOME, else ~/.config. Applications: ~/Applications.
 FolderItem GetSpecialFolder(SpecialFolder which);
 
+// The running program's executable file (its bundle is the folder that holds it).
+FolderItem ExecutableFile();
+
 // The largest file ReadAllText reads unless told otherwise: far above any text file of ours.
 constexpr int64_t kMaxTextFileSize = 16 * 1024 * 1024;
 
