@@ -147,7 +147,9 @@ void ListBoxView::mouseDoubleClickEvent(QMouseEvent* e) {
 // --- keys ---
 
 void ListBoxView::keyPressEvent(QKeyEvent* e) {
-  if (impl) {
+  // A key the open in-place editor did not take (Return, which ends the edit) reaches the
+  // view as well: it was typed in the editor, not in the list, so it is no KeyDown.
+  if (impl && !Editing()) {
     std::string key = KeyTextFromQt(e->key(), S(e->text()));
     bool consumed = false;
     ListBox* lb = impl->lb;
@@ -162,7 +164,7 @@ void ListBoxView::keyPressEvent(QKeyEvent* e) {
 }
 
 void ListBoxView::keyReleaseEvent(QKeyEvent* e) {
-  if (impl && !e->isAutoRepeat()) {
+  if (impl && !e->isAutoRepeat() && !Editing()) {
     std::string key = KeyTextFromQt(e->key(), S(e->text()));
     ListBox* lb = impl->lb;
     Guarded([&] { lb->KeyUp(key); });

@@ -357,6 +357,52 @@ TEST_F(ListBoxTest, EditCellAtOpensAPlainCellAndCommitsWithEvents) {
   EXPECT_FALSE(Index(0, 0).flags() & Qt::ItemIsEditable);  // plain again
 }
 
+TEST_F(ListBoxTest, ReturnInTheEditorEndsTheEditAndIsNoKeyOfTheList) {
+  AddRows(2);
+  ShowWindow();
+  lb->SetSelectedRowIndex(1);
+  std::vector<std::string> downs;
+  // A handler that starts an edit on Return, as a rename does.
+  lb->KeyDown = [&](const std::string& k) {
+    downs.push_back(k);
+    if (k != "\r") return false;
+    lb->EditCellAt(lb->SelectedRowIndex(), 0);
+    return true;
+  };
+  QTableView* t = lb->QtTable();
+  t->setFocus();
+  QTest::keyClick(t, Qt::Key_Return);
+  ASSERT_TRUE(lb->IsEditing());
+  auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("Renamed");
+  QTest::keyClick(editor, Qt::Key_Return);
+  fwtest::Pump();
+  EXPECT_EQ(downs, std::vector<std::string>{"\r"});
+  EXPECT_FALSE(lb->IsEditing());
+  EXPECT_EQ(lb->CellTextAt(1, 0), "Renamed");
+  int shown = 0;
+  for (auto* e : t->viewport()->findChildren<QLineEdit*>()) shown += e->isVisible();
+  EXPECT_EQ(shown, 0);
+  ASSERT_EQ(textChanges.size(), 1u);
+}
+
+TEST_F(ListBoxTest, TheSelectedRowStaysWhollySelectedAfterAnEdit) {
+  AddRows(2);
+  ShowWindow();
+  lb->SetSelectedRowIndex(1);
+  QTableView* t = lb->QtTable();
+  t->setFocus();
+  lb->EditCellAt(1, 0);
+  auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("Renamed");
+  QTest::keyClick(editor, Qt::Key_Return);
+  fwtest::Pump();
+  EXPECT_EQ(lb->SelectedRowIndex(), 1);
+  for (int c = 0; c < 4; ++c) EXPECT_TRUE(t->selectionModel()->isSelected(Index(1, c))) << c;
+}
+
 TEST_F(ListBoxTest, EscapeCancelsAnEditWithoutEvents) {
   AddRows(1);
   ShowWindow();

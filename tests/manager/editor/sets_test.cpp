@@ -34,6 +34,7 @@ class SetsList : public EditorTest {
     if (text.empty()) QTest::keyClick(editor, Qt::Key_Backspace);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
+    EXPECT_FALSE(w.lb_Sets()->IsEditing());  // Return ended the edit and started no other
   }
 };
 
