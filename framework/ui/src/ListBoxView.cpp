@@ -182,7 +182,13 @@ void ListBoxView::dragEnterEvent(QDragEnterEvent* e) {
   ListBox* lb = impl->lb;
   Guarded([&] { refused = lb->DragEnter(item, DragAction::Default); });
   if (refused) return e->ignore();
+  enteredItem_ = std::move(item);
   e->acceptProposedAction();
+}
+
+void ListBoxView::dragLeaveEvent(QDragLeaveEvent* e) {
+  enteredItem_.reset();
+  QTableView::dragLeaveEvent(e);
 }
 
 void ListBoxView::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); }
@@ -190,6 +196,10 @@ void ListBoxView::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); 
 void ListBoxView::dropEvent(QDropEvent* e) {
   if (!impl) return e->ignore();
   DragItem item = MakeDragItem(e->mimeData());
+  // Some X11 drag sources no longer deliver their data once the drop is made, although they
+  // did while the drag entered: the drop is then the things that entered.
+  if (item.things.empty() && enteredItem_) item = *enteredItem_;
+  enteredItem_.reset();
   ListBox* lb = impl->lb;
   Guarded([&] { lb->DropObject(item, DragAction::Default); });
   e->acceptProposedAction();

@@ -711,6 +711,34 @@ TEST_F(ListBoxTest, AFileManagerDropOfSeveralFilesArrivesInOrder) {
   EXPECT_TRUE(dropped.empty());
 }
 
+TEST_F(ListBoxTest, ADropWhoseDataIsGoneBringsTheThingsThatEntered) {
+  lb->AcceptFileDrop(fw::ui::FileType("Applications", "app;sh;scpt"));
+  ShowWindow();
+  std::vector<std::string> dropped;
+  lb->DropObject = [&](const fw::ui::DragItem& item, fw::ui::DragAction) {
+    for (auto& t : item.things) dropped.push_back(t.folderItem ? t.folderItem->NativePath() : "?");
+  };
+  QMimeData entering, dropping;  // the source no longer answers at the drop
+  entering.setData("text/uri-list", "file:///x/a.sh\r\nfile:///x/b.sh\r\n");
+  QWidget* vp = lb->QtTable()->viewport();
+  QPoint at = vp->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &entering, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &dropping, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &drop);
+  EXPECT_EQ(dropped, (std::vector<std::string>{"/x/a.sh", "/x/b.sh"}));
+  // A drag that left brings nothing to a later empty drop.
+  dropped.clear();
+  QDragEnterEvent again(at, Qt::CopyAction, &entering, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &again);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(vp, &leave);
+  QDropEvent empty(at, Qt::CopyAction, &dropping, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &empty);
+  EXPECT_TRUE(dropped.empty());
+}
+
 TEST_F(ListBoxTest, ReleasingAltArrivesAsCharacter18) {
   AddRows(1);
   ShowWindow();
