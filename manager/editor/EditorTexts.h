@@ -60,9 +60,9 @@ inline constexpr BilingualText kRemoveItemTip{"Supprimer un élément", "Remove 
 inline constexpr BilingualText kLoginItemsTitle{"Éléments d'ouverture", "Login Items"};
 inline constexpr BilingualText kLauncherQuestion{
     "Le lanceur LMLauncher n'est pas configuré pour se lancer automatiquement au démarrage.\n\n"
-    "Voulez-vous l'ajouter aux éléments d'ouverture de macOS ?",
+    "Voulez-vous l'ajouter aux éléments d'ouverture de session ?",
     "LMLauncher.app is not configured to launch automatically at startup.\n\n"
-    "Would you like to add it to macOS login items?"};
+    "Would you like to add it to login items?"};
 inline constexpr BilingualText kYes{"Oui", "Yes"};
 inline constexpr BilingualText kNo{"Non", "No"};
 inline constexpr BilingualText kLauncherAdded{"LMLauncher.app a été ajouté avec succès aux éléments d'ouverture.",

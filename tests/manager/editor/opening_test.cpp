@@ -142,7 +142,7 @@ TEST_F(OpeningEnglish, EveryTextIsEnglishWithTheSixMenuTexts) {
   EXPECT_EQ(q.title, "Login Items");
   EXPECT_EQ(q.message,
             "LMLauncher.app is not configured to launch automatically at startup.\n\n"
-            "Would you like to add it to macOS login items?");
+            "Would you like to add it to login items?");
   EXPECT_EQ(q.captions, (std::vector<std::string>{"Yes", "No"}));
   EXPECT_TRUE(log.Has("No configuration found, starting with empty configuration"));
 }
@@ -162,7 +162,7 @@ TEST_F(Opening, QuestionComesAfterTheTextsAndBeforeTheConfigurationIsRead) {
   EXPECT_EQ(q.title, "Éléments d'ouverture");
   EXPECT_EQ(q.message,
             "Le lanceur LMLauncher n'est pas configuré pour se lancer automatiquement au démarrage.\n\n"
-            "Voulez-vous l'ajouter aux éléments d'ouverture de macOS ?");
+            "Voulez-vous l'ajouter aux éléments d'ouverture de session ?");
   EXPECT_EQ(q.captions, (std::vector<std::string>{"Oui", "Non"}));
   EXPECT_EQ(witness.saveCaption, "Enregistrer la configuration");
   EXPECT_EQ(witness.setsShown, 0);

@@ -1,6 +1,7 @@
 #pragma once
 // Everything of the Qt Widgets layer.
 #include "fw/ui/Button.h"
+#include "fw/ui/Canvas.h"
 #include "fw/ui/Control.h"
 #include "fw/ui/DesktopApplication.h"
 #include "fw/ui/Dialogs.h"
@@ -9,9 +10,11 @@
 #include "fw/ui/Keyboard.h"
 #include "fw/ui/Label.h"
 #include "fw/ui/ListBox.h"
+#include "fw/ui/MapView.h"
 #include "fw/ui/Menu.h"
 #include "fw/ui/Picture.h"
 #include "fw/ui/PopupMenu.h"
+#include "fw/ui/SegmentedControl.h"
 #include "fw/ui/TextField.h"
 #include "fw/ui/Types.h"
 #include "fw/ui/Window.h"
