@@ -26,6 +26,7 @@ namespace texts = app::texts;
 
 App::App(Creation) {
   SharedMenuBar = [] { return std::shared_ptr<fw::ui::MenuBar>(MainMenuBar()); };
+  BundlePicture = BundlePictureNamed;
   Window1::HandStateToNewWindows(this);
 }
 

@@ -4,6 +4,9 @@
 // through the window they work in, never through the application object.
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "fw/ui/Picture.h"
 
 namespace fw::ui {
 class MenuBar;
@@ -19,6 +22,9 @@ struct AppState {
   bool LangFR = true;
   // The menu bar the windows share (the application's); none: windows have no menu bar.
   std::function<std::shared_ptr<fw::ui::MenuBar>()> SharedMenuBar;
+  // The application's bundled picture of that name (a null picture for an unknown name);
+  // none: windows draw no bundled pictures.
+  std::function<fw::ui::Picture(const std::string& name)> BundlePicture;
 };
 
 }  // namespace manager
