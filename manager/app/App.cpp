@@ -12,6 +12,7 @@
 
 App::App(Creation) {
   SharedMenuBar = [] { return std::shared_ptr<fw::ui::MenuBar>(MainMenuBar()); };
+  BundlePicture = [](const std::string& name) { return BundlePictureNamed(name); };
   Window1::HandStateToNewWindows(this);
 }
 

@@ -1,6 +1,7 @@
 #include "app/Pictures.h"
 
 #include <QtGlobal>
+#include <utility>
 #include <vector>
 
 // The pictures are compiled into the Manager's library; a static library needs its
@@ -71,6 +72,22 @@ LUMAREL_BUNDLE_PICTURE(wifi_64)
 LUMAREL_BUNDLE_PICTURE(icon_32x32ic12)
 
 #undef LUMAREL_BUNDLE_PICTURE
+
+fw::ui::Picture BundlePictureNamed(const std::string& name) {
+  static const std::pair<const char*, fw::ui::Picture (*)()> kAccessors[] = {
+      {"notrigger", notrigger},
+      {"wifi", wifi},
+      {"rectangleconnectedtolinebelow", rectangleconnectedtolinebelow},
+      {"gpslocation", gpslocation},
+      {"powercordfill", powercordfill},
+      {"battery100percentbolt", battery100percentbolt},
+      {"wifi_64", wifi_64},
+      {"icon_32x32ic12", icon_32x32ic12},
+  };
+  for (const auto& [accessorName, accessor] : kAccessors)
+    if (name == accessorName) return accessor();
+  return fw::ui::Picture();
+}
 
 void SetBundlePictureLoaderForTesting(BundlePictureLoader loader) { Loader() = std::move(loader); }
 

@@ -4,10 +4,12 @@
 // through the window they work in, never through the application object.
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace fw::ui {
 class MenuBar;
-}
+class Picture;
+}  // namespace fw::ui
 
 namespace manager {
 
@@ -19,6 +21,9 @@ struct AppState {
   bool LangFR = true;
   // The menu bar the windows share (the application's); none: windows have no menu bar.
   std::function<std::shared_ptr<fw::ui::MenuBar>()> SharedMenuBar;
+  // The application's bundled picture of that name ("wifi_64", ...), kept once loaded; none:
+  // windows show no bundled pictures.
+  std::function<fw::ui::Picture(const std::string& name)> BundlePicture;
 };
 
 }  // namespace manager
