@@ -11,6 +11,19 @@
 
 namespace {
 
+TEST_F(TriggerTest, TheDialogShowsTheBundledWiFiPicture) {
+  auto w = Open();
+  AddSet(*w, "Maison");
+  std::string picture;
+  dialogs.ExpectModalWindow<Wnd_Inputbox>([&](Wnd_Inputbox& box) {
+    picture = box.BevelButton_SSID()->Icon().SourceName();
+    box.Button2()->Press();
+  });
+  Window1TestPeer::ConfigureTriggerBeforeAdd(*w, "Maison", 2);
+  EXPECT_TRUE(dialogs.Verify());
+  EXPECT_EQ(picture, "wifi_64");
+}
+
 TEST_F(TriggerTest, ChoosingWiFiAsksWithTheStoredNameOrAnEmptyField) {
   auto w = Open();
   AddSet(*w, "Maison", 2, "Livebox-1234");
