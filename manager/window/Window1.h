@@ -207,6 +207,19 @@ class Window1 : public fw::ui::Window {
   bool CopySetToLoginItems();
   bool MoveSetToLoginItems();
   bool ImportSetFromLoginItems();
+  // A type label by the path's ending, letter case ignored: "Application", "Shell Script",
+  // "AppleScript" or "Fichier" (not the stored "type" of a script).
+  std::string GetFileTypeFromPath(const std::string& path);
+
+ private:
+  // What a copy of the selected set into the login items did (Window1CopyToLoginItems.cpp).
+  struct LoginItemsCopy {
+    int64_t added = 0, skipped = 0, errors = 0;
+  };
+  LoginItemsCopy CopySelectedSetToLoginItems();
+  // Stores the items list into the set it shows, as selecting another set does, so that
+  // the login-item commands see its unstored removals and reorders.
+  void StoreShownSetItems();
 
  private:
   // Tests reach the private state through a class of this name.

@@ -16,6 +16,7 @@ class FakeLoginItems : public LoginItemsService {
     std::string id;
     std::string displayName;
     std::string target;  // native path; empty when the entry cannot be resolved
+    bool withArguments = false;
   };
 
   // The list, in order. Tests may edit it directly.

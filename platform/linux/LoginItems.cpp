@@ -5,10 +5,13 @@
 // - Exec= runs exactly the target: for an application bundle "<Name>.app" (a folder) its
 //   executable "<Name>.app/<Name>", for anything else the file itself. The path is one quoted
 //   argument, so no path can add arguments or reach a shell.
-// - The exact target path is kept in X-Lumarel-Target=, which Resolve reads first.
+// - The exact target path is kept in X-Lumarel-Target=, which Resolve reads first; other
+//   entries resolve to the program of TryExec= or Exec= (LoginItemsResolve.cpp).
 // - The list is ordered by file name (without ".desktop", byte order). Entries written here
 //   are named "<order key>-<slug>.desktop" with an order key that sorts where the entry is
-//   to go, so that "before the first" and "at the end" hold among all entries.
+//   to go, so that "before the first" and "at the end" hold among all entries; when the
+//   names already there leave no room at that end, the entry still goes in, as near to it
+//   as a name allows.
 // - Entries are written to a temporary file, flushed and closed, then linked under their
 //   final name, which fails rather than replaces when that name exists.
 #include "LoginItemsXdg.h"
@@ -183,7 +186,7 @@ constexpr std::string_view kSuffix = ".desktop";
 constexpr const char* kTargetKey = "X-Lumarel-Target";
 
 struct DesktopFile {
-  std::string name, exec, target;
+  std::string name, exec, tryExec, target;
   bool hasTarget = false;
   bool hidden = false;
 };
@@ -218,6 +221,8 @@ DesktopFile parseDesktopFile(const std::string& text) {
       d.name = xdg::UnescapeValue(value);
     else if (key == "Exec")
       d.exec = xdg::UnescapeValue(value);
+    else if (key == "TryExec")
+      d.tryExec = xdg::UnescapeValue(value);
     else if (key == kTargetKey)
       d.target = xdg::UnescapeValue(value), d.hasTarget = true;
     else if (key == "Hidden")
@@ -225,6 +230,9 @@ DesktopFile parseDesktopFile(const std::string& text) {
   }
   return d;
 }
+
+// The key of an entry whose wanted place no name can reach: the lowest or highest key.
+std::string fallbackKey(LoginItemPosition where) { return where == LoginItemPosition::BeforeFirst ? "0" : "z"; }
 
 bool validId(const std::string& id) {
   return !id.empty() && id[0] != '.' && id.find('/') == std::string::npos && endsWith(id, kSuffix);
@@ -251,17 +259,6 @@ std::string programFor(const fw::FolderItem& file) {
   if (file.IsFolder() && endsWith(name, ".app") && name.size() > 4)
     return file.Child(name.substr(0, name.size() - 4)).NativePath();
   return file.NativePath();
-}
-
-std::optional<fw::FolderItem> findInPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return std::nullopt;
-  for (const auto& dir : fw::Split(path, ":")) {
-    if (dir.empty()) continue;
-    fw::FolderItem candidate = fw::FolderItem(dir).Child(program);
-    if (::access(candidate.NativePath().c_str(), X_OK) == 0 && !candidate.IsFolder()) return candidate;
-  }
-  return std::nullopt;
 }
 
 class XdgLoginItemsList : public LoginItemsList {
@@ -291,7 +288,7 @@ class XdgLoginItemsList : public LoginItemsList {
         // An unreadable entry is still an entry, with no name.
       }
       if (d.hidden) continue;
-      out.push_back({n, d.name});
+      out.push_back({n, d.name, xdg::ExecTargetOf(d.tryExec, d.exec).withArguments});
     }
     error_ = 0;
     return out;
@@ -311,12 +308,9 @@ class XdgLoginItemsList : public LoginItemsList {
     }
     error_ = 0;
     if (d.hasTarget && !d.target.empty()) return fw::FolderItem(d.target);
-    auto args = xdg::SplitExec(d.exec);
-    if (!args || args->empty() || (*args)[0].empty()) return std::nullopt;
-    const std::string& program = (*args)[0];
-    if (program[0] == '/') return fw::FolderItem(program);
-    if (program.find('/') != std::string::npos) return std::nullopt;
-    return findInPath(program);
+    std::optional<std::string> file = xdg::ProgramFile(xdg::ExecTargetOf(d.tryExec, d.exec).program);
+    if (!file) return std::nullopt;
+    return fw::FolderItem(*file);
   }
 
   std::optional<LoginItemEntry> InsertFile(LoginItemPosition where, const std::string& displayName,
@@ -352,11 +346,10 @@ class XdgLoginItemsList : public LoginItemsList {
         key = xdg::OrderKeyBefore(stemOf(names.front()));
       else
         key = xdg::OrderKeyAfter(stemOf(names.back()));
-      if (!key) {
-        error_ = ERANGE;  // the names already there leave no room at that end
-        break;
-      }
-      std::string name = *key + "-" + slug + std::string(kSuffix);
+      // The desktop starts autostart entries in no defined order: when the names already
+      // there leave no room at that end, the entry goes as near to it as a name allows.
+      if (!key) key = fallbackKey(where);
+      std::string name = *key + "-" + slug + (attempt > 0 ? "-" + std::to_string(attempt) : "") + std::string(kSuffix);
       if (::link(tmp.c_str(), folder_.Child(name).NativePath().c_str()) == 0) {
         ::unlink(tmp.c_str());
         error_ = 0;

@@ -16,6 +16,9 @@ namespace platform {
 struct LoginItemEntry {
   std::string id;           // identifies the entry within its list
   std::string displayName;  // as the login items show it; may be empty
+  // The entry starts its file with arguments of its own (beyond what the session fills in
+  // at start), so the entry is more than its file: taking the file alone loses them.
+  bool withArguments = false;
 };
 
 // Where InsertFile puts a new entry.
@@ -31,7 +34,8 @@ class LoginItemsList {
   // The entries in list order. Empty on failure (LastError tells).
   virtual std::vector<LoginItemEntry> Snapshot() = 0;
 
-  // The file the entry opens, or nothing when it cannot be worked out.
+  // The file the entry opens, or nothing when it cannot be worked out. A program inside an
+  // application bundle ("Name.app/Name") resolves to the bundle.
   virtual std::optional<fw::FolderItem> Resolve(const LoginItemEntry& entry) = 0;
 
   // Adds `file` under `displayName` at `where`, never replacing an existing entry (a second

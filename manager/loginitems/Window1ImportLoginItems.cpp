@@ -1,0 +1,150 @@
+// Importing the login items into the selected set: every entry that resolves to an existing
+// application not yet in the set becomes a new item; the user then chooses whether the
+// imported entries leave the login items. Ends with one summary.
+#include "fw/Application.h"
+#include "fw/Text.h"
+#include "fw/ui/Dialogs.h"
+#include "loginitems/LoginItemsSummary.h"
+#include "loginitems/LoginItemsTexts.h"
+#include "platform/Applications.h"
+#include "platform/LoginItems.h"
+#include "platform/Service.h"
+#include "store/ConfigurationFile.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
+
+namespace texts = loginitems::texts;
+
+namespace {
+
+constexpr std::string_view kBundleSuffix = ".app";
+
+// The item's display name: the file's name without a final ".app" in any letter case.
+std::string DisplayNameOf(const fw::FolderItem& file) {
+  std::string name = file.Name();
+  if (name.size() >= kBundleSuffix.size() &&
+      fw::EqualsIgnoreCase(std::string_view(name).substr(name.size() - kBundleSuffix.size()), kBundleSuffix))
+    name.resize(name.size() - kBundleSuffix.size());
+  return name;
+}
+
+// Whether the items hold one whose "path" equals `path`, letter case ignored.
+bool HoldsPath(const fw::List& items, const std::string& path) {
+  for (int64_t i = 0; i < items.Count(); ++i) {
+    fw::Variant element = items.At(i);
+    if (!element.IsDictionary()) continue;
+    fw::Dictionary item = element.DictionaryValue();
+    if (!item.HasKey(store::kPath)) continue;
+    if (fw::EqualsIgnoreCase(item.Value(store::kPath).StringValue(), path)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Window1::ImportSetFromLoginItems() {
+  fw::ui::ListBox* sets = lb_Sets();
+  if (sets->RowCount() == 0) {
+    fw::ui::MessageBox(texts::kNoSets.Pick(State().LangFR));
+    return false;
+  }
+  int64_t selected = sets->SelectedRowIndex();
+  if (selected < 0) {
+    fw::ui::MessageBox(texts::kSelectSetForImport.Pick(State().LangFR));
+    return false;
+  }
+  std::string setName = sets->CellTextAt(selected, 0);
+
+  auto list = platform::Get<platform::LoginItemsService>().OpenSessionLoginItems();
+  if (list->LastError() > 0) {
+    fw::ui::MessageBox(texts::kAccessError.Pick(State().LangFR, {fw::Str(int64_t(list->LastError()))}));
+    return false;
+  }
+  std::vector<platform::LoginItemEntry> snapshot = list->Snapshot();
+  if (snapshot.empty()) {
+    fw::ui::MessageBox(texts::kNoLoginItems.Pick(State().LangFR));
+    return false;
+  }
+
+  // The new items follow what the items list shows, stored or not: the list is rebuilt
+  // from the model below.
+  StoreShownSetItems();
+  int64_t imported = 0, removed = 0, errors = 0;
+  std::vector<std::string> errorTexts;
+  std::vector<platform::LoginItemEntry> importedEntries;
+  auto error = [&](std::string text) {
+    ++errors;
+    errorTexts.push_back(std::move(text));
+  };
+
+  store::SetModel model = Sets();
+  fw::Dictionary loginSets = model.Sets();
+  fw::Dictionary record = model.Record(setName).value_or(fw::Dictionary());
+  fw::List items = record.HasKey(store::kItems) ? record.Value(store::kItems).ListValue() : fw::List();
+
+  for (const auto& entry : snapshot) {
+    try {
+      std::optional<fw::FolderItem> file = list->Resolve(entry);
+      if (!file || !file->Exists()) {
+        error(texts::kEntryNotFound.Pick(State().LangFR));
+        continue;
+      }
+      // An entry that passes arguments of its own is more than its file: taking it in would
+      // lose them, and so would removing it.
+      if (entry.withArguments || !platform::IsApplication(*file)) {
+        error(texts::kNotAnApplication.Pick(State().LangFR, {file->Name()}));
+        continue;
+      }
+      std::string path = fw::ReplaceAll(file->NativePath(), " ", "\\ ");
+      if (HoldsPath(items, path)) continue;
+      items.Add(store::ItemRecord({DisplayNameOf(*file), path, "Application", 0, false}));
+      importedEntries.push_back(entry);
+      ++imported;
+    } catch (const std::exception& e) {
+      error(texts::kProcessingError.Pick(State().LangFR, {fw::ExceptionMessage(e)}));
+    }
+  }
+
+  if (imported > 0) {
+    record.SetValue(store::kItems, items);
+    loginSets.SetValue(setName, record);
+
+    fw::ui::MessageDialog question;
+    question.icon = fw::ui::DialogIcon::Question;
+    question.message = texts::kRemovalMessage.Pick(State().LangFR);
+    question.explanation = texts::kRemovalExplanation.Pick(State().LangFR, {fw::Str(imported), setName});
+    question.actionButton = {texts::kRemoveButton.Pick(State().LangFR), true};
+    question.alternateActionButton.visible = false;
+    question.cancelButton = {texts::kKeepButton.Pick(State().LangFR), true};
+    if (question.ShowModal() == fw::ui::DialogButton::Action) {
+      for (const auto& entry : importedEntries) {
+        try {
+          list->Remove(entry);
+          if (list->LastError() > 0)
+            error(texts::kRemovalRefused.Pick(State().LangFR, {fw::Str(int64_t(list->LastError()))}));
+          else
+            ++removed;
+        } catch (const std::exception& e) {
+          error(texts::kRemovalError.Pick(State().LangFR, {fw::ExceptionMessage(e)}));
+        }
+      }
+    }
+    LoadSetItems(setName);
+    lastSelectedSet = setName;
+    State().SavedChange = false;
+    UpdateSaveButtonState();
+  }
+
+  const bool fr = State().LangFR;
+  loginitems::Summary summary;
+  summary.Line(texts::kImportTitle.Pick(fr, {setName}));
+  summary.Line("");
+  summary.Line(texts::kImported.Pick(fr, {fw::Str(imported)}));
+  if (removed > 0)
+    summary.Line(texts::kRemoved.Pick(fr, {fw::Str(removed)}));
+  else if (imported > 0)
+    summary.Line(texts::kKept.Pick(fr));
+  summary.Errors(fr, errors, errorTexts);
+  fw::ui::MessageBox(summary.Text());
+  return imported > 0;
+}

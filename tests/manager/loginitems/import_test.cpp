@@ -1,0 +1,250 @@
+// Importing the session's autostart entries into the selected set: what counts as an
+// application, duplicates, the removal question and what "Supprimer" and "Conserver" do,
+// the summaries, and the pre-checks.
+#include <cctype>
+#include <cstring>
+
+#include "LoginItemsTestSupport.h"
+
+namespace {
+
+class Import : public LoginItemsTest {
+ protected:
+  // Entries of every kind, in this order: ours for Alpha; a bundle behind TryExec=; a bare
+  // name found in PATH; a program with arguments; a missing program; a script; a
+  // document; My App, already in the set under other letter case; Alpha a second time.
+  void WriteEntries() {
+    tool = Bundle("Tool");
+    syncd = Program(home / "bin" / "syncd");
+    Entry("a-alpha.desktop", "Name=Alpha\nExec=\"" + alpha + "/Alpha\"\nX-Lumarel-Target=" + alpha + "\n");
+    Entry("b-tool.desktop", "Name=Tool\nTryExec=" + tool + "/Tool\nExec=" + tool + "/Tool %U\n");
+    Entry("c-sync.desktop", "Name=Sync\nExec=syncd %f\n");
+    Entry("d-args.desktop", "Name=Sync daemon\nExec=" + syncd + " --daemon\n");
+    Entry("e-missing.desktop", "Name=Gone\nExec=" + home.string() + "/nowhere/prog\n");
+    Entry("f-script.desktop", "Name=Script\nExec=" + script + "\n");
+    Entry("g-doc.desktop", "Name=Notes\nExec=" + notes + "\n");
+    Entry("h-myapp.desktop", "Name=Mine\nExec=\"" + myApp + "/My App\"\n");
+    Entry("i-alpha-again.desktop", "Name=Alpha again\nExec=" + alpha + "/Alpha\n");
+  }
+  void SetUp() override {
+    WriteEntries();
+    OpenWithSets({{"Other", {}}, {"Target", {{"mine", fw::Lowercase(myApp)}}}});
+    Select("Target");
+  }
+  std::vector<std::string> EntryFiles() {
+    std::vector<std::string> out;
+    for (const auto& [file, entry] : Entries()) out.push_back(file);
+    return out;
+  }
+
+  const std::vector<std::string> kAllEntries = {"a-alpha.desktop", "b-tool.desktop",    "c-sync.desktop",
+                                                "d-args.desktop",  "e-missing.desktop", "f-script.desktop",
+                                                "g-doc.desktop",   "h-myapp.desktop",   "i-alpha-again.desktop"};
+  std::vector<std::string> ErrorLines() {
+    return {"\u274C 4 erreur(s) rencontrée(s)",
+            "",
+            "Détails des erreurs :",
+            "\u2022 Élément non supporté (pas une application) : syncd",
+            "\u2022 Fichier introuvable pour un login item",
+            "\u2022 Élément non supporté (pas une application) : run.sh",
+            "\u2022 Élément non supporté (pas une application) : notes.txt"};
+  }
+  static std::string Upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  }
+  std::string tool, syncd;
+};
+
+TEST_F(Import, RemoveTakesOutOnlyTheImportedEntries) {
+  ScopedEnv path("PATH", (home / "bin").string());
+  dialogs.ExpectDialog(fw::ui::DialogButton::Action, "3 élément(s) ont été importés").ExpectMessageBox("Importation");
+  EXPECT_TRUE(w->ImportSetFromLoginItems());
+  ASSERT_TRUE(dialogs.Verify());
+
+  const auto& question = dialogs.Shown()[0];
+  EXPECT_EQ(question.dialog.icon, fw::ui::DialogIcon::Question);
+  EXPECT_FALSE(question.attached);
+  EXPECT_EQ(question.message, "Suppression des éléments d'ouverture de session");
+  EXPECT_EQ(question.captions, (std::vector<std::string>{"Supprimer", "Conserver"}));
+  EXPECT_EQ(question.explanation, "3 élément(s) ont été importés avec succès dans l'ensemble 'Target'." +
+                                      std::string(fw::EndOfLine()) + fw::EndOfLine() +
+                                      "Voulez-vous maintenant les supprimer des éléments d'ouverture de session ?" +
+                                      fw::EndOfLine() + "• Conserver : Les éléments resteront dans les deux listes");
+
+  std::vector<std::string> summary = {"Importation terminée pour l'ensemble 'Target' :", "",
+                                      "\u2705 3 élément(s) importé(s)",
+                                      "\U0001F5D1\uFE0F 3 élément(s) supprimé(s) des éléments d'ouverture de session"};
+  for (const auto& l : ErrorLines()) summary.push_back(l);
+  std::string expected;
+  for (const auto& l : summary) expected += l + fw::EndOfLine();
+  EXPECT_EQ(LastMessage(), expected);
+
+  // Only the three imported entries left the session; the others, the duplicate ones
+  // included, stay.
+  EXPECT_EQ(EntryFiles(), (std::vector<std::string>{"d-args.desktop", "e-missing.desktop", "f-script.desktop",
+                                                    "g-doc.desktop", "h-myapp.desktop", "i-alpha-again.desktop"}));
+
+  // The set: its own item, then the new ones, each a visible application without delay.
+  fw::List items = Items(*w, "Target");
+  ASSERT_EQ(items.Count(), 4);
+  const std::vector<std::pair<std::string, std::string>> added = {{"Alpha", alpha}, {"Tool", tool}, {"syncd", syncd}};
+  for (size_t i = 0; i < added.size(); ++i) {
+    fw::Dictionary item = items.At(int64_t(i + 1)).DictionaryValue();
+    EXPECT_EQ(item.Keys(), (std::vector<std::string>{"name", "path", "type", "delay", "hideWindow"}));
+    EXPECT_EQ(item.Value("name").StringValue(), added[i].first);
+    EXPECT_EQ(item.Value("path").StringValue(), Escaped(added[i].second));
+    EXPECT_EQ(item.Value("type").StringValue(), "Application");
+    EXPECT_TRUE(item.Value("delay").StrictEquals(fw::Variant(int64_t(0))) ||
+                item.Value("delay").StrictEquals(fw::Variant(int32_t(0))));
+    EXPECT_TRUE(item.Value("hideWindow").StrictEquals(fw::Variant(false)));
+  }
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"mine", "Alpha", "Tool", "syncd"}));
+  EXPECT_FALSE(app.SavedChange);
+  EXPECT_EQ(SetNames(*w), (std::vector<std::string>{"Other", "Target"}));
+}
+
+TEST_F(Import, KeepRemovesNothingAndEnglishSummaryKeepsFrenchDetails) {
+  ScopedEnv path("PATH", (home / "bin").string());
+  app.LangFR = false;
+  dialogs.ExpectDialog(fw::ui::DialogButton::Cancel, "3 item(s) have been").ExpectMessageBox("Import completed");
+  EXPECT_TRUE(w->ImportSetFromLoginItems());
+  ASSERT_TRUE(dialogs.Verify());
+  const auto& question = dialogs.Shown()[0];
+  EXPECT_EQ(question.message, "Suppression des éléments d'ouverture de session");
+  EXPECT_EQ(question.captions, (std::vector<std::string>{"Supprimer", "Conserver"}));
+  const std::string eol = fw::EndOfLine();
+  EXPECT_EQ(question.explanation, "3 item(s) have been successfully imported into set 'Target'." + eol + eol +
+                                      "Do you want to remove them from startup items?" + eol + eol +
+                                      "• Remove: Items will no longer start automatically with your session" + eol +
+                                      "• Keep: Items will remain in both lists");
+  std::vector<std::string> summary = {"Import completed for set 'Target':", "", "\u2705 3 item(s) imported",
+                                      "\u2139\uFE0F Items kept in login items"};
+  auto errors = ErrorLines();
+  errors[0] = "\u274C 4 error(s) encountered";
+  for (const auto& l : errors) summary.push_back(l);
+  std::string expected;
+  for (const auto& l : summary) expected += l + eol;
+  EXPECT_EQ(LastMessage(), expected);
+  EXPECT_EQ(EntryFiles(), kAllEntries);
+  EXPECT_EQ(Items(*w, "Target").Count(), 4);
+}
+
+TEST_F(Import, NothingNewAsksNothingAndChangesNothing) {
+  // Only duplicates and non-applications: the set already holds every application.
+  ScopedEnv path("PATH", (home / "bin").string());
+  OpenWithSets({{"Target", {{"a", Upper(alpha)}, {"m", myApp}, {"t", tool}, {"s", syncd}}}});
+  app.SavedChange = true;
+  dialogs.ExpectMessageBox("Importation");
+  EXPECT_FALSE(w->ImportSetFromLoginItems());
+  ASSERT_TRUE(dialogs.Verify());
+  std::vector<std::string> summary = {"Importation terminée pour l'ensemble 'Target' :", "",
+                                      "\u2705 0 élément(s) importé(s)"};
+  for (const auto& l : ErrorLines()) summary.push_back(l);
+  std::string expected;
+  for (const auto& l : summary) expected += l + fw::EndOfLine();
+  EXPECT_EQ(LastMessage(), expected);
+  EXPECT_TRUE(app.SavedChange);
+  EXPECT_EQ(Items(*w, "Target").Count(), 4);
+  EXPECT_EQ(EntryFiles(), kAllEntries);
+}
+
+TEST_F(Import, UnstoredRemovalsAndReordersInTheListSurvive) {
+  ScopedEnv path("PATH", (home / "bin").string());
+  fs::remove_all(autostart);
+  Entry("a.desktop", "Name=Tool\nExec=" + tool + "/Tool\n");
+  OpenWithSets({{"Target", {{"one", beta}, {"two", notes}, {"three", script}}}});
+  // Removed and reordered in the list only.
+  w->ListBox1()->RemoveRowAt(0);
+  w->ListBox1()->AddRow("one");
+  int64_t row = w->ListBox1()->LastAddedRowIndex();
+  w->ListBox1()->SetCellTextAt(row, 1, "Application");
+  w->ListBox1()->SetRowTagAt(row, Escaped(beta));
+  w->ListBox1()->RemoveRowAt(1);  // "three" goes
+  dialogs.ExpectDialog(fw::ui::DialogButton::Cancel).ExpectMessageBox();
+  EXPECT_TRUE(w->ImportSetFromLoginItems());
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"two", "one", "Tool"}));
+  EXPECT_EQ(Items(*w, "Target").Count(), 3);
+}
+
+TEST_F(Import, IntoASetTheModelDoesNotHoldYet) {
+  fs::remove_all(autostart);
+  Entry("a.desktop", "Name=Alpha\nExec=" + alpha + "/Alpha\n");
+  AddSetRow(*w, "Fresh");
+  Select("Fresh");
+  dialogs.ExpectDialog(fw::ui::DialogButton::Cancel).ExpectMessageBox();
+  EXPECT_TRUE(w->ImportSetFromLoginItems());
+  EXPECT_EQ(Sets(*w).Keys(), (std::vector<std::string>{"Other", "Target", "Fresh"}));
+  EXPECT_EQ(Record(*w, "Fresh").Keys(), std::vector<std::string>{"items"});
+  EXPECT_EQ(ItemNames(*w), std::vector<std::string>{"Alpha"});
+}
+
+TEST_F(Import, PreChecks) {
+  // With sets but none selected.
+  w->lb_Sets()->SetSelectedRowIndex(-1);
+  for (bool fr : {true, false}) {
+    app.LangFR = fr;
+    dialogs.ExpectMessageBox();
+    EXPECT_FALSE(w->ImportSetFromLoginItems());
+    EXPECT_EQ(LastMessage(), fr ? "Veuillez sélectionner un jeu dans la liste de gauche pour y importer les éléments "
+                                  "d'ouverture de session."
+                                : "Please select a set from the left list to import startup items into it.");
+  }
+  // A folder that is a file.
+  Select("Target");
+  fs::remove_all(autostart);
+  WriteFile(autostart, "not a folder", false);
+  for (bool fr : {true, false}) {
+    app.LangFR = fr;
+    dialogs.ExpectMessageBox();
+    EXPECT_FALSE(w->ImportSetFromLoginItems());
+    EXPECT_EQ(LastMessage(), fr ? "Erreur lors de l'accès aux éléments d'ouverture de session : 20"
+                                : "Error accessing startup items: 20");
+  }
+  // Empty login items: the model gains nothing.
+  fs::remove_all(autostart);
+  CloseWindows();
+  fs::remove(DefaultFile().NativePath());
+  w = OpenWindow();
+  for (bool fr : {true, false}) {
+    app.LangFR = fr;
+    dialogs.ExpectMessageBox();
+    EXPECT_FALSE(w->ImportSetFromLoginItems());
+    EXPECT_EQ(LastMessage(), fr ? "Aucun jeu disponible." + std::string(fw::EndOfLine()) + fw::EndOfLine() +
+                                      "Veuillez d'abord créer un jeu (un ensemble) en cliquant sur le bouton (+) "
+                                      "d'ajout."
+                                : "No sets available." + std::string(fw::EndOfLine()) + fw::EndOfLine() +
+                                      "Please first create a set by clicking the add (+) button.");
+  }
+  AddSetRow(*w, "New");
+  Select("New");
+  for (bool fr : {true, false}) {
+    app.LangFR = fr;
+    dialogs.ExpectMessageBox();
+    EXPECT_FALSE(w->ImportSetFromLoginItems());
+    EXPECT_EQ(LastMessage(),
+              fr ? "Aucun élément d'ouverture trouvé dans la session." : "No startup items found in your session.");
+  }
+  EXPECT_FALSE(w->mLoginSetsData && w->mLoginSetsData->HasKey("loginSets"));
+}
+
+TEST_F(Import, RefusedRemovalsAreCountedAndTheItemsStay) {
+  xdgService.reset();  // the scriptable list, whose removals can be refused
+  env.loginItems.Add("Alpha", alpha);
+  env.loginItems.Add("Tool", tool);
+  env.loginItems.Add("Missing");
+  env.loginItems.removeError = 13;
+  dialogs.ExpectDialog(fw::ui::DialogButton::Action).ExpectMessageBox();
+  EXPECT_TRUE(w->ImportSetFromLoginItems());
+  EXPECT_EQ(LastMessage(),
+            Lines({"Importation terminée pour l'ensemble 'Target' :", "", "\u2705 2 élément(s) importé(s)",
+                   "\u2139\uFE0F Éléments conservés dans les éléments d'ouverture de session",
+                   "\u274C 3 erreur(s) rencontrée(s)", "", "Détails des erreurs :",
+                   "\u2022 Fichier introuvable pour un login item", "\u2022 Erreur lors de la suppression (code 13)",
+                   "\u2022 Erreur lors de la suppression (code 13)"}));
+  EXPECT_EQ(env.loginItems.removes, 2);
+  EXPECT_EQ(env.loginItems.entries.size(), 3u);
+  EXPECT_EQ(Items(*w, "Target").Count(), 3);
+}
+
+}  // namespace
