@@ -3,16 +3,16 @@
 #include "app/BuildSettings.h"
 #include "app/MainMenuBar.h"
 #include "app/Pictures.h"
-#include "window/Window1.h"
 #include "fw/Clock.h"
 #include "fw/Text.h"
 #include "fw/Variant.h"
 #include "platform/Locale.h"
 #include "platform/Service.h"
+#include "window/Window1.h"
 
 App::App(Creation) {
   SharedMenuBar = [] { return std::shared_ptr<fw::ui::MenuBar>(MainMenuBar()); };
-  BundlePicture = [](const std::string& name) { return BundlePictureNamed(name); };
+  BundlePicture = BundlePictureNamed;
   Window1::HandStateToNewWindows(this);
 }
 

@@ -15,8 +15,8 @@ fw::ui::Picture powercordfill();                  // trigger 5: AC power
 fw::ui::Picture battery100percentbolt();          // trigger 6: battery power
 fw::ui::Picture wifi_64();                        // detection button of the Wi-Fi name dialog
 fw::ui::Picture icon_32x32ic12();                 // the application icon
-// The accessor of that name's picture (kept as the accessor keeps it); a null picture for
-// a name that has no accessor.
+
+// The accessor's picture of that name; a null picture for a name no accessor has.
 fw::ui::Picture BundlePictureNamed(const std::string& name);
 
 // Tests: replaces the bundle look-up by name (nullptr goes back to the framework's), and

@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "fw/ui/Picture.h"
+
 namespace fw::ui {
 class MenuBar;
-class Picture;
-}  // namespace fw::ui
+}
 
 namespace manager {
 
@@ -21,8 +22,8 @@ struct AppState {
   bool LangFR = true;
   // The menu bar the windows share (the application's); none: windows have no menu bar.
   std::function<std::shared_ptr<fw::ui::MenuBar>()> SharedMenuBar;
-  // The application's bundled picture of that name ("wifi_64", ...), kept once loaded; none:
-  // windows show no bundled pictures.
+  // The application's bundled picture of that name (a null picture for an unknown name);
+  // none: windows draw no bundled pictures.
   std::function<fw::ui::Picture(const std::string& name)> BundlePicture;
 };
 
