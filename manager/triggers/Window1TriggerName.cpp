@@ -1,7 +1,7 @@
 // The French names of the trigger indices, whatever the Manager's language (log lines and
 // the uniqueness message use them).
-#include "window/Window1.h"
 #include "fw/Text.h"
+#include "window/Window1.h"
 
 std::string Window1::GetTriggerName(int64_t triggerIndex) {
   switch (triggerIndex) {

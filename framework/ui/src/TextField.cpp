@@ -16,12 +16,38 @@ class KeyFilter : public QObject {
   using QObject::QObject;
 
  protected:
+  // Return and Enter are asked for before the window's shortcuts (the default button) see
+  // them: a KeyDown that consumes them keeps them from the default button; one that does not
+  // lets the default button have them, and is not asked a second time for the same press.
+  bool askedReturn = false, consumedReturn = false;
+
   bool eventFilter(QObject* o, QEvent* e) override {
+    if (owner && e->type() == QEvent::ShortcutOverride) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && owner->KeyDown.IsConnected()) {
+        std::string key = KeyTextFromQt(k->key(), S(k->text()));
+        TextField* self = owner;
+        bool consumed = false;
+        Guarded([&] { consumed = self->KeyDown(key); });
+        askedReturn = true;
+        consumedReturn = consumed;
+        if (consumed) {
+          e->accept();
+          return true;
+        }
+      }
+    }
     if (owner && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
       auto* k = static_cast<QKeyEvent*>(e);
       std::string key = KeyTextFromQt(k->key(), S(k->text()));
       TextField* self = owner;
       if (e->type() == QEvent::KeyPress) {
+        if (askedReturn && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+          askedReturn = false;
+          if (consumedReturn) return true;
+          return QObject::eventFilter(o, e);
+        }
+        askedReturn = false;
         bool consumed = false;
         Guarded([&] { consumed = self->KeyDown(key); });
         if (consumed) return true;

@@ -3,6 +3,8 @@
 // TextChanged fires for every change of the text: typing, pasting, and SetText when the
 // new text differs (setting the text it already holds raises nothing). Changes by code
 // raise it directly, before SetText returns; the user's raise it inside the guard.
+// Return and Enter reach KeyDown before the window's default button: when KeyDown consumes
+// them the default button is not pressed.
 #include <memory>
 #include <string>
 

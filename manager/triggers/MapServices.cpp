@@ -1,0 +1,105 @@
+#include "triggers/MapServices.h"
+
+#include <memory>
+#include <string>
+
+#include "fw/Clock.h"
+#include "platform/Geocoder.h"
+#include "platform/Location.h"
+#include "platform/MapTiles.h"
+#include "platform/Service.h"
+
+namespace triggers {
+
+namespace {
+
+using fw::ui::MapType;
+
+platform::TileSource SourceOf(MapType type, int layer) {
+  switch (type) {
+    case MapType::Standard: return platform::TileSource::Standard;
+    case MapType::Satellite: return platform::TileSource::Satellite;
+    case MapType::Hybrid: return layer == 0 ? platform::TileSource::Satellite : platform::TileSource::HybridLabels;
+  }
+  return platform::TileSource::Standard;
+}
+
+class TileLoader : public fw::ui::MapTileLoader {
+ public:
+  int64_t LoadTile(const fw::ui::MapTileKey& key, std::function<void(const std::string&)> done) override {
+    return platform::Get<platform::MapTileService>().FetchTile(SourceOf(key.type, key.layer), key.zoom, key.x, key.y,
+                                                               std::move(done));
+  }
+  void Cancel(int64_t id) override { platform::Get<platform::MapTileService>().Cancel(id); }
+  int LayerCount(MapType type) override { return type == MapType::Hybrid ? 2 : 1; }
+  std::string Attribution(MapType type) override {
+    return platform::Get<platform::MapTileService>().Attribution(SourceOf(type, type == MapType::Hybrid ? 1 : 0));
+  }
+};
+
+class LocationSource : public fw::ui::MapLocationSource {
+ public:
+  ~LocationSource() override { Stop(); }
+
+  void Start(std::function<void(const fw::ui::MapCoordinate&)> onPosition,
+             std::function<void(const std::string&)> onFailure) override {
+    Stop();
+    auto& service = platform::Get<platform::LocationService>();
+    std::weak_ptr<bool> token = alive_;
+    auto failLater = [token, onFailure](std::string message) {
+      fw::CurrentClock().Schedule(0, [token, onFailure, message] {
+        if (token.lock()) onFailure(message);
+      });
+    };
+    if (!service.LocationServicesAvailable()) return failLater("No position source is available.");
+    if (!service.LocationServicesEnabled()) return failLater("Location services are switched off.");
+    int64_t status = service.AuthorizationStatus();
+    if (status == platform::kAuthorizationDenied || status == platform::kAuthorizationRestricted)
+      return failLater("Location access is not allowed.");
+    manager_ = service.CreateManager();
+    manager_->onDidUpdate = [onPosition](const platform::LocationFix& fix,
+                                         const std::optional<platform::LocationFix>&) {
+      onPosition({fix.latitude, fix.longitude});
+    };
+    manager_->onDidFailWithError = [onFailure](const platform::LocationError& e) { onFailure(e.localizedDescription); };
+    manager_->SetDesiredAccuracy(platform::kLocationAccuracyBest);
+    manager_->StartUpdatingLocation();
+  }
+
+  void Stop() override {
+    if (!manager_) return;
+    manager_->StopUpdatingLocation();
+    manager_.reset();
+  }
+
+ private:
+  std::unique_ptr<platform::LocationManager> manager_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+class AddressLookup : public fw::ui::MapAddressLookup {
+ public:
+  void Lookup(const std::string& text, std::function<void(const fw::ui::MapAddressAnswer&)> done) override {
+    platform::Get<platform::Geocoder>().Search(text, [done](const platform::GeocodeAnswer& answer) {
+      fw::ui::MapAddressAnswer out;
+      for (const auto& place : answer.places) {
+        if (!place.hasLocation) continue;
+        out.found = true;
+        out.coordinate = {place.latitude, place.longitude};
+        out.span = {place.latitudeSpan, place.longitudeSpan};
+        out.description = place.name;
+        break;
+      }
+      if (!out.found) out.description = answer.error.empty() ? "no place found" : answer.error;
+      done(out);
+    });
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<fw::ui::MapTileLoader> PlatformTileLoader() { return std::make_shared<TileLoader>(); }
+std::shared_ptr<fw::ui::MapLocationSource> PlatformLocationSource() { return std::make_shared<LocationSource>(); }
+std::shared_ptr<fw::ui::MapAddressLookup> PlatformAddressLookup() { return std::make_shared<AddressLookup>(); }
+
+}  // namespace triggers

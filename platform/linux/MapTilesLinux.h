@@ -1,0 +1,90 @@
+#pragma once
+// Map tiles over the HTTP service with a disk cache.
+//
+// Each source is a URL template with {z}, {x} and {y} and the attribution its terms ask
+// for. Tiles are kept as <cache>/<source>-<hash of the template>/<z>/<x>/<y>.tile with a
+// .meta file beside (expiry, ETag, Last-Modified), so a changed template never serves the
+// tiles of another server. A fresh tile is read from disk with no request; a stale one is
+// asked for again with If-None-Match / If-Modified-Since, and kept when the server answers
+// 304 or cannot be reached (the map keeps working offline). "Cache-Control: no-store" is
+// honoured, and so are max-age, no-cache, Age and Expires; an answer without any of them is
+// kept for a day. At most kMaxParallel requests run at once; the rest wait in order.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/MapTiles.h"
+
+namespace platform::linux_impl {
+
+struct TileSourceSettings {
+  std::string urlTemplate;
+  std::string attribution;
+};
+
+// The build settings, each template overridden by its environment variable when set
+// (LUMAREL_TILES_STANDARD, LUMAREL_TILES_SATELLITE, LUMAREL_TILES_HYBRID).
+std::array<TileSourceSettings, 3> ConfiguredTileSources();
+// $LUMAREL_TILE_CACHE, else $XDG_CACHE_HOME/Lumarel/tiles, else ~/.cache/Lumarel/tiles.
+std::string ConfiguredTileCacheFolder();
+// "Lumarel/<version>", sent with every request of the program.
+std::string LumarelUserAgent();
+// The template with {z}, {x} and {y} replaced.
+std::string TileUrl(const std::string& urlTemplate, int zoom, int64_t x, int64_t y);
+
+// How long an answer may be served from the cache, from its headers.
+struct CachePolicy {
+  bool store = true;
+  double expiresAt = 0;  // Unix seconds
+};
+CachePolicy CachePolicyOf(const std::string& cacheControl, const std::string& expires, const std::string& age,
+                          double now);
+
+class MapTilesLinux : public MapTileService {
+ public:
+  static constexpr int kMaxParallel = 4;
+  static constexpr int64_t kTimeoutMs = 15000;
+  static constexpr double kDefaultLifetimeSeconds = 24 * 3600;
+
+  MapTilesLinux(std::array<TileSourceSettings, 3> sources, std::string cacheFolder, std::string userAgent);
+  ~MapTilesLinux() override;
+
+  int64_t FetchTile(TileSource source, int zoom, int64_t x, int64_t y,
+                    std::function<void(const std::string& imageBytes)> done) override;
+  void Cancel(int64_t id) override;
+  std::string Attribution(TileSource source) override;
+
+  // Observations for tests.
+  int RequestsSent() const { return requestsSent_; }
+  int Running() const { return running_; }
+  std::string TilePath(TileSource source, int zoom, int64_t x, int64_t y) const;
+
+ private:
+  struct Job {
+    TileSource source = TileSource::Standard;
+    int zoom = 0;
+    int64_t x = 0, y = 0;
+    std::function<void(const std::string&)> done;
+    int64_t httpId = -1;
+    bool haveCached = false;
+    std::string cached, etag, lastModified;
+  };
+  void Pump();
+  void Start(int64_t id);
+  void Finish(int64_t id, std::string bytes);  // a copy: the job that holds it is erased first
+
+  std::array<TileSourceSettings, 3> sources_;
+  std::string cacheFolder_, userAgent_;
+  std::map<int64_t, Job> jobs_;
+  std::deque<int64_t> waiting_;
+  int64_t nextId_ = 1;
+  int running_ = 0;
+  int requestsSent_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace platform::linux_impl

@@ -1,0 +1,55 @@
+#pragma once
+// The stand-in tile server and address search (fixtures/stand_in_server.py) on 127.0.0.1,
+// started for one test and stopped with it; and a wait that pumps the real event loop.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Http.h"
+#include "platform/Service.h"
+
+class StandInServer {
+ public:
+  explicit StandInServer(const QStringList& args = {}) {
+    QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty()) throw std::runtime_error("python3 is not installed");
+    std::string here = __FILE__;
+    QString script = QString::fromStdString(here.substr(0, here.rfind('/')) + "/fixtures/stand_in_server.py");
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(python, QStringList{script, "--lifetime", "60"} + args);
+    while (!process_.canReadLine())
+      if (!process_.waitForReadyRead(30000)) throw std::runtime_error("the stand-in server did not start");
+    port = QString::fromUtf8(process_.readLine()).trimmed().toInt();
+    if (port <= 0) throw std::runtime_error("the stand-in server printed no port");
+  }
+  ~StandInServer() {
+    process_.kill();
+    process_.waitForFinished(5000);
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  // The "path user-agent" lines of the requests it has had.
+  std::string Requests() const {
+    platform::HttpRequest r;
+    r.url = Url("/requests");
+    return platform::Get<platform::HttpService>().Get(r).body;
+  }
+
+  int port = 0;
+
+ private:
+  QProcess process_;
+};
+
+// Pumps the real event loop until `done` holds or `limitMs` passes.
+inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < limitMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  return done();
+}

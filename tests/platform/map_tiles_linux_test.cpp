@@ -1,0 +1,131 @@
+// Map tiles from a stand-in tile server on 127.0.0.1, with the disk cache, on the real clock.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MapTilesLinux.h"
+#include "StandInServer.h"
+#include "fw/Text.h"
+
+using namespace platform;
+using namespace platform::linux_impl;
+
+namespace {
+
+TEST(TileSettingsTest, UrlsAndCachePolicies) {
+  EXPECT_EQ(TileUrl("https://t.example/{z}/{x}/{y}.png", 12, 2074, 1409), "https://t.example/12/2074/1409.png");
+  EXPECT_EQ(TileUrl("https://t.example/tile/{z}/{y}/{x}", 3, 1, 2), "https://t.example/tile/3/2/1");
+  EXPECT_EQ(LumarelUserAgent().rfind("Lumarel/", 0), 0u);
+  EXPECT_GT(LumarelUserAgent().size(), 8u);
+
+  struct Case {
+    const char* cacheControl;
+    const char* expires;
+    const char* age;
+    bool store;
+    double lifetime;
+  } cases[] = {
+      {"max-age=3600", "", "", true, 3600},
+      {"public, max-age=604800", "", "100", true, 604700},
+      {"no-cache", "", "", true, 0},
+      {"no-store", "", "", false, MapTilesLinux::kDefaultLifetimeSeconds},
+      {"", "Thu, 01 Jan 2099 00:00:00 GMT", "", true, 4070908800.0 - 1000},
+      {"", "garbage", "", true, 0},
+      {"", "", "", true, MapTilesLinux::kDefaultLifetimeSeconds},
+      {"max-age=60", "Thu, 01 Jan 2099 00:00:00 GMT", "", true, 60},
+  };
+  for (const auto& c : cases) {
+    CachePolicy p = CachePolicyOf(c.cacheControl, c.expires, c.age, 1000);
+    EXPECT_EQ(p.store, c.store) << c.cacheControl << c.expires;
+    EXPECT_DOUBLE_EQ(p.expiresAt, 1000 + c.lifetime) << c.cacheControl << c.expires;
+  }
+}
+
+class MapTilesTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<MapTilesLinux> Service(const StandInServer& server) {
+    std::string t = server.Url("/tiles/{z}/{x}/{y}.png");
+    return std::make_unique<MapTilesLinux>(
+        std::array<TileSourceSettings, 3>{{{t, "(c) Streets"}, {t, "(c) Imagery"}, {t, "(c) Labels"}}},
+        cache.path().toStdString(), "Lumarel/9.8.7");
+  }
+  // Fetches the tiles and waits for every answer.
+  std::vector<std::string> FetchAll(MapTilesLinux& tiles, int count, bool checkParallel = false) {
+    std::vector<std::string> answers(count);
+    int done = 0;
+    for (int i = 0; i < count; ++i)
+      tiles.FetchTile(TileSource::Standard, 5, i, 7, [&, i](const std::string& b) {
+        answers[i] = b;
+        ++done;
+      });
+    if (checkParallel) EXPECT_LE(tiles.Running(), MapTilesLinux::kMaxParallel);
+    EXPECT_TRUE(PumpUntil([&] { return done == count; }));
+    return answers;
+  }
+  QTemporaryDir cache;
+};
+
+TEST_F(MapTilesTest, TilesComeFromTheServerThenFromTheDiskCache) {
+  StandInServer server;
+  auto tiles = Service(server);
+  auto answers = FetchAll(*tiles, 6, true);
+  for (const auto& a : answers) EXPECT_EQ(a.substr(0, 4), "\x89PNG");
+  EXPECT_EQ(tiles->RequestsSent(), 6);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(tiles->TilePath(TileSource::Standard, 5, 3, 7))));
+  std::string seen = server.Requests();
+  EXPECT_NE(seen.find("/tiles/5/3/7.png Lumarel/9.8.7"), std::string::npos) << seen;
+
+  // The next window's service: fresh tiles are read from disk, no request at all.
+  auto again = Service(server);
+  auto cached = FetchAll(*again, 6);
+  EXPECT_EQ(cached, answers);
+  EXPECT_EQ(again->RequestsSent(), 0);
+  EXPECT_EQ(again->Attribution(TileSource::Satellite), "(c) Imagery");
+}
+
+TEST_F(MapTilesTest, NoStoreIsNotKeptAndAnExpiredTileIsRevalidated) {
+  {
+    StandInServer server({"--cache-control", "no-store"});
+    auto tiles = Service(server);
+    EXPECT_EQ(FetchAll(*tiles, 1)[0].substr(0, 4), "\x89PNG");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(tiles->TilePath(TileSource::Standard, 5, 0, 7))));
+  }
+  StandInServer server({"--cache-control", "max-age=0"});
+  auto tiles = Service(server);
+  std::string first = FetchAll(*tiles, 1)[0];
+  std::string second = FetchAll(*tiles, 1)[0];
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(tiles->RequestsSent(), 2);
+  // The second request carried the ETag and was answered 304 with no body.
+  std::string seen = server.Requests();
+  EXPECT_EQ(fw::Split(fw::Trim(seen), "\n").size(), 2u) << seen;
+}
+
+TEST_F(MapTilesTest, AFailingServerGivesNoTileButAStaleCopyIsKept) {
+  {
+    StandInServer refusing({"--tile-status", "503"});
+    auto tiles = Service(refusing);
+    EXPECT_EQ(FetchAll(*tiles, 2), (std::vector<std::string>{"", ""}));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(tiles->TilePath(TileSource::Standard, 5, 0, 7))));
+  }
+  std::string stale;
+  int port = 0;
+  {
+    StandInServer server({"--cache-control", "max-age=0"});
+    port = server.port;
+    auto tiles = Service(server);
+    stale = FetchAll(*tiles, 1)[0];
+  }
+  // The server is gone: the expired copy is better than nothing.
+  std::string t = "http://127.0.0.1:" + std::to_string(port) + "/tiles/{z}/{x}/{y}.png";
+  MapTilesLinux offline({{{t, ""}, {t, ""}, {t, ""}}}, cache.path().toStdString(), "Lumarel/9.8.7");
+  auto answers = FetchAll(offline, 2);
+  EXPECT_EQ(answers[0], stale);
+  EXPECT_EQ(answers[1], "");
+}
+
+}  // namespace
