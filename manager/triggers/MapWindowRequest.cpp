@@ -1,7 +1,10 @@
 #include "triggers/MapWindowRequest.h"
 
+#include <memory>
+
 #include "fw/Text.h"
-#include "triggers/TriggerTexts.h"
+#include "triggers/TriggersTexts.h"
+#include "triggers/Wnd_GPS.h"
 
 namespace triggers {
 
@@ -23,7 +26,7 @@ MapWindowRequest PrepareMapWindow(const std::string& setName, const std::optiona
                                   bool langFR) {
   MapWindowRequest request;
   request.setName = setName;
-  request.title = texts::kGPSTitle.Pick(langFR, {setName});
+  request.title = texts::kTitleForSet.Pick(langFR) + setName;
   if (!coords) {
     request.latitudeField = "";
     request.longitudeField = "";
@@ -37,19 +40,16 @@ MapWindowRequest PrepareMapWindow(const std::string& setName, const std::optiona
 }
 
 void ShowMapWindow(const MapWindowRequest& request) {
-  // The map window (Wnd_GPS, triggers/Wnd_GPS.h) comes with its own change; this is where it
-  // is reached, through its accessor, as follows:
-  //   if (auto open = fw::ui::ImplicitInstance<class Wnd_GPS>::Current()) open->Close();
-  //   std::shared_ptr<class Wnd_GPS> w = Wnd_GPS();  // a new window, built for this set
-  //   w->CurrentSetName = request.setName;
-  //   w->SetTitle(request.title);
-  //   w->InitialLatitudeText = request.initialLatitude;
-  //   w->InitialLongitudeText = request.initialLongitude;
-  //   if (request.latitudeField) w->TextField_Latitude()->SetText(*request.latitudeField);
-  //   if (request.longitudeField) w->TextField_Longitude()->SetText(*request.longitudeField);
-  //   w->Show();  // modeless
-  // Until then nothing is shown.
-  (void)request;
+  // A window open for another set (or this one) gives way, with what was picked in it.
+  if (std::shared_ptr<class Wnd_GPS> open = fw::ui::ImplicitInstance<class Wnd_GPS>::Current()) open->Close();
+  std::shared_ptr<class Wnd_GPS> window = Wnd_GPS();
+  window->CurrentSetName = request.setName;
+  window->SetTitle(request.title);
+  window->InitialLatitudeText = request.initialLatitude;
+  window->InitialLongitudeText = request.initialLongitude;
+  if (request.latitudeField) window->TextField_Latitude()->SetText(*request.latitudeField);
+  if (request.longitudeField) window->TextField_Longitude()->SetText(*request.longitudeField);
+  window->Show();
 }
 
 }  // namespace triggers

@@ -8,7 +8,7 @@
 #include "fw/ui/Dialogs.h"
 #include "platform/PortableComputer.h"
 #include "platform/Service.h"
-#include "triggers/TriggerTexts.h"
+#include "triggers/TriggersTexts.h"
 #include "window/Window1.h"
 
 namespace texts = triggers::texts;

@@ -9,7 +9,7 @@
 #include "fw/ui/Dialogs.h"
 #include "state/AppState.h"
 #include "triggers/MapWindowRequest.h"
-#include "triggers/TriggerTexts.h"
+#include "triggers/TriggersTexts.h"
 #include "triggers/Wnd_Inputbox.h"
 #include "window/Window1.h"
 

@@ -4,7 +4,7 @@
 
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
-#include "triggers/TriggerTexts.h"
+#include "triggers/TriggersTexts.h"
 #include "triggers/myLocationManager.h"
 
 namespace texts = triggers::texts;
@@ -80,7 +80,7 @@ void Wnd_Inputbox::_CreateControls0() {
     auto* c = AddControl<fw::ui::PushButton>("Button1");
     c->SetBounds(303, 100, 80, 20);
     c->SetTabIndex(1);
-    c->SetCaption(std::string(texts::kOK.french));
+    c->SetCaption("OK");
     c->SetDefault(true);
     c->SetEnabled(false);
     c->Pressed = [this, c] { Button1_Pressed(*c); };
@@ -90,7 +90,7 @@ void Wnd_Inputbox::_CreateControls0() {
     auto* c = AddControl<fw::ui::PushButton>("Button2");
     c->SetBounds(211, 100, 80, 20);
     c->SetTabIndex(2);
-    c->SetCaption(std::string(texts::kCancel.french));
+    c->SetCaption(texts::kDialogCancel.Pick(true));
     c->SetCancel(true);
     c->Pressed = [this, c] { Button2_Pressed(*c); };
   }

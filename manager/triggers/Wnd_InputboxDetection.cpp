@@ -9,7 +9,7 @@
 #include "platform/Service.h"
 #include "platform/WiFi.h"
 #include "platform/WiFiNameAccess.h"
-#include "triggers/TriggerTexts.h"
+#include "triggers/TriggersTexts.h"
 #include "triggers/Wnd_Inputbox.h"
 #include "triggers/myLocationManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A main window in a quiet world for the trigger tests: temporary HOME, fake login items,
-// file icons, portable check, location, Wi-Fi name and its access, an App (French unless
-// asked), the virtual clock, dialogs answered from a script and the system log captured.
+// file icons, portable check, location, Wi-Fi name and its access, map tiles and address
+// search, an App (French unless asked), the virtual clock, dialogs answered from a script and the system log captured.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +11,9 @@
 
 #include "../app/ShellTestEnv.h"
 #include "FakeFileIcon.h"
+#include "FakeGeocoder.h"
 #include "FakeLocation.h"
+#include "FakeMapTiles.h"
 #include "FakePortableComputer.h"
 #include "FakeWiFi.h"
 #include "FakeWiFiNameAccess.h"
@@ -86,6 +88,7 @@ class TriggerTest : public ::testing::Test {
  protected:
   explicit TriggerTest(const std::string& locale = "fr_FR.UTF-8") : env(locale) {
     app.LangFR = locale.rfind("fr", 0) == 0;
+    tiles.bytes = "";
   }
   ~TriggerTest() override {
     for (const auto& w : fw::ui::Window::OpenWindows()) w->Close();
@@ -132,6 +135,11 @@ class TriggerTest : public ::testing::Test {
   platform::ScopedService<platform::WiFiNameAccessService> accessService{access};
   platform::FakeWiFiService wifi;
   platform::ScopedService<platform::WiFiService> wifiService{wifi};
+  // The map window's tiles (none: it draws its graticule) and address search.
+  platform::FakeMapTiles tiles;
+  platform::ScopedService<platform::MapTileService> tileService{tiles};
+  platform::FakeGeocoder geocoder;
+  platform::ScopedService<platform::Geocoder> geocoderService{geocoder};
   fw::ui::GTestPresenter dialogs;
   TriggerLog log;
 };

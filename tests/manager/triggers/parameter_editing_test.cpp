@@ -8,6 +8,7 @@
 
 #include "TriggerTestSupport.h"
 #include "triggers/MapWindowRequest.h"
+#include "triggers/Wnd_GPS.h"
 
 namespace {
 
@@ -133,18 +134,37 @@ TEST_F(DoublePress, OnTheNameStartsRenamingInPlace) {
   EXPECT_TRUE(dialogs.Shown().empty());
 }
 
-TEST_F(DoublePress, OnAGPSSetLogsTheStoredPosition) {
+TEST_F(DoublePress, OnAGPSSetOpensTheMapWindowForItInPlaceOfAnother) {
   auto w = Open();
   AddSet(*w, "Bureau", 4);
   AddSet(*w, "Maison", 4);
-  w->Sets().MergeTriggerParams("Maison", {{"latitude", "48.8566"}, {"longitude", "2.3522"}});
+  w->Sets().MergeTriggerParams("Maison", {{"latitude", "48.8566"}, {"longitude", "vide"}});
   app.SavedChange = true;
+
   Press(*w, 0, 1);
   EXPECT_TRUE(log.Has("currentCoords = NIL"));
+  std::shared_ptr<class Wnd_GPS> first = fw::ui::ImplicitInstance<class Wnd_GPS>::Current();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->CurrentSetName, "Bureau");
+  EXPECT_EQ(first->Title(), "Coordonnées GPS - Bureau");
+  EXPECT_EQ(first->InitialLatitudeText, "");
+  EXPECT_EQ(first->TextField_Latitude()->Text(), "");
+
   Press(*w, 1, 1);
   EXPECT_TRUE(log.Has("lat = 48.8566"));
-  EXPECT_TRUE(log.Has("lon = 2.3522"));
-  EXPECT_TRUE(app.SavedChange);
+  EXPECT_TRUE(log.Has("lon = vide"));
+  EXPECT_TRUE(first->IsClosed()) << "the window for Bureau gives way";
+  std::shared_ptr<class Wnd_GPS> second = fw::ui::ImplicitInstance<class Wnd_GPS>::Current();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->CurrentSetName, "Maison");
+  EXPECT_EQ(second->Title(), "Coordonnées GPS - Maison");
+  EXPECT_EQ(second->InitialLatitudeText, "48.8566");
+  EXPECT_EQ(second->InitialLongitudeText, "vide");
+  EXPECT_EQ(second->TextField_Latitude()->Text(), "48.8566");
+  EXPECT_EQ(second->TextField_Longitude()->Text(), "") << "\"vide\" leaves the field alone";
+  EXPECT_FALSE(second->IsModalRunning());
+  EXPECT_TRUE(app.SavedChange) << "opening the map window changes no flag";
   EXPECT_TRUE(dialogs.Shown().empty());
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TriggerTestSupport.h"
+#include "triggers/Wnd_GPS.h"
 
 namespace {
 
@@ -308,6 +309,23 @@ TEST_F(TriggerTest, WiFiAndGPSServeAnyNumberOfSetsAndTheItemsListOpens) {
   EXPECT_EQ(Tag(*w, 2), 2);
   EXPECT_TRUE(w->ListBox1()->Enabled());
   EXPECT_EQ(Window1TestPeer::CountTriggerOccurrences(*w, 4), 2);
+}
+
+TEST_F(TriggerTest, GPSOpensTheMapWindowAndCancellingItKeepsTheTrigger) {
+  auto w = Open();
+  AddSet(*w, "Maison");
+  w->lb_Sets()->SetSelectedRowIndex(0);
+  app.SavedChange = true;
+  w->PopupMenuTrigger()->SetSelectedRowIndex(4);
+  std::shared_ptr<class Wnd_GPS> map = fw::ui::ImplicitInstance<class Wnd_GPS>::Current();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->CurrentSetName, "Maison");
+  EXPECT_EQ(Tag(*w, 0), 4) << "stored while the map window is open";
+  EXPECT_FALSE(app.SavedChange);
+  map->Btn_Cancel()->Press();
+  EXPECT_TRUE(map->IsClosed());
+  EXPECT_EQ(w->Sets().TriggerIndex("Maison"), 4);
+  EXPECT_EQ(w->Sets().StoredGPSCoords("Maison"), std::nullopt);
 }
 
 TEST_F(TriggerTest, ARemovedSetNoLongerCounts) {
