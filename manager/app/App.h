@@ -7,7 +7,9 @@
 // the name, write the type as `class App` where a type is needed (`class App& app = App();`),
 // or use `auto&`. Inside App's own methods use `this`: there `App()` would name the class
 // (which has no default constructor, so the mistake does not compile).
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "fw/ui/DesktopApplication.h"
 #include "state/AppState.h"
@@ -38,6 +40,19 @@ class App : public fw::ui::DesktopApplication, public manager::AppState {
   bool _SaveSetItem_Action();
   bool _ImportLoginSetItems_Action();
   bool _ReplaceLoginSetItems_Action();
+
+  // ---- Update check ----
+  // Fetches the latest version's number and compares it with the running version: True
+  // (after the newer-version dialog) when it is newer. Throws app::NetworkFailure.
+  bool CheckUpdate();
+  // Shows the count 1 on the Manager's launcher in the desktop's dock.
+  void DockTileBadge();
+  // The minimum system version of the application's bundle, or "[Inconnu]".
+  std::string GetMinimumMacOSVersion();
+  // The running version: major, minor and revision joined by ".".
+  std::string RunningVersionText() const;
+  // The update request's time-out (tests shorten it).
+  int64_t UpdateTimeoutMs = 10000;
 
   // ---- Start-up ----
   // Prepares the framework (before the menu bar and the windows are made) and gives the

@@ -43,6 +43,8 @@ void MainMenuBar::Constructor() {
 }
 
 void MainMenuBar::Untitled0() {
+  // Linux has no application menu: the quit item ends the File menu, and About and the
+  // update check go to the Help menu (Untitled2).
   BuildMenu(*this, "FileMenu", "&Fichier",
             {
                 {"LoadSetItem", "Charger la configuration à partir de...", "Cmd+O", Kind::Ordinary},
@@ -51,10 +53,7 @@ void MainMenuBar::Untitled0() {
                 {"ImportLoginSetItems", "Importer les éléments de démarrage dans le jeu...", "", Kind::Ordinary},
                 {"ReplaceLoginSetItems", "Déplacer les éléments du jeu dans les éléments de démarrage...", "",
                  Kind::Ordinary},
-                {"FileQuit", "&Quitter Nembrac!", "Cmd+Q", Kind::Quit},
-                {"mnuAbout", "A propos de Lumarel", "Cmd+i", Kind::ApplicationMenu},
-                {"Separator1", "-", "", Kind::ApplicationMenu},
-                {"mnuCheckUpdate", "Rechercher les mises à jour...", "", Kind::ApplicationMenu},
+                {"FileQuit", "&Quitter Lumarel", "Cmd+Q", Kind::Quit},
             });
 }
 
@@ -72,7 +71,14 @@ void MainMenuBar::Untitled1() {
             });
 }
 
-void MainMenuBar::Untitled2() { BuildMenu(*this, "HelpMenu", "&Aide", {}); }
+void MainMenuBar::Untitled2() {
+  BuildMenu(*this, "HelpMenu", "&Aide",
+            {
+                {"mnuAbout", "A propos de Lumarel", "Cmd+i", Kind::ApplicationMenu},
+                {"Separator1", "-", "", Kind::ApplicationMenu},
+                {"mnuCheckUpdate", "Rechercher les mises à jour...", "", Kind::ApplicationMenu},
+            });
+}
 
 std::shared_ptr<class MainMenuBar> MainMenuBar() {
   // Kept until the process ends and never destroyed: the bar outlives every window and the

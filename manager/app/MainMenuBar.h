@@ -11,7 +11,8 @@
 
 class MainMenuBar : public fw::ui::MenuBar {
  public:
-  // Builds the three menus: Untitled0 (File), Untitled1 (Edit), Untitled2 (Help).
+  // Builds the three menus: Untitled0 (File), Untitled1 (Edit), Untitled2 (Help, which
+  // holds About and the update check).
   void Constructor();
   void Untitled0();
   void Untitled1();

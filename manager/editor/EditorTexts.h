@@ -48,9 +48,9 @@ inline constexpr BilingualText kLabel1{
     "< Add a set, then assign a trigger to it using the list on the left."};
 inline constexpr BilingualText kLabel2{
     "Les éléments déposés ci-dessus s’ouvriront automatiquement à l’ouverture de session.\n"
-    "Maintenez la touche Option (⌥) enfoncée pour les réorganiser.",
+    "Maintenez la touche Alt enfoncée pour les réorganiser.",
     "The items dropped above will open automatically at login.\n"
-    "Hold down the Option (⌥) key to rearrange them."};
+    "Hold down the Alt key to rearrange them."};
 inline constexpr BilingualText kAddSetTip{"Ajouter un jeu", "Add a set"};
 inline constexpr BilingualText kRemoveSetTip{"Supprimer le jeu", "Remove a set"};
 inline constexpr BilingualText kAddItemTip{"Ajouter un élément", "Add an item"};
@@ -60,9 +60,9 @@ inline constexpr BilingualText kRemoveItemTip{"Supprimer un élément", "Remove 
 inline constexpr BilingualText kLoginItemsTitle{"Éléments d'ouverture", "Login Items"};
 inline constexpr BilingualText kLauncherQuestion{
     "Le lanceur LMLauncher n'est pas configuré pour se lancer automatiquement au démarrage.\n\n"
-    "Voulez-vous l'ajouter aux éléments d'ouverture de macOS ?",
+    "Voulez-vous l'ajouter aux éléments d'ouverture de session ?",
     "LMLauncher.app is not configured to launch automatically at startup.\n\n"
-    "Would you like to add it to macOS login items?"};
+    "Would you like to add it to login items?"};
 inline constexpr BilingualText kYes{"Oui", "Yes"};
 inline constexpr BilingualText kNo{"Non", "No"};
 inline constexpr BilingualText kLauncherAdded{"LMLauncher.app a été ajouté avec succès aux éléments d'ouverture.",

@@ -3,9 +3,9 @@
 // of the layout's own controls.
 #include <string>
 
-#include "window/Window1.h"
 #include "platform/Service.h"
 #include "platform/SystemSettings.h"
+#include "window/Window1.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ void Window1::_CreateControls0() {
     c->SetTabIndex(5);
     c->SetText(
         "Les éléments déposés ci-dessus s'ouvriront automatiquement à l'ouverture de session. \r"
-        "Maintenez la touche Option enfoncée pour les réorganiser.");
+        "Maintenez la touche Alt enfoncée pour les réorganiser.");
     c->SetMultiline(true);
     c->SetSelectable(false);
     c->SetTextAlignment(fw::ui::TextAlignment::Default);

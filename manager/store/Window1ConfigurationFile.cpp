@@ -1,12 +1,31 @@
 // The configuration file: its default location, the writer and the Manager's loader.
-#include "store/SetModel.h"
-#include "window/Window1.h"
+#include <filesystem>
+#include <system_error>
+
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "store/ConfigurationFile.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
 
 using namespace store;
+
+namespace {
+
+// Keeps a copy of the file beside it, as "<name>.bak" (an earlier copy is replaced).
+// Throws fw::IOException when the copy cannot be made.
+void KeepBackup(const fw::FolderItem& file) {
+  fw::FolderItem backup = file.Parent().Child(file.Name() + ".bak");
+  std::error_code ec;
+  std::filesystem::copy_file(file.NativePath(), backup.NativePath(), std::filesystem::copy_options::overwrite_existing,
+                             ec);
+  if (ec)
+    throw fw::IOException("Cannot copy " + file.NativePath() + " to " + backup.NativePath() + ": " + ec.message());
+  fw::SystemLog("Fichier de configuration illisible conservé sous : " + backup.NativePath());
+}
+
+}  // namespace
 
 fw::FolderItem Window1::GetConfigurationFilePath() {
   return fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child(kConfigurationFileName);
@@ -39,6 +58,12 @@ bool Window1::SaveConfigurationToJSON() {
       }
     }
 
+    // A file that exists but could not be loaded is never replaced without a copy of it.
+    if (mUnloadableConfigFile && *mUnloadableConfigFile == target) {
+      if (target.Exists()) KeepBackup(target);
+      mUnloadableConfigFile.reset();
+    }
+
     // A temporary file in the same folder, flushed and closed, then put in place of the old
     // one: a failure at any point leaves the earlier file whole.
     fw::WriteAllTextAtomically(target, text + fw::EndOfLine());
@@ -54,12 +79,14 @@ bool Window1::SaveConfigurationToJSON() {
 
 bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& file) {
   const bool given = file.has_value();
+  std::optional<fw::FolderItem> existing;  // the file, once it is known to exist
   try {
     fw::FolderItem source = given ? *file : GetConfigurationFilePath();
     if (!source.Exists()) {
       fw::SystemLog("Fichier de configuration introuvable");
       return false;
     }
+    existing = source;
     std::string text = fw::ReadAllText(source);
     // Every set is read before anything in the window changes; a failure changes nothing
     // until the failure path below empties the model and the lists.
@@ -94,6 +121,7 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
     saveItem->SetEnabled(false);
 
     mCurrentConfigFile = source;
+    if (mUnloadableConfigFile == source) mUnloadableConfigFile.reset();
     if (given)
       fw::SystemLog("Configuration chargée avec succès depuis : " + source.NativePath());
     else
@@ -106,6 +134,7 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
     else
       fw::SystemLog("Erreur lors du chargement de la configuration : " + fw::ExceptionMessage(e));
     // Nothing of the file is taken over; the target of later saves stays.
+    if (existing) mUnloadableConfigFile = existing;
     try {
       lb_Sets()->RemoveAllRows();
       ListBox1()->RemoveAllRows();

@@ -221,6 +221,15 @@ class Window1 : public fw::ui::Window {
   // the login-item commands see its unstored removals and reorders.
   void StoreShownSetItems();
 
+  // ======================================================================================
+  // Application shell
+  // ======================================================================================
+
+  // The window's close button asks the application to quit (the window holds the menu
+  // bar), so the quit confirmation runs while the window and its edits still exist. Quits
+  // of the application itself (appQuitting) close it without asking again.
+  bool Event_CancelClosing(bool appQuitting) override;
+
  private:
   // Tests reach the private state through a class of this name.
   friend class Window1TestPeer;
@@ -234,6 +243,9 @@ class Window1 : public fw::ui::Window {
   std::string mOldSetName;
   // The configuration file last loaded or saved: the target of every save. None at first.
   std::optional<fw::FolderItem> mCurrentConfigFile;
+  // A configuration file that exists but failed to load: kept as a backup before the next
+  // save replaces it. None when there is none.
+  std::optional<fw::FolderItem> mUnloadableConfigFile;
   // The items-list row being moved with the Option key; -1 when no move is under way.
   int64_t mDraggedRowIndex = -1;
   // A copy of the row being moved.

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "HttpQt.h"
+#include "HttpsTestServer.h"
 #include "fw/Clock.h"
 
 using platform::HttpFailure;
@@ -27,68 +28,6 @@ using platform::linux_impl::FailureFromQtError;
 using platform::linux_impl::QtHttpService;
 
 namespace {
-
-// Runs a program to its end; throws with its output when it fails.
-void RunTool(const QString& program, const QStringList& args, const QString& folder) {
-  QString path = QStandardPaths::findExecutable(program);
-  if (path.isEmpty()) throw std::runtime_error(program.toStdString() + " is not installed");
-  QProcess p;
-  p.setWorkingDirectory(folder);
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(path, args);
-  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    throw std::runtime_error(program.toStdString() + " failed: " + p.readAll().toStdString());
-}
-
-// A test CA, a server certificate for 127.0.0.1 signed by it, and the server using them.
-class TestServer {
- public:
-  TestServer() {
-    if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
-    QString d = dir_.path();
-    QFile ext(d + "/server.ext");
-    if (!ext.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write server.ext");
-    ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-    ext.close();
-    const QStringList ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-    RunTool("openssl",
-            QStringList{"req", "-x509"} + ecKey +
-                QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Lumarel Test CA"},
-            d);
-    RunTool("openssl",
-            QStringList{"req"} + ecKey +
-                QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"},
-            d);
-    RunTool("openssl",
-            {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-set_serial", "1", "-days", "2",
-             "-extfile", "server.ext", "-out", "server.pem"},
-            d);
-
-    QString python = QStandardPaths::findExecutable("python3");
-    if (python.isEmpty()) throw std::runtime_error("python3 is not installed");
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(python, {LUMAREL_PLATFORM_FIXTURES "/http_server.py", d + "/server.pem", d + "/server.key"});
-    while (!server_.canReadLine())
-      if (!server_.waitForReadyRead(30000)) throw std::runtime_error("the test server did not start");
-    QStringList ports = QString::fromUtf8(server_.readLine()).trimmed().split(' ');
-    if (ports.size() != 2) throw std::runtime_error("the test server printed no ports");
-    httpsPort = ports[0].toInt();
-    silentPort = ports[1].toInt();
-  }
-  ~TestServer() {
-    server_.closeWriteChannel();  // the server ends when its input closes
-    if (!server_.waitForFinished(5000)) server_.kill();
-    server_.waitForFinished(5000);
-  }
-  std::string CaFile() const { return (dir_.path() + "/ca.pem").toStdString(); }
-
-  int httpsPort = 0;
-  int silentPort = 0;
-
- private:
-  QTemporaryDir dir_;
-  QProcess server_;
-};
 
 // A port on 127.0.0.1 where nothing listens.
 int ClosedPort() {

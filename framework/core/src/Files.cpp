@@ -72,6 +72,12 @@ FolderItem GetSpecialFolder(SpecialFolder which) {
   return FolderItem(home());
 }
 
+FolderItem ExecutableFile() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? FolderItem() : FolderItem(exe.string());
+}
+
 std::string ReadAllText(const FolderItem& file) {
   // A folder opens as a stream that reads nothing: report it instead of an empty text.
   if (file.IsFolder()) throw IOException("Cannot read " + file.NativePath() + ": " + std::strerror(EISDIR), EISDIR);

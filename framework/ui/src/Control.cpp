@@ -1,5 +1,7 @@
 #include "fw/ui/Control.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QWidget>
 
@@ -66,7 +68,9 @@ void Control::ApplyFont() {
   f.setBold(bold_);
   f.setItalic(italic_);
   f.setUnderline(underline_);
-  if (fontSize_ > 0) f.setPointSizeF(fontSize_);
+  // Font sizes are in the framework's points, the unit of positions and sizes: one
+  // device-independent pixel (not the typographic point, which is a third larger on screen).
+  if (fontSize_ > 0) f.setPixelSize(std::max(1, static_cast<int>(fontSize_ + 0.5)));
   widget_->setFont(f);
 }
 void Control::SetBold(bool b) {

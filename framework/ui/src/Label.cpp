@@ -1,6 +1,8 @@
 #include "fw/ui/Label.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 
 #include "Internal.h"
 
@@ -8,13 +10,47 @@ namespace fw::ui {
 
 using namespace detail;
 
-Label::Label(Window& owner, const std::string& name) : Control(owner, name) {
+// Watches the Qt label for the mouse; raises the label's events while the label lives.
+struct Label::Mouse : QObject {
+  Label* owner = nullptr;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (owner) {
+      Label* self = owner;
+      switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+          auto* me = static_cast<QMouseEvent*>(e);
+          auto x = static_cast<int64_t>(me->position().x());
+          auto y = static_cast<int64_t>(me->position().y());
+          bool claimed = false;
+          Guarded([&] { claimed = self->MouseDown(x, y); });
+          if (claimed) return true;
+          break;
+        }
+        case QEvent::Enter: Guarded([self] { self->MouseEnter(); }); break;
+        case QEvent::Leave: Guarded([self] { self->MouseExit(); }); break;
+        default: break;
+      }
+    }
+    return QObject::eventFilter(watched, e);
+  }
+};
+
+Label::Label(Window& owner, const std::string& name) : Control(owner, name), mouse_(std::make_shared<Mouse>()) {
   auto* l = new QLabel;
+  mouse_->owner = this;
+  l->installEventFilter(mouse_.get());
   l->setTextFormat(Qt::PlainText);
   l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   Attach(l);
   SetAllowFocus(false);
   SetTextColor(textColor_);
+}
+
+void Label::Detach() {
+  if (mouse_) {
+    mouse_->owner = nullptr;
+    if (QtWidget()) QtWidget()->removeEventFilter(mouse_.get());
+  }
 }
 
 QLabel* Label::QtLabel() const { return static_cast<QLabel*>(QtWidget()); }

@@ -116,7 +116,7 @@ void MenuItem::EnsureMenu() {
   for (auto& c : children_) {
     if (c->kind_ == Kind::ApplicationMenu && !sawAppItem) {
       sawAppItem = true;
-      menu_->addSeparator();
+      if (!menu_->actions().isEmpty()) menu_->addSeparator();  // none at the top of a menu
     }
     menu_->addAction(c->QtAction());
   }
@@ -147,7 +147,7 @@ void MenuItem::AddMenu(std::shared_ptr<MenuItem> child) {
   if (!child) return;
   child->parent_ = this;
   bool firstAppItem =
-      child->kind_ == Kind::ApplicationMenu &&
+      child->kind_ == Kind::ApplicationMenu && !children_.empty() &&
       std::none_of(children_.begin(), children_.end(), [](auto& c) { return c->kind_ == Kind::ApplicationMenu; });
   children_.push_back(child);
   if (QCoreApplication::instance()) {

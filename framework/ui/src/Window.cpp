@@ -379,6 +379,7 @@ void Window::Close() {
 bool Window::TryClose(bool appQuitting) {
   if (closed_) return true;
   if (Event_CancelClosing(appQuitting)) return false;
+  if (closed_) return true;  // the handler closed it already (e.g. by quitting the application)
   FinishClose();
   return true;
 }

@@ -90,6 +90,20 @@ TEST(Menu, ApplicationMenuItemsStayAtTheEndOfTheirMenuAfterASeparator) {
   EXPECT_EQ(bar->FindItem("Separator1")->Text(), "-");
 }
 
+TEST(Menu, ApplicationMenuItemsOpeningAMenuGetNoSeparatorBeforeThem) {
+  auto bar = BuildBar();
+  MenuItem* help = bar->Child("HelpMenu");
+  help->AddMenu(MenuItem::Create("mnuAbout2", "A propos", "", MenuItem::Kind::ApplicationMenu));
+  help->AddMenu(MenuItem::Create("Separator2", "-", "", MenuItem::Kind::ApplicationMenu));
+  help->AddMenu(MenuItem::Create("mnuUpdate2", "Mises à jour", "", MenuItem::Kind::ApplicationMenu));
+  ASSERT_NE(help->QtMenu(), nullptr);
+  auto actions = help->QtMenu()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_EQ(actions[0]->text().toStdString(), "A propos");
+  EXPECT_TRUE(actions[1]->isSeparator());
+  EXPECT_EQ(actions[2]->text().toStdString(), "Mises à jour");
+}
+
 TEST(Menu, TextVisibleEnabledAndAutoEnabled) {
   auto bar = BuildBar();
   MenuItem* save = bar->FindItem("SaveSetItem");

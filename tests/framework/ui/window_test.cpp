@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "TestSupport.h"
 #include "fw/Variant.h"
 #include "fw/ui/Button.h"
+#include "fw/ui/Canvas.h"
 #include "fw/ui/Dialogs.h"
 #include "fw/ui/Label.h"
 #include "fw/ui/ListBox.h"
@@ -216,6 +218,27 @@ TEST_F(WindowTest, TheUserClosingAsksCancelClosing) {
   EXPECT_EQ(ImplicitInstance<DemoWindow>::Current(), nullptr);
 }
 
+// A window whose close button closes it by other means (as quitting the application does).
+class SelfClosingWindow : public fwtest::PlainWindow {
+ public:
+  int closings = 0;
+
+ protected:
+  bool Event_CancelClosing(bool appQuitting) override {
+    if (!appQuitting) Close();
+    return false;
+  }
+  void Event_Closing() override { ++closings; }
+};
+
+TEST_F(WindowTest, AClosingHandlerThatClosesTheWindowClosesItOnce) {
+  auto w = Window::Create<SelfClosingWindow>();
+  w->Show();
+  EXPECT_TRUE(w->QtWidget()->close());
+  EXPECT_TRUE(w->IsClosed());
+  EXPECT_EQ(w->closings, 1);
+}
+
 TEST_F(WindowTest, ShowModalReturnsWhenTheWindowCloses) {
   ScopedPresenter real(QtPresenter());  // the real nested event loop
   auto w = Window::Create<DemoWindow>();
@@ -288,6 +311,65 @@ TEST_F(WindowTest, LabelProperties) {
   EXPECT_TRUE(l->QtLabel()->wordWrap());
   EXPECT_EQ(l->QtLabel()->palette().color(QPalette::WindowText), QColor(10, 20, 30));
   EXPECT_TRUE(l->QtLabel()->alignment() & Qt::AlignHCenter);
+}
+
+TEST_F(WindowTest, LabelMouseEventsFromTheUser) {
+  auto w = Window::Create<fwtest::PlainWindow>();
+  auto* l = w->AddControl<Label>("Link");
+  l->SetBounds(10, 10, 200, 20);
+  w->Show();
+  std::vector<std::string> seen;
+  bool claim = false;
+  l->MouseDown = [&](int64_t x, int64_t y) {
+    seen.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    return claim;
+  };
+  l->MouseEnter = [&] { seen.push_back("enter"); };
+  l->MouseExit = [&] { seen.push_back("exit"); };
+  QWidget* q = l->QtWidget();
+  QEnterEvent enter(QPointF(3, 4), QPointF(3, 4), QPointF(3, 4));
+  QCoreApplication::sendEvent(q, &enter);
+  QTest::mouseClick(q, Qt::LeftButton, {}, QPoint(7, 9));
+  claim = true;
+  QTest::mouseClick(q, Qt::LeftButton, {}, QPoint(1, 2));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(q, &leave);
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter", "down 7,9", "down 1,2", "exit"}));
+  // A failing handler does not cross the Qt frame.
+  l->MouseDown = [](int64_t, int64_t) -> bool { throw std::runtime_error("link failed"); };
+  QTest::mouseClick(q, Qt::LeftButton);
+  ASSERT_EQ(app.unhandled.size(), 1u);
+  EXPECT_EQ(app.unhandled[0], "link failed");
+}
+
+TEST_F(WindowTest, FontSizesAreInTheUnitOfPositions) {
+  auto w = std::make_shared<fwtest::PlainWindow>();
+  auto* l = w->AddControl<Label>("Small");
+  const QFont system = l->QtLabel()->font();
+  l->SetFontSize(11);
+  EXPECT_EQ(l->QtLabel()->font().pixelSize(), 11);
+  l->SetBold(true);  // other style changes keep the size
+  EXPECT_EQ(l->QtLabel()->font().pixelSize(), 11);
+  EXPECT_TRUE(l->QtLabel()->font().bold());
+  auto* other = w->AddControl<Label>("Default");  // no size: the system's
+  EXPECT_EQ(other->QtLabel()->font().pointSizeF(), system.pointSizeF());
+}
+
+TEST_F(WindowTest, CanvasShowsItsBackdropScaled) {
+  auto w = std::make_shared<fwtest::PlainWindow>();
+  auto* c = w->AddControl<Canvas>("Canvas1");
+  c->SetBounds(0, 0, 64, 64);
+  EXPECT_TRUE(c->Backdrop().IsNull());
+  Picture red = Picture::Filled(16, 16, 255, 0, 0);
+  c->SetBackdrop(red);
+  EXPECT_TRUE(c->Backdrop().SameImage(red));
+  ASSERT_FALSE(c->QtCanvas()->pixmap().isNull());
+  EXPECT_TRUE(c->QtCanvas()->hasScaledContents());
+  c->SetTransparent(true);
+  EXPECT_TRUE(c->Transparent());
+  EXPECT_FALSE(c->QtCanvas()->autoFillBackground());
+  c->SetBackdrop(Picture());
+  EXPECT_TRUE(c->QtCanvas()->pixmap().isNull());
 }
 
 TEST_F(WindowTest, EveryLineEndingOfAMultilineLabelStartsANewLine) {

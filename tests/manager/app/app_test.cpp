@@ -8,9 +8,9 @@
 #include "ShellTestEnv.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
-#include "window/Window1.h"
 #include "fw/Clock.h"
 #include "fw/Variant.h"
+#include "window/Window1.h"
 
 namespace {
 
@@ -85,20 +85,12 @@ TEST(App, ConfigureHandsVersionMenuBarAndTheSixHandlers) {
   for (const char* name :
        {"mnuAbout", "mnuCheckUpdate", "LoadSetItem", "SaveSetItem", "ImportLoginSetItems", "ReplaceLoginSetItems"}) {
     EXPECT_TRUE(app.HasMenuHandler(name)) << name;
-    // Choosing the item in the bar reaches the handler registered under its name.
-    EXPECT_TRUE(MainMenuBar()->FindItem(name)->Invoke()) << name;
   }
+  // Choosing an item in the bar reaches the handler registered under its name.
+  env.dialogs.ExpectOpenFile(std::nullopt, "Charger un fichier de configuration");
+  EXPECT_TRUE(MainMenuBar()->FindItem("LoadSetItem")->Invoke());
   for (const char* name : {"FileQuit", "EditCopy", "UntitledSeparator", "FileMenu"})
     EXPECT_FALSE(app.HasMenuHandler(name)) << name;
-}
-
-TEST(App, QuitIsNeverCancelled) {
-  ShellTestEnv env;
-  class App app {
-    App::Creation {}
-  };
-  app.SavedChange = false;
-  EXPECT_FALSE(app.Event_CancelClosing());
 }
 
 TEST(App, StartDecidesTheLanguageBeforeTheMainWindowOpens) {

@@ -35,10 +35,7 @@ const std::vector<MenuCase>& ExpectedBar() {
            {"ImportLoginSetItems", "Importer les éléments de démarrage dans le jeu...", "", Kind::Ordinary},
            {"ReplaceLoginSetItems", "Déplacer les éléments du jeu dans les éléments de démarrage...", "",
             Kind::Ordinary},
-           {"FileQuit", "&Quitter Nembrac!", "Cmd+Q", Kind::Quit},
-           {"mnuAbout", "A propos de Lumarel", "Cmd+i", Kind::ApplicationMenu},
-           {"Separator1", "-", "", Kind::ApplicationMenu},
-           {"mnuCheckUpdate", "Rechercher les mises à jour...", "", Kind::ApplicationMenu},
+           {"FileQuit", "&Quitter Lumarel", "Cmd+Q", Kind::Quit},
        }},
       {"EditMenu",
        "&Édition",
@@ -52,7 +49,13 @@ const std::vector<MenuCase>& ExpectedBar() {
            {"EditSeparator2", "-", "", Kind::Ordinary},
            {"EditSelectAll", "Tout &sélectionner", "Cmd+A", Kind::Ordinary},
        }},
-      {"HelpMenu", "&Aide", {}},
+      {"HelpMenu",
+       "&Aide",
+       {
+           {"mnuAbout", "A propos de Lumarel", "Cmd+i", Kind::ApplicationMenu},
+           {"Separator1", "-", "", Kind::ApplicationMenu},
+           {"mnuCheckUpdate", "Rechercher les mises à jour...", "", Kind::ApplicationMenu},
+       }},
   };
   return bar;
 }
@@ -101,7 +104,8 @@ TEST(MainMenuBar, AccessorReturnsTheSameBar) {
   EXPECT_EQ(first, second);
   // Built once: the menus were not added a second time.
   EXPECT_EQ(second->Count(), 3);
-  EXPECT_EQ(second->Child("FileMenu")->Count(), 9);
+  EXPECT_EQ(second->Child("FileMenu")->Count(), 6);
+  EXPECT_EQ(second->Child("HelpMenu")->Count(), 3);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ const Texts kFrench = {"Jeux",
                        "Enregistrer la configuration",
                        "< Ajoutez un Jeu, puis associez-lui un déclencheur à l’aide de la liste ci-contre.",
                        "Les éléments déposés ci-dessus s’ouvriront automatiquement à l’ouverture de session.\n"
-                       "Maintenez la touche Option (⌥) enfoncée pour les réorganiser.",
+                       "Maintenez la touche Alt enfoncée pour les réorganiser.",
                        "Ajouter un jeu",
                        "Supprimer le jeu",
                        "Ajouter un élément",
@@ -46,7 +46,7 @@ const Texts kEnglish = {"Sets",
                         "Save Configuration",
                         "< Add a set, then assign a trigger to it using the list on the left.",
                         "The items dropped above will open automatically at login.\n"
-                        "Hold down the Option (⌥) key to rearrange them.",
+                        "Hold down the Alt key to rearrange them.",
                         "Add a set",
                         "Remove a set",
                         "Add an item",
@@ -142,7 +142,7 @@ TEST_F(OpeningEnglish, EveryTextIsEnglishWithTheSixMenuTexts) {
   EXPECT_EQ(q.title, "Login Items");
   EXPECT_EQ(q.message,
             "LMLauncher.app is not configured to launch automatically at startup.\n\n"
-            "Would you like to add it to macOS login items?");
+            "Would you like to add it to login items?");
   EXPECT_EQ(q.captions, (std::vector<std::string>{"Yes", "No"}));
   EXPECT_TRUE(log.Has("No configuration found, starting with empty configuration"));
 }
@@ -162,7 +162,7 @@ TEST_F(Opening, QuestionComesAfterTheTextsAndBeforeTheConfigurationIsRead) {
   EXPECT_EQ(q.title, "Éléments d'ouverture");
   EXPECT_EQ(q.message,
             "Le lanceur LMLauncher n'est pas configuré pour se lancer automatiquement au démarrage.\n\n"
-            "Voulez-vous l'ajouter aux éléments d'ouverture de macOS ?");
+            "Voulez-vous l'ajouter aux éléments d'ouverture de session ?");
   EXPECT_EQ(q.captions, (std::vector<std::string>{"Oui", "Non"}));
   EXPECT_EQ(witness.saveCaption, "Enregistrer la configuration");
   EXPECT_EQ(witness.setsShown, 0);

@@ -107,7 +107,7 @@ const char* const kLabel1Text =
     "< Ajoutez un Jeu, puis associez-lui un déclencheur à l\u2019aide de la liste ci-contre.";
 const char* const kLabel2Text =
     "Les éléments déposés ci-dessus s'ouvriront automatiquement à l'ouverture de session. \r"
-    "Maintenez la touche Option enfoncée pour les réorganiser.";
+    "Maintenez la touche Alt enfoncée pour les réorganiser.";
 
 // In creation order.
 const ControlCase kControls[] = {

@@ -43,6 +43,9 @@ enum class SpecialFolder { Preferences, Applications };
 // Preferences: $XDG_CONFIG_HOME, else ~/.config. Applications: ~/Applications.
 FolderItem GetSpecialFolder(SpecialFolder which);
 
+// The running program's executable file (its bundle is the folder that holds it).
+FolderItem ExecutableFile();
+
 // Reads the whole file as UTF-8 text. Throws IOException when it cannot be opened or read.
 std::string ReadAllText(const FolderItem& file);
 

@@ -47,7 +47,8 @@ class Control {
   const std::string& Tooltip() const { return tooltip_; }
   void SetTooltip(const std::string& text);
 
-  // Font style; a size of 0 is the system size.
+  // Font style; a size of 0 is the system size. Sizes are in points, the unit of positions
+  // (one device-independent pixel), so an 11-point label is smaller than the system font.
   bool Bold() const { return bold_; }
   void SetBold(bool b);
   bool Italic() const { return italic_; }

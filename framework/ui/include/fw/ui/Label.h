@@ -1,9 +1,11 @@
 #pragma once
 // Label: static text.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "fw/ui/Control.h"
+#include "fw/ui/Event.h"
 #include "fw/ui/Types.h"
 
 class QLabel;
@@ -29,7 +31,18 @@ class Label : public Control {
 
   QLabel* QtLabel() const;
 
+  // The user's mouse on the label: a button pressed at (x, y) in points from the label's
+  // top-left corner (True claims the press), and the pointer entering and leaving it.
+  Event<bool(int64_t x, int64_t y)> MouseDown;
+  Event<void()> MouseEnter;
+  Event<void()> MouseExit;
+
+ protected:
+  void Detach() override;
+
  private:
+  struct Mouse;
+  std::shared_ptr<Mouse> mouse_;
   std::string text_;
   bool multiline_ = false, selectable_ = false;
   Color textColor_ = Color::Black();

@@ -18,9 +18,9 @@
 // on the focused text field. All of it runs inside fw::Application::Guard.
 //
 // Linux has no application menu: items of kind ApplicationMenu stay in the menu they were
-// added to (the Manager adds them at the end of its File menu), in the order added, after
-// a separator that the bar inserts before the first of them. The Quit item also stays in
-// place. AutoEnabled is kept as a flag only: an item's enabled state is what Enabled says.
+// added to (the Manager puts them in its Help menu), in the order added, after a separator
+// that the bar inserts before the first of them when other items come before it. The Quit
+// item also stays in place. AutoEnabled is kept as a flag only: an item's enabled state is what Enabled says.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // Everything of the Qt Widgets layer.
 #include "fw/ui/Button.h"
+#include "fw/ui/Canvas.h"
 #include "fw/ui/Control.h"
 #include "fw/ui/DesktopApplication.h"
 #include "fw/ui/Dialogs.h"

@@ -1,0 +1,16 @@
+#pragma once
+// Opening a web address in the user's default browser.
+#include <string>
+
+namespace platform {
+
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  // Hands the address to the desktop's default browser and returns at once. Only "http://"
+  // and "https://" addresses are opened; False when the address is refused or the browser
+  // could not be started.
+  virtual bool OpenUrl(const std::string& url) = 0;
+};
+
+}  // namespace platform
