@@ -77,4 +77,54 @@ inline constexpr BilingualText kLauncherNotAdded{
 inline constexpr BilingualText kNoConfiguration{"Aucune configuration trouvée, démarrage avec une configuration vide",
                                                 "No configuration found, starting with empty configuration"};
 
+// ---- Sets list ----
+// {0}: the name typed.
+inline constexpr BilingualText kNameExists{"Le nom '{0}' existe déjà. Restauration de l'ancien nom.",
+                                           "The name '{0}' already exists. Restoring the old name."};
+
+// ---- Adding and removing sets ----
+inline constexpr BilingualText kDefaultSetPrefix{"Jeu ", "Set "};
+// {0}: the name of the set without a trigger.
+inline constexpr BilingualText kTriggerFirst{
+    "Veuillez associer un déclencheur (trigger) à l'ensemble \"{0}\" avant de créer un nouvel ensemble.\n\n"
+    "Chaque ensemble doit avoir un déclencheur associé pour pouvoir être utilisé.",
+    "Please associate a trigger to the set \"{0}\" before creating a new set.\n\n"
+    "Each set must have an associated trigger to be used."};
+// Followed by the failure's message.
+inline constexpr BilingualText kNewSetError{"Erreur lors de la création d'un nouvel ensemble : ",
+                                            "Error creating new set: "};
+// The system log line of a new set, followed by its name.
+inline constexpr BilingualText kNewSetCreated{"Nouvel ensemble créé : ", "New set created: "};
+inline constexpr BilingualText kSelectSetToDelete{"Veuillez sélectionner un ensemble à supprimer.",
+                                                  "Please select a set to delete."};
+inline constexpr BilingualText kUnnamedSet{"Ensemble sans nom", "Unnamed set"};
+inline constexpr BilingualText kConfirmDeletion{"Confirmer la suppression", "Confirm deletion"};
+inline constexpr BilingualText kDelete{"Supprimer", "Delete"};
+inline constexpr BilingualText kCancel{"Annuler", "Cancel"};
+// {0}: the set's name as the dialog shows it.
+inline constexpr BilingualText kDeletionExplanation{
+    "Êtes-vous sûr de vouloir supprimer l'ensemble \"{0}\" ?\n\n"
+    "Cette action supprimera également tous les éléments associés à cet ensemble.\n\n"
+    "Cette action est irréversible.",
+    "Are you sure you want to delete the set \"{0}\"?\n\n"
+    "This action will also delete all items associated with this set.\n\n"
+    "This action is irreversible."};
+
+// ---- Adding items ----
+inline constexpr BilingualText kSelectSetFirst{
+    "Veuillez d'abord sélectionner un ensemble (jeu) dans la liste de gauche avant d'ajouter des éléments.",
+    "Please first select a set from the left list before adding items."};
+inline constexpr BilingualText kOnlyAcceptedKinds{"Désolé, seuls les fichiers .app, .sh et .scpt sont acceptés !",
+                                                  "Sorry, only .app, .sh, and .scpt files are accepted!"};
+inline constexpr BilingualText kIdenticalItem{"Désolé, un élément identique est déjà présent !",
+                                              "Sorry, an identical item is already present!"};
+inline constexpr BilingualText kAdd{"Ajouter", "Add"};
+inline constexpr BilingualText kSelectItemPrompt{"Sélectionnez une application ou un script...",
+                                                 "Select an application or script..."};
+
+// ---- Editing and removing items ----
+inline constexpr BilingualText kApplicationNotFound{"Application non trouvée !", "Application not found !"};
+inline constexpr BilingualText kSelectItemFirst{"Veuillez préalablement sélectionner un élément.",
+                                                "Please select an item first."};
+
 }  // namespace editor::texts

@@ -136,6 +136,18 @@ class Window1 : public fw::ui::Window {
   void btn_AddNewLoginSet_Pressed(fw::ui::BevelButton& sender);
   void btn_RmvLoginSet_Pressed(fw::ui::BevelButton& sender);
 
+  // Opens the name of the selected set for renaming in place (the double press on a set's
+  // name); lb_Sets_CellTextChanged commits it. Does nothing when no set is selected.
+  void EditSelectedSetName();
+  // The clean-up of a removed set: empties the selected set's stored items and the items
+  // list (never fails), and clears the tags of a sets-list row.
+  void CleanupListBox1Items();
+  void CleanupSetResources(int64_t row);
+  // Ends a move of an items-list row with the Option key (no cursor change).
+  void ResetDragState();
+  // While a move is under way, gives the window the pointing-finger cursor. Nothing calls it.
+  void MouseDrag(int64_t x, int64_t y);
+
   // ======================================================================================
   // Window opening
   // ======================================================================================
@@ -254,6 +266,8 @@ class Window1 : public fw::ui::Window {
   std::string lastSelectedSet;
 
   // ---- Private operations ----
+  // Editor: moves an items-list row to another index (the Option-key move).
+  void MoveListBoxRow(int64_t from, int64_t to);
   // Configuration store: moving one set between the items list and the model.
   void SaveCurrentSetItems(const std::string& setName);
   void LoadSetItems(const std::string& setName);

@@ -1,6 +1,7 @@
 #include "fw/ui/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,6 +24,46 @@ QMessageBox::Icon ToQtIcon(DialogIcon i) {
   }
   return QMessageBox::Information;
 }
+
+// The open-file dialog. A folder whose name has one of the filter's extensions (on Linux an
+// application is such a folder, Name.app) is chosen as a file: selecting it and pressing the
+// action button, or double-clicking it, chooses it instead of opening it.
+class FileOrBundleDialog : public QFileDialog {
+ public:
+  explicit FileOrBundleDialog(std::vector<fw::ui::FileType> filter) : filter_(std::move(filter)) {
+    setObjectName("fw.OpenFileDialog");
+  }
+
+  QString chosen;  // the chosen folder, when a folder was chosen
+
+  bool IsChoosableFolder(const QString& path) const {
+    QFileInfo info(path);
+    if (!info.isDir()) return false;
+    for (const auto& type : filter_)
+      if (type.Matches(S(info.fileName()))) return true;
+    return false;
+  }
+
+  // Entering a choosable folder (a double click, or the action button on it) chooses it.
+  void ChooseIfEntered(const QString& folder) {
+    if (!IsChoosableFolder(folder) || result() == QDialog::Accepted) return;
+    chosen = folder;
+    QDialog::done(QDialog::Accepted);
+  }
+
+  void accept() override {
+    QStringList files = selectedFiles();
+    if (!files.isEmpty() && IsChoosableFolder(files.first())) {
+      chosen = files.first();
+      QDialog::done(QDialog::Accepted);
+      return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  std::vector<fw::ui::FileType> filter_;
+};
 
 class RealPresenter : public Presenter {
  public:
@@ -58,7 +99,7 @@ class RealPresenter : public Presenter {
   }
 
   std::optional<FolderItem> ShowOpenFileDialog(const OpenFileDialog& d) override {
-    QFileDialog dialog;
+    FileOrBundleDialog dialog(d.filter);
     dialog.setWindowTitle(Q(d.title.empty() ? d.promptText : d.title));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -72,7 +113,10 @@ class RealPresenter : public Presenter {
       filters << Q(t.name) + " (" + patterns.join(' ') + ")";
     }
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
+                     [&dialog](const QString& folder) { dialog.ChooseIfEntered(folder); });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (!dialog.chosen.isEmpty()) return FolderItem(S(dialog.chosen));
     QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     return FolderItem(S(files.first()));

@@ -66,9 +66,11 @@ void ListBox::Impl::OnEditClosed(bool committed, int64_t row, int64_t col, const
   if (!committed || row >= lb->RowCount() || col >= lb->ColumnCount()) return;
   bool changed = Q(model->Cell(row, col).text) != oldText;
   ListBox* owner = lb;
+  // The action first, then the text change: a handler of the text change has the last
+  // word over what both handlers settle (the Manager's Save button relies on it).
   Guarded([&] {
-    if (changed) owner->CellTextChanged(row, col);
-    if (row < owner->RowCount()) owner->CellAction(row, col);
+    owner->CellAction(row, col);
+    if (changed && row < owner->RowCount() && col < owner->ColumnCount()) owner->CellTextChanged(row, col);
   });
 }
 

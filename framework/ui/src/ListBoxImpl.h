@@ -48,7 +48,7 @@ struct ListBox::Impl {
   void OnQtSelectionChanged();
   // The user toggled a check box: CellAction, from the event loop.
   void OnUserToggled(int64_t row, int64_t column);
-  // An in-place edit ended: CellTextChanged (when the text changed), then CellAction.
+  // An in-place edit ended: CellAction, then CellTextChanged (when the text changed).
   void OnEditClosed(bool committed, int64_t row, int64_t column, const QString& oldText);
 };
 

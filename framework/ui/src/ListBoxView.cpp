@@ -147,7 +147,9 @@ void ListBoxView::mouseDoubleClickEvent(QMouseEvent* e) {
 // --- keys ---
 
 void ListBoxView::keyPressEvent(QKeyEvent* e) {
-  if (impl) {
+  // A key the open in-place editor did not take (Return, which ends the edit) reaches the
+  // view as well: it was typed in the editor, not in the list, so it is no KeyDown.
+  if (impl && !Editing()) {
     std::string key = KeyTextFromQt(e->key(), S(e->text()));
     bool consumed = false;
     ListBox* lb = impl->lb;
@@ -162,7 +164,7 @@ void ListBoxView::keyPressEvent(QKeyEvent* e) {
 }
 
 void ListBoxView::keyReleaseEvent(QKeyEvent* e) {
-  if (impl && !e->isAutoRepeat()) {
+  if (impl && !e->isAutoRepeat() && !Editing()) {
     std::string key = KeyTextFromQt(e->key(), S(e->text()));
     ListBox* lb = impl->lb;
     Guarded([&] { lb->KeyUp(key); });
@@ -180,7 +182,13 @@ void ListBoxView::dragEnterEvent(QDragEnterEvent* e) {
   ListBox* lb = impl->lb;
   Guarded([&] { refused = lb->DragEnter(item, DragAction::Default); });
   if (refused) return e->ignore();
+  enteredItem_ = std::move(item);
   e->acceptProposedAction();
+}
+
+void ListBoxView::dragLeaveEvent(QDragLeaveEvent* e) {
+  enteredItem_.reset();
+  QTableView::dragLeaveEvent(e);
 }
 
 void ListBoxView::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); }
@@ -188,6 +196,10 @@ void ListBoxView::dragMoveEvent(QDragMoveEvent* e) { e->acceptProposedAction(); 
 void ListBoxView::dropEvent(QDropEvent* e) {
   if (!impl) return e->ignore();
   DragItem item = MakeDragItem(e->mimeData());
+  // Some X11 drag sources no longer deliver their data once the drop is made, although they
+  // did while the drag entered: the drop is then the things that entered.
+  if (item.things.empty() && enteredItem_) item = *enteredItem_;
+  enteredItem_.reset();
   ListBox* lb = impl->lb;
   Guarded([&] { lb->DropObject(item, DragAction::Default); });
   e->acceptProposedAction();

@@ -3,6 +3,7 @@
 // the user's mouse, keys, drops and in-place edits, turned into the list's events.
 #include <QAbstractItemDelegate>
 #include <QTableView>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ class ListBoxView : public QTableView {
   void keyReleaseEvent(QKeyEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool viewportEvent(QEvent* e) override;
@@ -49,6 +51,9 @@ class ListBoxView : public QTableView {
  private:
   // Offers a press to MouseDown, then CellPressed; true when one of them took it.
   bool HandlePress(QMouseEvent* e);
+
+  // The things of the drag that entered and was taken, until it leaves or drops.
+  std::optional<DragItem> enteredItem_;
 };
 
 // The things a drag carries: files (as folder items) and their URL texts, or a text.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -310,7 +313,7 @@ TEST_F(ListBoxTest, ARealClickOnTheCheckBoxRaisesCellAction) {
   EXPECT_TRUE(lb->CellCheckBoxValueAt(0, 1));
 }
 
-TEST_F(ListBoxTest, AUserEditRaisesCellTextChangedThenCellAction) {
+TEST_F(ListBoxTest, AUserEditRaisesCellActionThenCellTextChanged) {
   AddRows(2);
   lb->SetCellTypeAt(1, 2, CellType::EditableText);
   lb->SetCellTextAt(1, 2, "0");
@@ -349,8 +352,55 @@ TEST_F(ListBoxTest, EditCellAtOpensAPlainCellAndCommitsWithEvents) {
   QTest::keyClick(editor, Qt::Key_Return);
   fwtest::Pump();
   EXPECT_EQ(lb->CellTextAt(0, 0), "Renamed");
-  EXPECT_EQ(order, (std::vector<std::string>{"text Renamed", "action"}));
+  // The order is part of the contract: the text change's handler has the last word.
+  EXPECT_EQ(order, (std::vector<std::string>{"action", "text Renamed"}));
   EXPECT_FALSE(Index(0, 0).flags() & Qt::ItemIsEditable);  // plain again
+}
+
+TEST_F(ListBoxTest, ReturnInTheEditorEndsTheEditAndIsNoKeyOfTheList) {
+  AddRows(2);
+  ShowWindow();
+  lb->SetSelectedRowIndex(1);
+  std::vector<std::string> downs;
+  // A handler that starts an edit on Return, as a rename does.
+  lb->KeyDown = [&](const std::string& k) {
+    downs.push_back(k);
+    if (k != "\r") return false;
+    lb->EditCellAt(lb->SelectedRowIndex(), 0);
+    return true;
+  };
+  QTableView* t = lb->QtTable();
+  t->setFocus();
+  QTest::keyClick(t, Qt::Key_Return);
+  ASSERT_TRUE(lb->IsEditing());
+  auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("Renamed");
+  QTest::keyClick(editor, Qt::Key_Return);
+  fwtest::Pump();
+  EXPECT_EQ(downs, std::vector<std::string>{"\r"});
+  EXPECT_FALSE(lb->IsEditing());
+  EXPECT_EQ(lb->CellTextAt(1, 0), "Renamed");
+  int shown = 0;
+  for (auto* e : t->viewport()->findChildren<QLineEdit*>()) shown += e->isVisible();
+  EXPECT_EQ(shown, 0);
+  ASSERT_EQ(textChanges.size(), 1u);
+}
+
+TEST_F(ListBoxTest, TheSelectedRowStaysWhollySelectedAfterAnEdit) {
+  AddRows(2);
+  ShowWindow();
+  lb->SetSelectedRowIndex(1);
+  QTableView* t = lb->QtTable();
+  t->setFocus();
+  lb->EditCellAt(1, 0);
+  auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("Renamed");
+  QTest::keyClick(editor, Qt::Key_Return);
+  fwtest::Pump();
+  EXPECT_EQ(lb->SelectedRowIndex(), 1);
+  for (int c = 0; c < 4; ++c) EXPECT_TRUE(t->selectionModel()->isSelected(Index(1, c))) << c;
 }
 
 TEST_F(ListBoxTest, EscapeCancelsAnEditWithoutEvents) {
@@ -612,6 +662,117 @@ TEST_F(ListBoxTest, ACheckBoxHandlerMayRebuildTheList) {
   fwtest::Pump();
   EXPECT_EQ(lb->RowCount(), 1);
   EXPECT_EQ(lb->CellTextAt(0, 0), "rebuilt");
+}
+
+}  // namespace
+
+namespace {
+
+// A drop from a file manager: the files as a text/uri-list, sent to the list's viewport
+// as the window system would deliver the drag's enter, move and drop.
+bool DropUriList(ListBox* lb, const QByteArray& uriList) {
+  QMimeData mime;
+  mime.setData("text/uri-list", uriList);
+  QWidget* vp = lb->QtTable()->viewport();
+  QPoint at = vp->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &enter);
+  if (!enter.isAccepted()) return false;
+  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &move);
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &drop);
+  return drop.isAccepted();
+}
+
+TEST_F(ListBoxTest, AFileManagerDropOfSeveralFilesArrivesInOrder) {
+  lb->AcceptFileDrop(fw::ui::FileType("Applications", "app;sh;scpt"));
+  ShowWindow();
+  std::vector<std::string> dropped;
+  bool refuse = false;
+  int enters = 0;
+  lb->DragEnter = [&](const fw::ui::DragItem&, fw::ui::DragAction) {
+    ++enters;
+    return refuse;
+  };
+  lb->DropObject = [&](const fw::ui::DragItem& item, fw::ui::DragAction) {
+    for (auto& t : item.things) dropped.push_back(t.folderItem ? t.folderItem->NativePath() : "text:" + t.text);
+  };
+  // Blanks come percent-encoded; a folder (a bundle) may come with a closing slash.
+  EXPECT_TRUE(DropUriList(lb, "file:///home/me/My%20Scripts/run%20it.sh\r\nfile:///opt/Tool.app/\r\n"));
+  EXPECT_EQ(dropped, (std::vector<std::string>{"/home/me/My Scripts/run it.sh", "/opt/Tool.app"}));
+  // Nothing of an accepted kind: the list does not even ask.
+  dropped.clear();
+  EXPECT_FALSE(DropUriList(lb, "file:///tmp/notes.txt\r\n"));
+  EXPECT_EQ(enters, 1);
+  // A refusing DragEnter keeps the drop out.
+  refuse = true;
+  EXPECT_FALSE(DropUriList(lb, "file:///tmp/run.sh\r\n"));
+  EXPECT_TRUE(dropped.empty());
+}
+
+TEST_F(ListBoxTest, ADropWhoseDataIsGoneBringsTheThingsThatEntered) {
+  lb->AcceptFileDrop(fw::ui::FileType("Applications", "app;sh;scpt"));
+  ShowWindow();
+  std::vector<std::string> dropped;
+  lb->DropObject = [&](const fw::ui::DragItem& item, fw::ui::DragAction) {
+    for (auto& t : item.things) dropped.push_back(t.folderItem ? t.folderItem->NativePath() : "?");
+  };
+  QMimeData entering, dropping;  // the source no longer answers at the drop
+  entering.setData("text/uri-list", "file:///x/a.sh\r\nfile:///x/b.sh\r\n");
+  QWidget* vp = lb->QtTable()->viewport();
+  QPoint at = vp->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &entering, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &dropping, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &drop);
+  EXPECT_EQ(dropped, (std::vector<std::string>{"/x/a.sh", "/x/b.sh"}));
+  // A drag that left brings nothing to a later empty drop.
+  dropped.clear();
+  QDragEnterEvent again(at, Qt::CopyAction, &entering, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &again);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(vp, &leave);
+  QDropEvent empty(at, Qt::CopyAction, &dropping, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(vp, &empty);
+  EXPECT_TRUE(dropped.empty());
+}
+
+TEST_F(ListBoxTest, ReleasingAltArrivesAsCharacter18) {
+  AddRows(1);
+  ShowWindow();
+  std::vector<std::string> ups;
+  lb->KeyUp = [&](const std::string& k) { ups.push_back(k); };
+  QTableView* t = lb->QtTable();
+  t->setFocus();
+  QTest::keyPress(t, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(t, Qt::Key_Alt);
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(ups[0], "\x12");
+}
+
+TEST_F(ListBoxTest, AnAltPressClaimedByMouseDownNeitherSelectsNorEdits) {
+  AddRows(3);
+  lb->SetCellTypeAt(0, 2, CellType::EditableText);
+  ShowWindow();
+  bool pressedCell = false;
+  lb->MouseDown = [&](int64_t, int64_t) { return fw::ui::OptionKeyDown(); };
+  lb->CellPressed = [&](int64_t, int64_t, int64_t, int64_t) {
+    pressedCell = true;
+    return false;
+  };
+  fw::ui::SetOptionKeyOverride(true);
+  QTableView* t = lb->QtTable();
+  QPoint p = t->visualRect(Index(0, 2)).center();
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::AltModifier, p);
+  QTest::qWait(QApplication::doubleClickInterval() + 20);
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::AltModifier, p);
+  fw::ui::SetOptionKeyOverride(std::nullopt);
+  EXPECT_FALSE(pressedCell);
+  EXPECT_EQ(lb->SelectedRowIndex(), -1);
+  EXPECT_FALSE(lb->IsEditing());
+  EXPECT_EQ(selectionEvents, 0);
 }
 
 }  // namespace

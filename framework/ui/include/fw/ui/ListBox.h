@@ -9,9 +9,9 @@
 //   row is selected. Setting the row already selected, adding rows, and removing a row
 //   above the selected one (whose index then moves down by one) raise nothing.
 // - CellAction(row, col) (a check box toggled, an in-place edit finished) and
-//   CellTextChanged(row, col) (the text of a cell changed by an in-place edit, raised when
-//   the edit is committed, before CellAction) fire only for the user's own edits, never for
-//   texts or check states set by code.
+//   CellTextChanged(row, col) (the text of a cell changed by an in-place edit, raised once
+//   when the edit is committed, right after CellAction) fire only for the user's own edits,
+//   never for texts or check states set by code.
 // Events caused by the user are raised inside fw::Application::Guard; events caused by code
 // are raised directly, so a handler's exception reaches the code that made the change.
 // Reading or writing a row or cell that does not exist throws fw::OutOfBounds.
@@ -115,7 +115,7 @@ class ListBox : public Control {
 
   // --- In-place editing ---
   // Opens the cell for editing as if the user had started it (any cell type but check box);
-  // committing raises CellTextChanged when the text changed, then CellAction.
+  // committing raises CellAction, then CellTextChanged when the text changed.
   void EditCellAt(int64_t row, int64_t column);
   bool IsEditing() const;
   // The open editor's Qt widget (tests), or nullptr.

@@ -1,0 +1,114 @@
+// Adding items to the shown set: files dropped on the items list and the file chosen in
+// the add button's open-file dialog, with the same checks in the same order.
+#include <optional>
+#include <string>
+
+#include "editor/EditorTexts.h"
+#include "editor/ItemRules.h"
+#include "fw/Files.h"
+#include "fw/Text.h"
+#include "fw/ui/Dialogs.h"
+#include "platform/FileIcon.h"
+#include "platform/Service.h"
+#include "store/SetModel.h"
+#include "window/Window1.h"
+
+using namespace editor;
+
+namespace {
+
+// Whether a row of the list already holds the item (its tag, ignoring letter case).
+bool ListHoldsItem(fw::ui::ListBox& items, const std::string& escapedPath) {
+  for (int64_t r = 0; r < items.RowCount(); ++r) {
+    std::optional<fw::Variant> tag = items.RowTagAt(r);
+    if (tag && fw::EqualsIgnoreCase(tag->StringValue(), escapedPath)) return true;
+  }
+  return false;
+}
+
+// Appends the row of a new item (the file's kind is accepted).
+void AppendItemRow(fw::ui::ListBox& items, const fw::FolderItem& file, const std::string& typeLabel) {
+  items.AddRow(ItemDisplayName(file.Name()));
+  int64_t row = items.LastAddedRowIndex();
+  items.SetCellTextAt(row, 1, typeLabel);
+  items.SetCellTypeAt(row, 2, fw::ui::CellType::EditableText);
+  items.SetCellTextAt(row, 2, "0");
+  items.SetRowTagAt(row, EscapePath(file.NativePath()));
+  items.SetRowImageAt(row, platform::Get<platform::FileIcon>().IconForFile(file, 16));
+  items.SetCellTypeAt(row, 3, fw::ui::CellType::CheckBox);
+}
+
+void EnableMenuItem(fw::ui::MenuItem* item) {
+  if (item) item->SetEnabled(true);
+}
+
+}  // namespace
+
+void Window1::ListBox1_Opening(fw::ui::ListBox& sender) {
+  Sets().Reset();
+  Sets().ReplaceSets(fw::Dictionary());
+  sender.AcceptFileDrop(fw::ui::FileType("Applications", std::vector<std::string>{"app", "sh", "scpt"}));
+}
+
+bool Window1::ListBox1_DragEnter(fw::ui::ListBox&, const fw::ui::DragItem&, fw::ui::DragAction) {
+  return mDraggedRowIndex >= 0;
+}
+
+void Window1::ListBox1_DropObject(fw::ui::ListBox& sender, const fw::ui::DragItem& item, fw::ui::DragAction) {
+  if (lb_Sets()->SelectedRowIndex() < 0) {
+    fw::ui::MessageBox(texts::kSelectSetFirst.Pick(State().LangFR));
+    return;
+  }
+  if (!item.HasAnyFile()) return;
+  for (const fw::ui::DragThing& thing : item.things) {
+    if (!thing.folderItem) continue;
+    const fw::FolderItem& file = *thing.folderItem;
+    std::optional<std::string> typeLabel = TypeLabelForExtension(FileExtension(file.Name()));
+    if (!typeLabel) {
+      fw::ui::MessageBox(texts::kOnlyAcceptedKinds.Pick(State().LangFR));
+      continue;
+    }
+    if (ListHoldsItem(sender, EscapePath(file.NativePath()))) {
+      fw::ui::MessageBox(texts::kIdenticalItem.Pick(State().LangFR));
+      continue;
+    }
+    AppendItemRow(sender, file, *typeLabel);
+    SaveCurrentSetItems("");
+    Btn_SaveItems()->SetEnabled(true);
+    EnableMenuItem(SaveSetItem());
+  }
+  State().SavedChange = false;
+  UpdateSaveButtonState();
+}
+
+void Window1::BevelButton1_Pressed(fw::ui::BevelButton&) {
+  if (lb_Sets()->SelectedRowIndex() < 0) {
+    fw::ui::MessageBox(texts::kSelectSetFirst.Pick(State().LangFR));
+    return;
+  }
+  bool fr = State().LangFR;
+  fw::ui::OpenFileDialog dialog;
+  dialog.actionButtonCaption = texts::kAdd.Pick(fr);
+  dialog.cancelButtonCaption = texts::kCancel.Pick(fr);
+  dialog.promptText = texts::kSelectItemPrompt.Pick(fr);
+  dialog.filter = {fw::ui::FileType("Applications et Scripts", "app;sh;scpt")};
+  dialog.initialFolder = fw::GetSpecialFolder(fw::SpecialFolder::Applications);
+  dialog.allowMultipleSelections = false;
+  std::optional<fw::FolderItem> file = dialog.ShowModal();
+  if (!file) return;
+
+  fw::ui::ListBox& items = *ListBox1();
+  std::optional<std::string> typeLabel = TypeLabelForExtension(FileExtension(file->Name()));
+  if (!typeLabel) {
+    fw::ui::MessageBox(texts::kOnlyAcceptedKinds.Pick(State().LangFR));
+    return;
+  }
+  if (ListHoldsItem(items, EscapePath(file->NativePath()))) {
+    fw::ui::MessageBox(texts::kIdenticalItem.Pick(State().LangFR));
+    return;
+  }
+  AppendItemRow(items, *file, *typeLabel);
+  SaveCurrentSetItems("");
+  State().SavedChange = false;
+  UpdateSaveButtonState();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Opening a file with the application the desktop associates with it, as a double press in
+// a file manager does.
+#include "fw/Files.h"
+
+namespace platform {
+
+class DefaultApplicationService {
+ public:
+  virtual ~DefaultApplicationService() = default;
+  // Opens the file (or application bundle) with its default application, in a process of
+  // its own that outlives the caller. `activate` asks the system to bring that application
+  // to the front. True when the opening was started; False when it could not be.
+  virtual bool OpenWithDefaultApplication(const fw::FolderItem& file, bool activate) = 0;
+};
+
+}  // namespace platform

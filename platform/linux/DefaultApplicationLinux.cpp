@@ -1,0 +1,65 @@
+#include "DefaultApplicationLinux.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <filesystem>
+
+#include "fw/Text.h"
+#include "platform/Service.h"
+
+namespace platform::linux_impl {
+
+namespace {
+
+constexpr std::string_view kBundleSuffix = ".app";
+
+bool IsBundleName(const std::string& name) {
+  return name.size() > kBundleSuffix.size() &&
+         fw::EqualsIgnoreCase(std::string_view(name).substr(name.size() - kBundleSuffix.size()), kBundleSuffix);
+}
+
+}  // namespace
+
+OpenPlan PlanOpenWithDefaultApplication(const std::string& path) {
+  OpenPlan plan;
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return plan;
+  std::string name = std::filesystem::path(path).filename().string();
+  if (S_ISDIR(st.st_mode) && IsBundleName(name)) {
+    std::string executable =
+        (std::filesystem::path(path) / name.substr(0, name.size() - kBundleSuffix.size())).string();
+    struct stat ex;
+    if (::stat(executable.c_str(), &ex) != 0 || !S_ISREG(ex.st_mode) || ::access(executable.c_str(), X_OK) != 0)
+      return plan;
+    plan.program = executable;
+    return plan;
+  }
+  plan.program = "xdg-open";
+  plan.arguments = {path};
+  return plan;
+}
+
+bool LinuxDefaultApplicationService::OpenWithDefaultApplication(const fw::FolderItem& file, bool /*activate*/) {
+  OpenPlan plan = PlanOpenWithDefaultApplication(file.NativePath());
+  if (plan.program.empty()) return false;
+  // startDetached runs the program through a double fork in a session of its own: we do not
+  // wait for it, it leaves no zombie and it outlives the Manager.
+  QProcess process;
+  process.setProgram(QString::fromStdString(plan.program));
+  QStringList arguments;
+  for (const auto& a : plan.arguments) arguments << QString::fromStdString(a);
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  return process.startDetached();
+}
+
+}  // namespace platform::linux_impl
+
+template <>
+std::unique_ptr<platform::DefaultApplicationService> platform::CreateLinux<platform::DefaultApplicationService>() {
+  return std::make_unique<platform::linux_impl::LinuxDefaultApplicationService>();
+}

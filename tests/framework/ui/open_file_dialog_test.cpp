@@ -1,0 +1,124 @@
+// The real open-file dialog (the Qt presenter's), driven as a user would: an application
+// bundle (a folder Name.app) is chosen like a file, other folders are opened.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "TestSupport.h"
+#include "fw/ui/Dialogs.h"
+
+namespace {
+
+// Runs `step` on the open-file dialog once it is shown (polling the event loop).
+void WhenTheDialogShows(std::function<void(QFileDialog&)> step) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, step] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (!dialog || !dialog->isVisible() || dialog->objectName() != "fw.OpenFileDialog") continue;
+      timer->stop();
+      timer->deleteLater();
+      step(*dialog);
+      return;
+    }
+  });
+  timer->start();
+  // A dialog still open after five seconds is a failure, not a hang.
+  QTimer::singleShot(5000, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+        ADD_FAILURE() << "the dialog was still open";
+        dialog->reject();
+      }
+  });
+}
+
+// Activates (double-clicks) the entry of `path` in the dialog's file list, once the list shows it.
+void DoubleClickEntry(QFileDialog& d, const QString& path) {
+  auto* view = d.findChild<QListView*>("listView");
+  auto* model = d.findChild<QFileSystemModel*>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(model, nullptr);
+  QRect rect;
+  for (int i = 0; i < 200 && rect.isEmpty(); ++i) {
+    rect = view->visualRect(model->index(path));
+    if (rect.isEmpty()) QTest::qWait(10);
+  }
+  ASSERT_FALSE(rect.isEmpty());
+  // What the list does on a double click (a synthetic double click does not reach it on
+  // the offscreen platform): it activates the entry.
+  QMetaObject::invokeMethod(view, "activated", Q_ARG(QModelIndex, model->index(path)));
+}
+
+class OpenFileDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = dir.path();
+    QDir(root).mkpath("Tool.app");
+    QDir(root).mkpath("Scripts");
+    QFile f(root + "/Scripts/run it.sh");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    dialog.promptText = "Select an application or script...";
+    dialog.actionButtonCaption = "Add";
+    dialog.cancelButtonCaption = "Cancel";
+    dialog.initialFolder = fw::FolderItem(root.toStdString());
+    dialog.filter = {fw::ui::FileType("Applications et Scripts", "app;sh;scpt")};
+  }
+  std::optional<fw::FolderItem> Show() { return fw::ui::QtPresenter().ShowOpenFileDialog(dialog); }
+
+  fwtest::RecordingApp app;
+  QTemporaryDir dir;
+  QString root;
+  fw::ui::OpenFileDialog dialog;
+};
+
+TEST_F(OpenFileDialogTest, AnApplicationBundleIsChosenLikeAFile) {
+  WhenTheDialogShows([this](QFileDialog& d) {
+    d.selectFile(root + "/Tool.app");
+    static_cast<QDialog&>(d).accept();
+  });
+  std::optional<fw::FolderItem> chosen = Show();
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->NativePath(), (root + "/Tool.app").toStdString());
+}
+
+TEST_F(OpenFileDialogTest, DoubleClickingABundleChoosesIt) {
+  WhenTheDialogShows([this](QFileDialog& d) { DoubleClickEntry(d, root + "/Tool.app"); });
+  std::optional<fw::FolderItem> chosen = Show();
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->NativePath(), (root + "/Tool.app").toStdString());
+}
+
+TEST_F(OpenFileDialogTest, AnOrdinaryFolderOpensAndAScriptInItIsChosen) {
+  WhenTheDialogShows([this](QFileDialog& d) {
+    d.selectFile(root + "/Scripts");
+    static_cast<QDialog&>(d).accept();  // opens the folder
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.directory().absolutePath(), root + "/Scripts");
+    d.selectFile(root + "/Scripts/run it.sh");
+    static_cast<QDialog&>(d).accept();
+  });
+  std::optional<fw::FolderItem> chosen = Show();
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(chosen->NativePath(), (root + "/Scripts/run it.sh").toStdString());
+}
+
+TEST_F(OpenFileDialogTest, CancelChoosesNothing) {
+  WhenTheDialogShows([](QFileDialog& d) { d.reject(); });
+  EXPECT_FALSE(Show().has_value());
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+// The items list of the shown set: adding items by drop and by the open-file dialog,
+// editing delays and the hide box in place, opening an item, removing it, the row colours,
+// and moving an item with the Alt key.
+#include <QLineEdit>
+#include <QTableView>
+
+#include "EditorTestSupport.h"
+#include "fw/ui/Keyboard.h"
+
+using namespace editortest;
+
+namespace {
+
+const char* const kOneSet = R"({"loginSets": {"S": {"triggerIndex": 1, "items": [
+    {"name": "Old", "path": "/x/Old.app", "type": "Application", "delay": 0, "hideWindow": false}]}}})";
+
+const char* const kSelectSetFirst =
+    "Veuillez d'abord sélectionner un ensemble (jeu) dans la liste de gauche avant d'ajouter des éléments.";
+const char* const kWrongKind = "Désolé, seuls les fichiers .app, .sh et .scpt sont acceptés !";
+const char* const kDuplicate = "Désolé, un élément identique est déjà présent !";
+
+struct DropCase {
+  const char* title;
+  bool setSelected;
+  std::vector<std::string> dropped;  // native paths
+  std::vector<const char*> messages;
+  std::vector<std::string> names;  // the list afterwards
+  std::vector<std::string> tags;   // the tags of the rows after "Old"
+  std::vector<std::string> types;  // their type labels
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.title; }
+
+class Drops : public EditorTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(Drops, CheckEachFileInOrder) {
+  const DropCase& c = GetParam();
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  if (!c.setSelected) w->lb_Sets()->SetSelectedRowIndex(-1);
+  app.SavedChange = true;
+  for (const char* m : c.messages) dialogs.ExpectMessageBox(m);
+  EXPECT_TRUE(w->ListBox1()->SimulateFileDrop(c.dropped));
+  ASSERT_TRUE(dialogs.Verify());
+  EXPECT_EQ(dialogs.Shown().size(), c.messages.size());
+  EXPECT_EQ(ItemNames(*w), c.names);
+  auto* items = w->ListBox1();
+  for (size_t i = 0; i < c.tags.size(); ++i) {
+    int64_t row = int64_t(i) + 1;
+    EXPECT_EQ(items->RowTagAt(row)->StringValue(), c.tags[i]);
+    EXPECT_EQ(items->CellTextAt(row, 1), c.types[i]);
+    EXPECT_EQ(items->CellTextAt(row, 2), "0");
+    EXPECT_EQ(items->CellTypeAt(row, 2), fw::ui::CellType::EditableText);
+    EXPECT_EQ(items->CellTypeAt(row, 3), fw::ui::CellType::CheckBox);
+    EXPECT_FALSE(items->CellCheckBoxValueAt(row, 3));
+  }
+  if (c.setSelected) {
+    EXPECT_FALSE(app.SavedChange);  // also when every file was refused
+    EXPECT_EQ(StoredItemNames(*w, "S"), c.names);
+  } else {
+    EXPECT_TRUE(app.SavedChange);
+    EXPECT_EQ(StoredItemNames(*w, "S"), (std::vector<std::string>{"Old"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Drops,
+    ::testing::Values(
+        DropCase{"NoSetSelectedOneMessage", false, {"/x/a.sh", "/x/b.sh", "/x/c.app"}, {kSelectSetFirst}, {}, {}, {}},
+        DropCase{"TwoFilesInOrder",
+                 true,
+                 {"/x/Tool.APP", "/x/backup.sh", "/x/mail.scpt"},
+                 {},
+                 {"Old", "Tool", "backup.sh", "mail.scpt"},
+                 {"/x/Tool.APP", "/x/backup.sh", "/x/mail.scpt"},
+                 {"Application", "Script Shell", "AppleScript"}},
+        DropCase{"WrongKindIsSkipped",
+                 true,
+                 {"/x/notes.txt", "/x/run.sh"},
+                 {kWrongKind},
+                 {"Old", "run.sh"},
+                 {"/x/run.sh"},
+                 {"Script Shell"}},
+        DropCase{"DuplicateOfAnEarlierRowIgnoringCase",
+                 true,
+                 {"/x/a.sh", "/X/OLD.app", "/x/c.sh"},
+                 {kDuplicate},
+                 {"Old", "a.sh", "c.sh"},
+                 {"/x/a.sh", "/x/c.sh"},
+                 {"Script Shell", "Script Shell"}},
+        DropCase{"DuplicateWithinTheSameDrop",
+                 true,
+                 {"/x/a.sh", "/x/A.SH"},
+                 {kDuplicate},
+                 {"Old", "a.sh"},
+                 {"/x/a.sh"},
+                 {"Script Shell"}},
+        DropCase{"EveryFileRefusedStillMarksUnsaved",
+                 true,
+                 {"/x/Old.app", "/x/n.txt"},
+                 {kDuplicate, kWrongKind},
+                 {"Old"},
+                 {},
+                 {}},
+        DropCase{"BlanksAreStoredEscaped",
+                 true,
+                 {"/Users/me/My Scripts/run it.sh", "/Apps/My Tool.app"},
+                 {},
+                 {"Old", "run it.sh", "My Tool"},
+                 {"/Users/me/My\\ Scripts/run\\ it.sh", "/Apps/My\\ Tool.app"},
+                 {"Script Shell", "Application"}}),
+    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.title); });
+
+class Items : public EditorTest {};
+class ItemsEN : public EditorTestEN {};
+
+TEST_F(Items, TheListTakesOnlyApplicationsAndScriptsAndNoDropDuringAMove) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  auto* items = w->ListBox1();
+  ASSERT_EQ(items->AcceptedFileTypes().size(), 1u);
+  EXPECT_EQ(items->AcceptedFileTypes()[0].name, "Applications");
+  EXPECT_EQ(items->AcceptedFileTypes()[0].extensions, (std::vector<std::string>{"app", "sh", "scpt"}));
+  EXPECT_FALSE(w->ListBox1_DragEnter(*items, {}, fw::ui::DragAction::Default));
+  fw::ui::SetOptionKeyOverride(true);
+  QTest::mousePress(Viewport(*items), Qt::LeftButton, Qt::AltModifier, CellCentre(*items, 0, 0));
+  EXPECT_TRUE(w->ListBox1_DragEnter(*items, {}, fw::ui::DragAction::Default));
+  EXPECT_FALSE(items->SimulateFileDrop({"/x/new.sh"}));
+  QTest::mouseRelease(Viewport(*items), Qt::LeftButton, Qt::AltModifier, CellCentre(*items, 0, 0));
+  fw::ui::SetOptionKeyOverride(std::nullopt);
+  EXPECT_FALSE(w->ListBox1_DragEnter(*items, {}, fw::ui::DragAction::Default));
+}
+
+TEST_F(Items, TheAddButtonAsksForOneApplicationOrScript) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  std::string bundle = MakeFile("Apps/My Tool.app");
+  app.SavedChange = true;
+  w->Btn_SaveItems()->SetEnabled(false);
+  dialogs.ExpectOpenFile(fw::FolderItem(bundle), "Sélectionnez une application ou un script...");
+  w->BevelButton1()->Press();
+  ASSERT_TRUE(dialogs.Verify());
+  const fw::ui::OpenFileDialog& d = dialogs.Shown().back().fileDialog;
+  EXPECT_EQ(d.actionButtonCaption, "Ajouter");
+  EXPECT_EQ(d.cancelButtonCaption, "Annuler");
+  EXPECT_FALSE(d.allowMultipleSelections);
+  ASSERT_EQ(d.filter.size(), 1u);
+  EXPECT_EQ(d.filter[0].name, "Applications et Scripts");
+  EXPECT_EQ(d.filter[0].extensions, (std::vector<std::string>{"app", "sh", "scpt"}));
+  ASSERT_TRUE(d.initialFolder.has_value());
+  EXPECT_EQ(d.initialFolder->NativePath(), fw::GetSpecialFolder(fw::SpecialFolder::Applications).NativePath());
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"Old", "My Tool"}));
+  EXPECT_EQ(w->ListBox1()->RowTagAt(1)->StringValue(), fw::ReplaceAll(bundle, " ", "\\ "));
+  EXPECT_FALSE(w->ListBox1()->RowImageAt(1).IsNull());
+  EXPECT_EQ(StoredItemNames(*w, "S"), (std::vector<std::string>{"Old", "My Tool"}));
+  EXPECT_FALSE(app.SavedChange);
+  EXPECT_TRUE(w->Btn_SaveItems()->Enabled());  // settled: every set has a trigger
+
+  // Cancelled, a duplicate, a wrong kind: nothing changes.
+  app.SavedChange = true;
+  dialogs.ExpectOpenFile(std::nullopt);
+  w->BevelButton1()->Press();
+  dialogs.ExpectOpenFile(fw::FolderItem(bundle));
+  dialogs.ExpectMessageBox(kDuplicate);
+  w->BevelButton1()->Press();
+  dialogs.ExpectOpenFile(fw::FolderItem(MakeFile("notes.txt")));
+  dialogs.ExpectMessageBox(kWrongKind);
+  w->BevelButton1()->Press();
+  ASSERT_TRUE(dialogs.Verify());
+  EXPECT_EQ(ItemNames(*w).size(), 2u);
+  EXPECT_TRUE(app.SavedChange);
+
+  // No set selected: the message and no dialog.
+  w->lb_Sets()->SetSelectedRowIndex(-1);
+  dialogs.ExpectMessageBox(kSelectSetFirst);
+  w->BevelButton1()->Press();
+  EXPECT_TRUE(dialogs.Verify());
+}
+
+// The delay cell: taken as typed, stored as its integer part.
+TEST_F(Items, TheDelayIsStoredAsTypedAtOnce) {
+  struct Case {
+    const char* typed;
+    int64_t stored;
+  };
+  const Case cases[] = {{"5", 5}, {"2.9", 2}, {"-3", -3}, {"abc", 0}, {"7s", 7}, {"-0.5", 0}, {"", 0}};
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  auto* items = w->ListBox1();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    items->EditCellAt(0, 2);
+    auto* editor = qobject_cast<QLineEdit*>(items->ActiveEditor());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, c.typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(items->CellTextAt(0, 2), c.typed);
+    EXPECT_EQ(StoredItem(*w, "S", 0).Value("delay").Int64Value(), c.stored);
+  }
+}
+
+TEST_F(Items, ADelayEditWhileASetHasNoTriggerLeavesSaveOffButTheHideBoxTurnsItOn) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  w->lb_Sets()->AddRow("Sans déclencheur");  // another set without trigger
+  auto* items = w->ListBox1();
+  w->SaveSetItem()->SetEnabled(false);
+  items->EditCellAt(0, 2);
+  auto* editor = qobject_cast<QLineEdit*>(items->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("4");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_FALSE(app.SavedChange);
+  EXPECT_FALSE(w->Btn_SaveItems()->Enabled());
+  EXPECT_TRUE(w->SaveSetItem()->Enabled());
+
+  // A real click on the hide box.
+  QTableView* t = items->QtTable();
+  QRect cell = t->visualRect(t->model()->index(0, 3));
+  for (int dx = 2; dx < 30 && !items->CellCheckBoxValueAt(0, 3); dx += 3) {
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + dx, cell.center().y()));
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+  }
+  ASSERT_TRUE(items->CellCheckBoxValueAt(0, 3));
+  EXPECT_TRUE(StoredItem(*w, "S", 0).Value("hideWindow").BooleanValue());
+  EXPECT_TRUE(w->Btn_SaveItems()->Enabled());
+}
+
+TEST_F(Items, ADoublePressOpensTheItemWithItsDefaultApplication) {
+  auto w = OpenWindow();
+  std::string bundle = MakeFile("Apps/My Tool.app");
+  std::string slashed = MakeFile("odd\\name.sh");
+  WriteDefaultFile(R"({"loginSets": {"S": {"triggerIndex": 1, "items": [
+      {"name": "My Tool", "path": ")" +
+                   fw::ReplaceAll(fw::ReplaceAll(bundle, " ", "\\ "), "\\", "\\\\") +
+                   R"(", "type": "Application", "delay": 0, "hideWindow": false},
+      {"name": "Gone", "path": "/nowhere/Gone.app", "type": "Application", "delay": 0, "hideWindow": false},
+      {"name": "odd", "path": ")" +
+                   fw::ReplaceAll(slashed, "\\", "\\\\") +
+                   R"(", "type": "Script Shell", "delay": 0, "hideWindow": false}]}}})");
+  ASSERT_TRUE(w->LoadConfigurationFromJSON(std::nullopt));
+  w->CheckAndActivateListBox1();
+  auto* items = w->ListBox1();
+  QTest::mouseDClick(Viewport(*items), Qt::LeftButton, Qt::NoModifier, CellCentre(*items, 0, 0));
+  ASSERT_EQ(opener.openings.size(), 1u);
+  EXPECT_EQ(opener.openings[0].path, bundle);
+  EXPECT_TRUE(opener.openings[0].activate);
+
+  // Missing, or a backslash of the name itself: not found.
+  for (int row : {1, 2}) {
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    dialogs.ExpectMessageBox("Application non trouvée !");
+    QTest::mouseDClick(Viewport(*items), Qt::LeftButton, Qt::NoModifier, CellCentre(*items, row, 0));
+    EXPECT_TRUE(dialogs.Verify());
+  }
+  EXPECT_EQ(opener.openings.size(), 1u);
+
+  // Rows but none selected, or no rows: nothing.
+  items->SetSelectedRowIndex(-1);
+  w->ListBox1_DoublePressed(*items);
+  items->RemoveAllRows();
+  w->ListBox1_DoublePressed(*items);
+  EXPECT_EQ(opener.openings.size(), 1u);
+  EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+TEST_F(ItemsEN, RemovingTheOnlyItemEmptiesTheListUntilTheNextStore) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  auto* items = w->ListBox1();
+  app.SavedChange = true;
+  dialogs.ExpectMessageBox("Please select an item first.");
+  w->BevelButton2()->Press();
+  ASSERT_TRUE(dialogs.Verify());
+  EXPECT_TRUE(app.SavedChange);
+
+  Click(*items, 0, 0);
+  EXPECT_TRUE(w->BevelButton2()->Enabled());
+  w->SaveSetItem()->SetEnabled(false);
+  w->BevelButton2()->Press();
+  EXPECT_EQ(items->RowCount(), 0);
+  EXPECT_FALSE(w->BevelButton2()->Enabled());
+  EXPECT_FALSE(w->Btn_SaveItems()->Enabled());
+  EXPECT_TRUE(w->SaveSetItem()->Enabled());
+  EXPECT_FALSE(app.SavedChange);
+  EXPECT_EQ(StoredItemNames(*w, "S"), (std::vector<std::string>{"Old"}));  // until the next store
+  // Delete and Backspace remove nothing.
+  ASSERT_TRUE(items->SimulateFileDrop({"/x/a.sh"}));
+  QTableView* t = items->QtTable();
+  t->setFocus();
+  items->SetSelectedRowIndex(0);
+  QTest::keyClick(t, Qt::Key_Delete);
+  QTest::keyClick(t, Qt::Key_Backspace);
+  EXPECT_EQ(items->RowCount(), 1);
+}
+
+TEST_F(Items, RowsAlternateLightBlueAndWhite) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  auto* items = w->ListBox1();
+  ASSERT_TRUE(items->SimulateFileDrop({"/x/a.sh", "/x/b.sh"}));
+  items->SetSelectedRowIndex(-1);
+  QTableView* t = items->QtTable();
+  t->clearFocus();
+  QImage image = t->viewport()->grab().toImage();
+  for (int row = 0; row < 3; ++row)
+    for (int col : {1, 2}) {
+      QRect cell = t->visualRect(t->model()->index(row, col));
+      EXPECT_EQ(image.pixelColor(cell.right() - 2, cell.center().y()),
+                row % 2 == 0 ? QColor(0xEE, 0xF7, 0xFF) : QColor(255, 255, 255))
+          << row << "," << col;
+    }
+}
+
+// ---- Moving items with Alt ----
+
+class Reorder : public EditorTest {
+ protected:
+  void SetUp() override {
+    WriteDefaultFile(R"({"loginSets": {"S": {"triggerIndex": 1, "items": [
+      {"name": "A", "path": "/x/A.app", "type": "Application", "delay": 0, "hideWindow": false},
+      {"name": "B", "path": "/x/B.sh", "type": "Script Shell", "delay": 2, "hideWindow": true},
+      {"name": "C", "path": "/x/C.app", "type": "Application", "delay": 0, "hideWindow": false},
+      {"name": "D", "path": "/x/D.app", "type": "Application", "delay": 0, "hideWindow": false}]},
+      "T": {"triggerIndex": 3, "items": []}}})");
+    w = OpenWindow();
+    items = w->ListBox1();
+  }
+  void TearDown() override { fw::ui::SetOptionKeyOverride(std::nullopt); }
+
+  // Presses on a row with Alt held, moves to another and releases there.
+  void AltDrag(int from, int to, bool altAtRelease = true) {
+    fw::ui::SetOptionKeyOverride(true);
+    QTest::keyPress(items->QtTable(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::mousePress(Viewport(*items), Qt::LeftButton, Qt::AltModifier, CellCentre(*items, from, 0));
+    QTest::mouseMove(Viewport(*items), CellCentre(*items, to, 0));
+    fw::ui::SetOptionKeyOverride(altAtRelease);
+    QTest::mouseRelease(Viewport(*items), Qt::LeftButton, altAtRelease ? Qt::AltModifier : Qt::NoModifier,
+                        to < 0 ? QPoint(20, Viewport(*items)->height() - 3) : CellCentre(*items, to, 0));
+    fw::ui::SetOptionKeyOverride(std::nullopt);
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+  }
+
+  std::shared_ptr<class Window1> w;
+  fw::ui::ListBox* items = nullptr;
+};
+
+TEST_F(Reorder, TheMovedItemEndsAtTheTargetIndex) {
+  struct Case {
+    int from, to;
+    std::vector<std::string> order;
+    int selected;
+  };
+  const Case cases[] = {
+      {0, 2, {"B", "C", "A", "D"}, 2},   // down
+      {3, 1, {"A", "D", "B", "C"}, 1},   // up
+      {1, 3, {"A", "C", "D", "B"}, 3},   // down onto the last row: appended
+      {2, 0, {"C", "A", "B", "D"}, 0},   // up onto the first row
+      {1, 1, {"A", "B", "C", "D"}, -1},  // onto itself
+      {-1, 2, {"A", "B", "C", "D"}, -1}, {0, 4, {"A", "B", "C", "D"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+    ASSERT_TRUE(w->LoadConfigurationFromJSON(std::nullopt));  // the stored order again
+    ASSERT_EQ(items->SelectedRowIndex(), -1);
+    Window1TestPeer::MoveListBoxRow(*w, c.from, c.to);
+    EXPECT_EQ(ItemNames(*w), c.order);
+    EXPECT_EQ(items->SelectedRowIndex(), c.selected);
+  }
+}
+
+TEST_F(Reorder, AMovedRowKeepsEverythingItHad) {
+  items->SetCellTextAt(1, 2, "2.9");
+  items->SetRowImageAt(1, fw::ui::Picture::Filled(16, 16, 1, 2, 3));
+  Window1TestPeer::MoveListBoxRow(*w, 1, 3);
+  EXPECT_EQ(items->CellTextAt(3, 0), "B");
+  EXPECT_EQ(items->CellTextAt(3, 1), "Script Shell");
+  EXPECT_EQ(items->CellTextAt(3, 2), "2.9");
+  EXPECT_EQ(items->CellTypeAt(3, 2), fw::ui::CellType::EditableText);
+  EXPECT_EQ(items->CellTypeAt(3, 3), fw::ui::CellType::CheckBox);
+  EXPECT_TRUE(items->CellCheckBoxValueAt(3, 3));
+  EXPECT_EQ(items->RowTagAt(3)->StringValue(), "/x/B.sh");
+  EXPECT_FALSE(items->RowImageAt(3).IsNull());
+  EXPECT_EQ(items->CellTypeAt(3, 0), fw::ui::CellType::Plain);
+}
+
+TEST_F(Reorder, AnAltDragMovesTheItemAndMarksUnsaved) {
+  app.SavedChange = true;
+  w->Btn_SaveItems()->SetEnabled(false);
+  w->SaveSetItem()->SetEnabled(false);
+  AltDrag(0, 2);
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"B", "C", "A", "D"}));
+  EXPECT_EQ(items->SelectedRowIndex(), 2);
+  EXPECT_FALSE(app.SavedChange);
+  EXPECT_TRUE(w->Btn_SaveItems()->Enabled());
+  EXPECT_TRUE(w->SaveSetItem()->Enabled());
+  EXPECT_EQ(items->Cursor(), fw::ui::MouseCursor::StandardPointer);
+  EXPECT_EQ(Window1TestPeer::mDraggedRowIndex(*w), -1);
+  EXPECT_FALSE(Window1TestPeer::HasDraggedRowData(*w));
+  // Only the list changed; another set and back shows the new order.
+  EXPECT_EQ(StoredItemNames(*w, "S"), (std::vector<std::string>{"A", "B", "C", "D"}));
+  w->lb_Sets()->SetSelectedRowIndex(1);
+  w->lb_Sets()->SetSelectedRowIndex(0);
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"B", "C", "A", "D"}));
+}
+
+TEST_F(Reorder, MovesThatEndWithoutAMove) {
+  app.SavedChange = true;
+  AltDrag(1, 1);  // onto itself
+  EXPECT_EQ(items->SelectedRowIndex(), -1);
+  AltDrag(1, -1);  // below the last row
+  AltDrag(1, 3, /*altAtRelease=*/false);
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_TRUE(app.SavedChange);
+  EXPECT_EQ(items->Cursor(), fw::ui::MouseCursor::StandardPointer);
+
+  // Letting go of Alt during the drag cancels, even when Alt is back at the release.
+  fw::ui::SetOptionKeyOverride(true);
+  QTest::mousePress(Viewport(*items), Qt::LeftButton, Qt::AltModifier, CellCentre(*items, 0, 0));
+  EXPECT_EQ(Window1TestPeer::mDraggedRowIndex(*w), 0);
+  QTest::mouseMove(Viewport(*items), CellCentre(*items, 1, 0));
+  EXPECT_EQ(items->Cursor(), fw::ui::MouseCursor::FingerPointer);
+  fw::ui::SetOptionKeyOverride(false);
+  QTest::mouseMove(Viewport(*items), CellCentre(*items, 2, 0));
+  EXPECT_EQ(items->Cursor(), fw::ui::MouseCursor::StandardPointer);
+  EXPECT_EQ(Window1TestPeer::mDraggedRowIndex(*w), -1);
+  fw::ui::SetOptionKeyOverride(true);
+  QTest::mouseRelease(Viewport(*items), Qt::LeftButton, Qt::AltModifier, CellCentre(*items, 3, 0));
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"A", "B", "C", "D"}));
+
+  // Releasing the Alt key (character 18) during a move cancels it.
+  QTest::qWait(QApplication::doubleClickInterval() + 20);
+  QTest::mousePress(Viewport(*items), Qt::LeftButton, Qt::AltModifier, CellCentre(*items, 0, 0));
+  EXPECT_EQ(Window1TestPeer::mDraggedRowIndex(*w), 0);
+  QTest::keyRelease(items->QtTable(), Qt::Key_Alt);
+  EXPECT_EQ(Window1TestPeer::mDraggedRowIndex(*w), -1);
+  QTest::mouseRelease(Viewport(*items), Qt::LeftButton, Qt::AltModifier, CellCentre(*items, 2, 0));
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"A", "B", "C", "D"}));
+  fw::ui::SetOptionKeyOverride(std::nullopt);
+  // The same key-up with no move under way changes nothing.
+  w->ListBox1_KeyUp(*items, "\x12");
+  EXPECT_EQ(Window1TestPeer::mDraggedRowIndex(*w), -1);
+  EXPECT_TRUE(app.SavedChange);
+}
+
+TEST_F(Reorder, APressWithoutAltSelectsAsUsual) {
+  QTest::qWait(QApplication::doubleClickInterval() + 20);
+  fw::ui::SetOptionKeyOverride(false);
+  QTest::mousePress(Viewport(*items), Qt::LeftButton, Qt::NoModifier, CellCentre(*items, 1, 0));
+  QTest::mouseRelease(Viewport(*items), Qt::LeftButton, Qt::NoModifier, CellCentre(*items, 3, 0));
+  EXPECT_EQ(items->SelectedRowIndex(), 1);
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"A", "B", "C", "D"}));
+  // An Alt press below the last row starts no move.
+  fw::ui::SetOptionKeyOverride(true);
+  EXPECT_FALSE(w->ListBox1_MouseDown(*items, 20, items->Height() - 3));
+  EXPECT_EQ(Window1TestPeer::mDraggedRowIndex(*w), -1);
+}
+
+TEST_F(Reorder, ARenameRightAfterAMoveKeepsTheNewOrder) {
+  AltDrag(3, 0);
+  ASSERT_EQ(ItemNames(*w), (std::vector<std::string>{"D", "A", "B", "C"}));
+  QTableView* t = w->lb_Sets()->QtTable();
+  t->setFocus();
+  QTest::keyClick(t, Qt::Key_Return);
+  auto* editor = qobject_cast<QLineEdit*>(w->lb_Sets()->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("S2");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"D", "A", "B", "C"}));
+  EXPECT_EQ(StoredItemNames(*w, "S2"), (std::vector<std::string>{"D", "A", "B", "C"}));
+}
+
+}  // namespace
