@@ -100,7 +100,7 @@ void Window1::lb_Sets_DoublePressed(fw::ui::ListBox& sender) {
     int64_t row = sender.SelectedRowIndex();
     if (row < 0) return;
     if (mLastClickedColumn == 0) {
-      sender.EditCellAt(row, 0);
+      EditSelectedSetName();
       return;
     }
     if (mLastClickedColumn != 1) return;

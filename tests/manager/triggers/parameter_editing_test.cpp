@@ -3,6 +3,8 @@
 // double press on a set's name that starts renaming it.
 #include <gtest/gtest.h>
 
+#include <QTableView>
+#include <QTest>
 #include <optional>
 #include <string>
 
@@ -73,6 +75,22 @@ TEST_F(DoublePress, OnAWiFiSetEditsTheNameAndEnablesSavingDirectly) {
   EXPECT_TRUE(w->SaveSetItem()->Enabled());
   EXPECT_FALSE(app.SavedChange);
   EXPECT_EQ(Tag(*w, 0), 2);
+}
+
+TEST_F(DoublePress, ByTheUserOnTheTriggerIconOrTheName) {
+  auto w = Open();
+  AddSet(*w, "Maison", 2, "Ancien");
+  QTableView* table = w->lb_Sets()->QtTable();
+  auto centre = [&](int column) { return table->visualRect(table->model()->index(0, column)).center(); };
+  ExpectWiFiDialog(dialogs, std::nullopt);
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(1));
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre(1));
+  EXPECT_TRUE(dialogs.Verify());
+  EXPECT_FALSE(w->lb_Sets()->IsEditing());
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(0));
+  QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, centre(0));
+  EXPECT_TRUE(w->lb_Sets()->IsEditing());
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
 }
 
 TEST_F(DoublePress, CancelOrBlanksChangeNothing) {
