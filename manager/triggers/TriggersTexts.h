@@ -1,7 +1,9 @@
 #pragma once
-// The trigger dialogs' user-visible texts and the log lines that change with the language,
-// each in French and English. Texts that are the same in both languages ("OK", "Latitude",
-// "Longitude", the map types) are written where they are used.
+// The user-visible texts of trigger assignment, parameter editing, the Wi-Fi name dialog
+// and the map window, and the log lines that change with the language, each in French and
+// English; a text that exists in one language only has that text in both forms. Texts that
+// are the same in both languages ("OK", "Latitude", "Longitude", the map types) are written
+// where they are used.
 #include "state/BilingualText.h"
 
 namespace triggers::texts {
@@ -49,5 +51,60 @@ inline constexpr Bilingual kSaveError{"Erreur lors de la sauvegarde des coordonn
 // The set the window was opened for is no longer in the sets list, followed by its name.
 inline constexpr Bilingual kSetGone{"Le jeu n'existe plus, la position n'a pas été enregistrée : ",
                                     "The set no longer exists, the position was not saved: "};
+
+// ---- Trigger assignment (Window1) ----
+// The power triggers' names in the laptop question, by language.
+inline constexpr Bilingual kACPower{"Alimentation Secteur", "AC Power"};
+inline constexpr Bilingual kBatteryPower{"Alimentation Batterie", "Battery Power"};
+// {0}: the trigger's name in the same language.
+inline constexpr Bilingual kLaptopOnly{"Le déclencheur '{0}' n'est disponible que sur un ordinateur portable.",
+                                       "The trigger '{0}' is only available on a laptop."};
+inline constexpr Bilingual kAddAnyway{"Voulez-vous tout de même l'ajouter ?", "Do you want to add it anyway?"};
+inline constexpr Bilingual kYes{"Oui", "Yes"};
+inline constexpr Bilingual kNo{"Non", "No"};
+// {0}: the trigger's French name, in both languages.
+inline constexpr Bilingual kOnlyOnce{"Le déclencheur '{0}' ne peut apparaître qu'une seule fois dans la liste.",
+                                     "The trigger '{0}' can only appear once in the list."};
+// The portable-computer check's failures (French only). {0}: the status; the message.
+inline constexpr Bilingual kModelUnknown{"Impossible de déterminer le modèle de l'ordinateur. Code : {0}",
+                                         "Impossible de déterminer le modèle de l'ordinateur. Code : {0}"};
+inline constexpr Bilingual kCheckFailed{"Erreur lors de l'exécution de la commande shell : {0}",
+                                        "Erreur lors de l'exécution de la commande shell : {0}"};
+inline constexpr Bilingual kNeedOneTrigger{"Au moins un déclencheur doit être configuré.",
+                                           "Au moins un déclencheur doit être configuré."};
+
+// ---- Parameter editing, Window1 ({0}: the set's name or the network name) ----
+inline constexpr Bilingual kAskSSID{"Indiquez le nom du réseau Wi-Fi (SSID) pour l'ensemble '{0}'",
+                                    "Enter Wi-Fi network SSID for set '{0}'"};
+inline constexpr Bilingual kEditSSID{"Modifier le nom du réseau Wi-Fi (SSID) pour l'ensemble '{0}'",
+                                     "Edit Wi-Fi SSID for set '{0}'"};
+inline constexpr Bilingual kSSIDEmpty{"Le SSID ne peut pas être vide.", "SSID cannot be empty."};
+inline constexpr Bilingual kSSIDSaved{"SSID WiFi sauvegardé : {0}", "WiFi SSID saved: {0}"};
+inline constexpr Bilingual kSSIDUpdated{"SSID Wi-Fi modifié : {0}", "Wi-Fi SSID updated: {0}"};
+inline constexpr Bilingual kNoParameters{"Ce type de déclencheur n'a pas de paramètres à configurer.",
+                                         "This trigger type has no parameters to configure."};
+
+// ---- The Wi-Fi name dialog, Wnd_Inputbox (French only; "OK" is written where used) ----
+inline constexpr Bilingual kDialogCancel{"Annuler", "Annuler"};
+
+// ---- Network-name detection (French only) ----
+inline constexpr Bilingual kLocationOff{"Les services de localisation sont désactivés dans les Paramètres du système.",
+                                        "Les services de localisation sont désactivés dans les Paramètres du système."};
+inline constexpr Bilingual kRestrictedField{"Accès restreint", "Accès restreint"};
+inline constexpr Bilingual kRestrictedMessage{"L'accès à la localisation est restreint sur cet appareil.",
+                                              "L'accès à la localisation est restreint sur cet appareil."};
+inline constexpr Bilingual kDeniedField{"Autorisation refusée", "Autorisation refusée"};
+inline constexpr Bilingual kDeniedMessage{"Autorisation refusée.", "Autorisation refusée."};
+inline constexpr Bilingual kTimeout{"Timeout - Cliquez à nouveau", "Timeout - Cliquez à nouveau"};
+inline constexpr Bilingual kGrantedFetching{"Autorisation accordée, récupération...",
+                                            "Autorisation accordée, récupération..."};
+inline constexpr Bilingual kStatusError{"Erreur d'autorisation ({0})", "Erreur d'autorisation ({0})"};
+inline constexpr Bilingual kStillPending{"Autorisation en cours - Recliquez", "Autorisation en cours - Recliquez"};
+// The network-name reader's failures, step by step, and a failure's message.
+inline constexpr Bilingual kNoClientClass{"CWWiFiClient non trouvé", "CWWiFiClient non trouvé"};
+inline constexpr Bilingual kNoClient{"Client Wi-Fi indisponible", "Client Wi-Fi indisponible"};
+inline constexpr Bilingual kNoInterface{"Interface Wi-Fi non trouvée", "Interface Wi-Fi non trouvée"};
+inline constexpr Bilingual kNoSSID{"SSID non disponible", "SSID non disponible"};
+inline constexpr Bilingual kReaderError{"Erreur : {0}", "Erreur : {0}"};
 
 }  // namespace triggers::texts

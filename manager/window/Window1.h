@@ -204,6 +204,8 @@ class Window1 : public fw::ui::Window {
   void EditWiFiSettings(const std::string& setName);
   // Shows the map window for the set's GPS position.
   void EditGPSSettings(const std::string& setName);
+  // The number of sets whose trigger tag is 1 or more (tags that are no number are skipped).
+  int64_t CountValidTriggers();
 
   // ======================================================================================
   // Login items bridge
@@ -278,6 +280,14 @@ class Window1 : public fw::ui::Window {
   // Trigger configuration: asks for a Wi-Fi or GPS trigger's parameter before it is
   // stored; True when the assignment may go on.
   bool ConfigureTriggerBeforeAdd(const std::string& setName, int64_t triggerIndex);
+  // Trigger configuration: Wi-Fi (2) and GPS (4) may serve several sets, the others one.
+  bool CanHaveMultipleInstances(int64_t triggerIndex);
+  // Trigger configuration: the sets-list rows whose trigger tag equals the index.
+  int64_t CountTriggerOccurrences(int64_t triggerIndex);
+  // Trigger configuration: whether this computer is portable (the power triggers' question).
+  bool isMacBook();
+  // Trigger configuration: True when some set has a trigger tag, else says so.
+  bool ValidateTriggerConfiguration();
 };
 
 // The main window: the open instance, else a new one, created and opened. Holds no strong

@@ -67,17 +67,18 @@ QGeoPositionInfoSource::PositioningMethods MethodsFor(double desiredAccuracy) {
 LocationError DescribePositionError(QGeoPositionInfoSource::Error error) {
   switch (error) {
     case QGeoPositionInfoSource::AccessError:
-      return {"Access to the location was denied.",
-              "The location service refused to give this application the position.",
-              "Allow this application to use the location in the system's privacy settings."};
+      return {
+          "Access to the location was denied.", "The location service refused to give this application the position.",
+          "Allow this application to use the location in the system's privacy settings.", kLocationErrorAccessDenied};
     case QGeoPositionInfoSource::ClosedError:
-      return {"The location service is no longer available.", "The connection to the location service was closed.", ""};
+      return {"The location service is no longer available.", "The connection to the location service was closed.", "",
+              kLocationErrorServiceClosed};
     case QGeoPositionInfoSource::UpdateTimeoutError:
-      return {"The position could not be determined.", "No position arrived in time.", ""};
+      return {"The position could not be determined.", "No position arrived in time.", "", kLocationErrorUpdateTimeout};
     case QGeoPositionInfoSource::NoError:
     case QGeoPositionInfoSource::UnknownSourceError: break;
   }
-  return {"The location service reported an unknown error.", "", ""};
+  return {"The location service reported an unknown error.", "", "", kLocationErrorUnknown};
 }
 
 class LinuxLocationManager : public LocationManager {
@@ -104,8 +105,8 @@ class LinuxLocationManager : public LocationManager {
   void StartUpdatingLocation() override {
     updating_ = true;
     if (!source_) {
-      LocationError error{"Location services are not available.", "No position source is installed on this system.",
-                          ""};
+      LocationError error{"Location services are not available.", "No position source is installed on this system.", "",
+                          kLocationErrorUnknown};
       Post([this, error] { DeliverError(error); });
       return;
     }

@@ -152,6 +152,7 @@ struct ErrorCase {
   const char* title;
   QGeoPositionInfoSource::Error error;
   int64_t statusAfter;
+  int64_t code;
 };
 
 // Test names in listings show the case title, not the bytes of the case.
@@ -175,6 +176,7 @@ TEST_P(LocationErrors, ErrorIsDeliveredAndOnlyAccessErrorDenies) {
 
   ASSERT_EQ(a.errors.size(), 1u);
   EXPECT_FALSE(a.errors[0].localizedDescription.empty());
+  EXPECT_EQ(a.errors[0].code, GetParam().code);
   EXPECT_TRUE(b.errors.empty());
   EXPECT_EQ(service.AuthorizationStatus(), GetParam().statusAfter);
   bool denied = GetParam().statusAfter == platform::kAuthorizationDenied;
@@ -185,12 +187,14 @@ TEST_P(LocationErrors, ErrorIsDeliveredAndOnlyAccessErrorDenies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LocationErrors,
-    ::testing::Values(ErrorCase{"AccessError", QGeoPositionInfoSource::AccessError, platform::kAuthorizationDenied},
-                      ErrorCase{"ClosedError", QGeoPositionInfoSource::ClosedError, platform::kAuthorizationAuthorized},
+    ::testing::Values(ErrorCase{"AccessError", QGeoPositionInfoSource::AccessError, platform::kAuthorizationDenied,
+                                platform::kLocationErrorAccessDenied},
+                      ErrorCase{"ClosedError", QGeoPositionInfoSource::ClosedError, platform::kAuthorizationAuthorized,
+                                platform::kLocationErrorServiceClosed},
                       ErrorCase{"UpdateTimeoutError", QGeoPositionInfoSource::UpdateTimeoutError,
-                                platform::kAuthorizationAuthorized},
+                                platform::kAuthorizationAuthorized, platform::kLocationErrorUpdateTimeout},
                       ErrorCase{"UnknownSourceError", QGeoPositionInfoSource::UnknownSourceError,
-                                platform::kAuthorizationAuthorized}),
+                                platform::kAuthorizationAuthorized, platform::kLocationErrorUnknown}),
     [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(LocationTest, NothingArrivesAfterStopOrDestruction) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
+#include <algorithm>
 
 #include "Internal.h"
 #include "fw/ui/Window.h"
@@ -15,6 +16,9 @@ namespace fw::ui {
 using namespace detail;
 
 namespace {
+// Room the button's own frame takes around its icon, in points.
+constexpr int64_t kIconFrame = 8;
+
 class HoverFilter : public QObject {
  public:
   std::function<void()> enter, leave;
@@ -79,7 +83,14 @@ void ButtonBase::SetCaption(const std::string& caption) {
 
 void ButtonBase::SetIcon(const Picture& icon) {
   icon_ = icon;
-  if (impl_->button) impl_->button->setIcon(icon.IsNull() ? QIcon() : icon.ToQIcon());
+  if (!impl_->button) return;
+  impl_->button->setIcon(icon.IsNull() ? QIcon() : icon.ToQIcon());
+  if (icon.IsNull() || icon.Width() <= 0 || icon.Height() <= 0) return;
+  // The picture at its own size, made smaller to fit inside the button's frame.
+  double scale = 1.0;
+  if (Width() > kIconFrame) scale = std::min(scale, double(Width() - kIconFrame) / double(icon.Width()));
+  if (Height() > kIconFrame) scale = std::min(scale, double(Height() - kIconFrame) / double(icon.Height()));
+  impl_->button->setIconSize(QSize(int(double(icon.Width()) * scale), int(double(icon.Height()) * scale)));
 }
 
 void ButtonBase::Press() { Pressed(); }

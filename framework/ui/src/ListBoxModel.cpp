@@ -88,6 +88,8 @@ void ListBoxModel::SetCellChecked(int64_t row, int64_t column, bool checked) {
 
 void ListBoxModel::SetCellTag(int64_t row, int64_t column, std::optional<Variant> tag) {
   rows_[size_t(row)].cells[size_t(column)].tag = std::move(tag);
+  // Painting hooks may draw by the tag (a trigger icon): the cell is painted again.
+  CellChanged(row, column);
 }
 
 void ListBoxModel::SetRowTag(int64_t row, std::optional<Variant> tag) { rows_[size_t(row)].tag = std::move(tag); }

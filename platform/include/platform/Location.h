@@ -30,10 +30,19 @@ struct LocationFix {
   double timestamp = 0;           // the fix's time, seconds since 1970-01-01 UTC (with fraction)
 };
 
+// What a location failure was (a LocationError's code).
+enum LocationErrorCode : int64_t {
+  kLocationErrorAccessDenied = 0,   // the user or the system refused the location
+  kLocationErrorServiceClosed = 1,  // the location service went away
+  kLocationErrorUnknown = 2,        // no position source, or a failure without a reason
+  kLocationErrorUpdateTimeout = 4,  // no position arrived in time
+};
+
 struct LocationError {
   std::string localizedDescription;
   std::string localizedFailureReason;       // may be empty
   std::string localizedRecoverySuggestion;  // may be empty
+  int64_t code = kLocationErrorUnknown;     // a LocationErrorCode
 };
 
 // One location manager. Its handlers are called only while events are pumped; a manager

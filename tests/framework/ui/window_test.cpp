@@ -282,6 +282,11 @@ TEST_F(WindowTest, ButtonsHaveCaptionIconTooltipFocusAndStyles) {
   EXPECT_EQ(bevel->QtButton()->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(bevel->QtButton()->toolTip().toStdString(), "Ajouter un élément");
   EXPECT_FALSE(bevel->QtButton()->icon().isNull());
+  EXPECT_EQ(bevel->QtButton()->iconSize(), QSize(8, 8)) << "a picture shows at its own size";
+  auto* large = w->AddControl<BevelButton>("Large");
+  large->SetBounds(20, 38, 75, 64);
+  large->SetIcon(Picture::Filled(64, 64, 1, 2, 3));
+  EXPECT_EQ(large->QtButton()->iconSize(), QSize(56, 56)) << "made smaller to fit inside the button's frame";
   bevel->SetBold(true);
   bevel->SetItalic(true);
   bevel->SetUnderline(true);

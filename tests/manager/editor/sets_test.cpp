@@ -47,7 +47,7 @@ TEST_F(SetsList, SelectingAnotherSetStoresTheShownOneWithItsUnsavedEditsFirst) {
   w->BevelButton2()->Press();
   EXPECT_EQ(StoredItemNames(*w, "A"), (std::vector<std::string>{"a1", "a2"}));
 
-  w->PopupMenuTrigger()->SetSelectedRowIndex(3);  // left on another row...
+  w->PopupMenuTrigger()->SetSelectedRowIndex(1);  // left on another row (A's own trigger)...
   Click(*w->lb_Sets(), 1, 0);                     // ...the user selects B
   EXPECT_EQ(StoredItemNames(*w, "A"), (std::vector<std::string>{"a2"}));
   EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"b1"}));
