@@ -26,6 +26,10 @@ inline constexpr Bilingual kTitleForSet{"Coordonnées GPS - ", "GPS Coordinates 
 inline constexpr Bilingual kPinTitle{"Position GPS - ", "GPS Position - "};
 inline constexpr Bilingual kSelectedPosition{"Position sélectionnée", "Selected Position"};
 
+// The Wi-Fi state at opening (log lines).
+inline constexpr Bilingual kWiFiStateUnknown{"Impossible de détecter l'état du Wi-Fi", "Unable to detect Wi-Fi status"};
+inline constexpr Bilingual kWiFiStateError{"Erreur lors de la détection Wi-Fi: ", "Error detecting Wi-Fi: "};
+
 // Own position.
 inline constexpr Bilingual kLocateFailed{"Impossible de localiser votre position: ",
                                          "Unable to locate your position: "};

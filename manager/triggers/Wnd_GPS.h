@@ -100,6 +100,9 @@ class Wnd_GPS : public fw::ui::Window {
 
   void _CreateControls0();
   void setDefaultLocation();
+  // Whether the Wi-Fi radio of the first wireless interface (else the second) is on; True
+  // also when that cannot be found out.
+  bool isWiFiEnabled();
   void updateMapFromTextFields();
   bool isValidCoordinate(double latitude, double longitude);
   void CenterMap(double latitude, double longitude, double span);

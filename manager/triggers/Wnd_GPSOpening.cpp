@@ -8,6 +8,8 @@
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
+#include "platform/Service.h"
+#include "platform/WiFiPower.h"
 #include "triggers/CoordinateText.h"
 #include "triggers/MapServices.h"
 #include "triggers/TriggersTexts.h"
@@ -40,7 +42,24 @@ void Wnd_GPS::Event_Opening() {
   Btn_Cancel()->SetCaption(texts::kCancelCaption.Pick(fr));
   Btn_ApplyCoord()->SetCaption(texts::kApplyCaption.Pick(fr));
   setDefaultLocation();
-  // The my-position button is enabled by the form, whatever the state of the Wi-Fi.
+  // The form enables the my-position button already, so it stays enabled whatever the Wi-Fi.
+  if (isWiFiEnabled()) Btn_MyLocation()->SetEnabled(true);
+}
+
+bool Wnd_GPS::isWiFiEnabled() {
+  bool fr = LangFR();
+  try {
+    auto& power = platform::Get<platform::WiFiPowerService>();
+    for (int index : {0, 1}) {
+      platform::WiFiPowerState state = power.InterfacePower(index);
+      if (state.status == 0) return state.on;
+    }
+    fw::SystemLog(texts::kWiFiStateUnknown.Pick(fr));
+    return true;
+  } catch (const std::exception& e) {
+    fw::SystemLog(texts::kWiFiStateError.Pick(fr) + e.what());
+    return true;
+  }
 }
 
 void Wnd_GPS::Event_Activated() {

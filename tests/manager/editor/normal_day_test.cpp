@@ -77,7 +77,8 @@ TEST_F(NormalDay, EveryEditByHandThenSave) {
   // A delay typed in place: a press selects the row, a second press on the cell edits it.
   Click(items, 1, 0);
   Click(items, 1, 2);
-  ASSERT_TRUE(items.IsEditing());
+  // The edit starts when the double-click time has passed: a loaded machine may start it late.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return items.IsEditing(); }, 5000));
   TypeAndReturn(items, "5");
   EXPECT_EQ(items.CellTextAt(1, 2), "5");
 

@@ -17,6 +17,7 @@
 #include "FakePortableComputer.h"
 #include "FakeWiFi.h"
 #include "FakeWiFiNameAccess.h"
+#include "FakeWiFiPower.h"
 #include "app/App.h"
 #include "fw/Clock.h"
 #include "fw/SystemLog.h"
@@ -138,6 +139,8 @@ class TriggerTest : public ::testing::Test {
   // The map window's tiles (none: it draws its graticule) and address search.
   platform::FakeMapTiles tiles;
   platform::ScopedService<platform::MapTileService> tileService{tiles};
+  platform::FakeWiFiPowerService wifiPower;
+  platform::ScopedService<platform::WiFiPowerService> wifiPowerService{wifiPower};
   platform::FakeGeocoder geocoder;
   platform::ScopedService<platform::Geocoder> geocoderService{geocoder};
   fw::ui::GTestPresenter dialogs;

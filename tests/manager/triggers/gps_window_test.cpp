@@ -8,6 +8,7 @@
 #include "FakeGeocoder.h"
 #include "FakeLocation.h"
 #include "FakeMapTiles.h"
+#include "FakeWiFiPower.h"
 #include "fw/Clock.h"
 #include "triggers/CoordinateText.h"
 #include "triggers/Wnd_GPS.h"
@@ -66,6 +67,8 @@ class GPSWindowTest : public StoreTest {
   platform::ScopedService<platform::Geocoder> geocoderService{geocoder};
   platform::FakeLocationService location;
   platform::ScopedService<platform::LocationService> locationService{location};
+  platform::FakeWiFiPowerService wifiPower;
+  platform::ScopedService<platform::WiFiPowerService> wifiPowerService{wifiPower};
   std::shared_ptr<class Window1> main;
 };
 
@@ -169,6 +172,33 @@ TEST_F(GPSWindowTestEN, EnglishTexts) {
   EXPECT_EQ(w->Btn_MyLocation()->Caption(), "Show My Location");
   EXPECT_EQ(w->Btn_Cancel()->Caption(), "Cancel");
   EXPECT_EQ(Peer::Btn_ApplyCoord(*w)->Caption(), "Show on Map");
+}
+
+// The opening asks the first wireless interface, then the second; the my-position button stays
+// enabled whatever they say.
+TEST_F(GPSWindowTest, TheOpeningReadsTheWiFiStateOfTheFirstThenTheSecondInterface) {
+  struct Case {
+    std::map<int, platform::WiFiPowerState> interfaces;
+    std::vector<int> reads;
+    bool unknownLogged;
+  };
+  const Case cases[] = {
+      {{{0, {0, true}}}, {0}, false},
+      {{{0, {0, false}}, {1, {0, true}}}, {0}, false},
+      {{{1, {0, true}}}, {0, 1}, false},
+      {{}, {0, 1}, true},
+  };
+  for (const auto& c : cases) {
+    CloseWindows();
+    main = OpenWindow();
+    wifiPower.interfaces = c.interfaces;
+    wifiPower.reads.clear();
+    log.Clear();
+    auto w = Wnd_GPS();
+    EXPECT_EQ(wifiPower.reads, c.reads);
+    EXPECT_EQ(log.Has("Impossible de détecter l'état du Wi-Fi"), c.unknownLogged);
+    EXPECT_TRUE(w->Btn_MyLocation()->Enabled());
+  }
 }
 
 TEST_F(GPSWindowTest, MapTypeFollowsTheSegment) {
