@@ -317,7 +317,13 @@ void WriteAllTextAtomically(const FolderItem& target, const std::string& text) {
   // The file being replaced keeps its permissions.
   struct stat st;
   std::optional<mode_t> keepMode;
-  if (::stat(path.c_str(), &st) == 0) keepMode = st.st_mode & 07777;
+  if (::stat(path.c_str(), &st) == 0) {
+    // Only a regular file is replaced: never a folder, a device or a named pipe that the
+    // path (or a link on it) leads to.
+    if (S_ISDIR(st.st_mode)) fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) fail(EINVAL);
+    keepMode = st.st_mode & 07777;
+  }
 
   removeStrayTemporaries(folder, prefix);
   PendingFile pending;

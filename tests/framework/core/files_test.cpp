@@ -234,6 +234,42 @@ TEST(Files, WritingThroughADanglingLinkCreatesTheFileItNames) {
   EXPECT_TRUE(fs::is_symlink(loop.NativePath()));
 }
 
+// A save replaces only a regular file: a named pipe, a device or a folder that the path leads
+// to (directly or through a link) stays as it is and the save fails.
+TEST(Files, AtomicWriteNeverReplacesWhatIsNotARegularFile) {
+  QTemporaryDir dir;
+  fw::FolderItem folder(dir.path().toStdString());
+  fw::FolderItem fifo = folder.Child("pipe");
+  ASSERT_EQ(::mkfifo(fifo.NativePath().c_str(), 0600), 0);
+  fw::FolderItem toFifo = folder.Child("to-pipe.json");
+  fs::create_symlink("pipe", toFifo.NativePath());
+  // A socket stands for a device here: a test must never risk a real one.
+  fw::FolderItem socketFile = folder.Child("socket");
+  int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketFile.NativePath().c_str());
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ::close(s);
+  fw::FolderItem toSocket = folder.Child("to-socket.json");
+  fs::create_symlink("socket", toSocket.NativePath());
+  fw::FolderItem sub = folder.Child("sub");
+  sub.CreateFolder();
+  for (const fw::FolderItem& target : {fifo, toFifo, toSocket, sub}) {
+    SCOPED_TRACE(target.NativePath());
+    EXPECT_THROW(fw::WriteAllTextAtomically(target, "x"), fw::IOException);
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo.NativePath()));
+  EXPECT_TRUE(fs::is_symlink(toFifo.NativePath()));
+  EXPECT_TRUE(fs::is_socket(socketFile.NativePath()));
+  EXPECT_TRUE(fs::is_symlink(toSocket.NativePath()));
+  EXPECT_TRUE(fs::is_directory(sub.NativePath()));
+  // Nothing is left beside them.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder.NativePath())) ++entries;
+  EXPECT_EQ(entries, 5);
+}
+
 TEST(Files, StrayTemporaryFilesAreRemovedAtTheNextWrite) {
   QTemporaryDir dir;
   fw::FolderItem folder(dir.path().toStdString());
