@@ -1,5 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+# Most tests wait for events or for a program they started more than they compute: twice as
+# many test programs as cores keep the cores busy.
+TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 RUN_DIR  := build/run
 TEST_DIR := build/test
 
@@ -20,7 +23,7 @@ run: build-run
 	@scripts/run-manager $(RUN_DIR)
 
 test: build-test
-	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
 
 install: build-run
 	@scripts/install-bundles $(RUN_DIR)
