@@ -131,8 +131,8 @@ void ListBox::SetColumnCount(int64_t count) {
   if (impl_->view) impl_->view->ApplyColumnWidths(columnWidths_);
 }
 
-void ListBox::SetColumnWidths(const std::string& spec) {
-  columnWidths_ = spec;
+void ListBox::SetColumnWidths(const std::string& widths) {
+  columnWidths_ = widths;
   if (impl_->view) impl_->view->ApplyColumnWidths(columnWidths_);
 }
 

@@ -44,11 +44,11 @@ void ListBoxView::FinishEditing() {
   closeEditor(ed, QAbstractItemDelegate::NoHint);
 }
 
-void ListBoxView::ApplyColumnWidths(const std::string& spec) {
+void ListBoxView::ApplyColumnWidths(const std::string& widthList) {
   const int64_t n = model() ? model()->columnCount() : 0;
   int avail = viewport()->width();
   if (avail <= 0 && impl) avail = std::max(0, int(impl->lb->Width()) - 2 * frameWidth());
-  std::vector<std::string> entries = fw::Split(spec, ",");
+  std::vector<std::string> entries = fw::Split(widthList, ",");
   std::vector<double> widths(size_t(n), -1.0);
   double fixed = 0;
   int flexible = 0;

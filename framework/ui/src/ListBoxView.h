@@ -25,8 +25,9 @@ class ListBoxView : public QTableView {
   bool Editing() const { return state() == EditingState; }
   // Commits and closes the open editor, as leaving it would.
   void FinishEditing();
-  // Sizes the columns after a width specification (see ListBox::SetColumnWidths).
-  void ApplyColumnWidths(const std::string& spec);
+  // Sizes the columns from a comma-separated list of widths such as "40%, 30%, *"
+  // (see ListBox::SetColumnWidths).
+  void ApplyColumnWidths(const std::string& widthList);
   // A point in the viewport in the control's coordinates (header and frame included).
   QPoint ToControl(const QPoint& viewportPos) const;
   QPoint FromControl(const QPoint& controlPos) const;

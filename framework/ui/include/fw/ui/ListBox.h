@@ -54,7 +54,7 @@ class ListBox : public Control {
   // (points) or "*" (a share of what is left); columns without an entry share the rest.
   // "40%, 30%, 20%" gives the fourth column the remaining 10%.
   const std::string& ColumnWidths() const { return columnWidths_; }
-  void SetColumnWidths(const std::string& spec);
+  void SetColumnWidths(const std::string& widths);
   // The current width of a column in points (after layout).
   int64_t ColumnWidthAt(int64_t column) const;
   bool HasHeader() const { return hasHeader_; }
