@@ -3,11 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 #include <filesystem>
 
+#include "DetachedProcess.h"
 #include "fw/Text.h"
 #include "platform/Service.h"
 
@@ -67,17 +65,10 @@ LaunchOutcome LinuxAppLaunchService::LaunchApplicationAtFile(const fw::FolderIte
     outcome.error = LaunchError{plan.problem};
     return outcome;
   }
-  // startDetached runs the program in a new session through a double fork: the launcher
-  // does not wait for it, leaves no zombie, and the program outlives the launcher.
-  QProcess process;
-  process.setProgram(QString::fromStdString(plan.program));
-  QStringList arguments;
-  for (const auto& a : plan.arguments) arguments << QString::fromStdString(a);
-  process.setArguments(arguments);
-  process.setStandardInputFile(QProcess::nullDevice());
-  if (!process.startDetached()) {
-    outcome.error = LaunchError{"The application " + Quoted(plan.name) + " could not be launched (" +
-                                process.errorString().toStdString() + ")."};
+  // Detached: the launcher does not wait for it, and the program outlives the launcher.
+  std::string why;
+  if (!StartDetached(plan.program, plan.arguments, &why)) {
+    outcome.error = LaunchError{"The application " + Quoted(plan.name) + " could not be launched (" + why + ")."};
     return outcome;
   }
   outcome.application = RunningApplication{plan.name};

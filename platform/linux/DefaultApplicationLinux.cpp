@@ -3,11 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 #include <filesystem>
 
+#include "DetachedProcess.h"
 #include "fw/Text.h"
 #include "platform/Service.h"
 
@@ -46,15 +44,8 @@ OpenPlan PlanOpenWithDefaultApplication(const std::string& path) {
 bool LinuxDefaultApplicationService::OpenWithDefaultApplication(const fw::FolderItem& file, bool /*activate*/) {
   OpenPlan plan = PlanOpenWithDefaultApplication(file.NativePath());
   if (plan.program.empty()) return false;
-  // startDetached runs the program through a double fork in a session of its own: we do not
-  // wait for it, it leaves no zombie and it outlives the Manager.
-  QProcess process;
-  process.setProgram(QString::fromStdString(plan.program));
-  QStringList arguments;
-  for (const auto& a : plan.arguments) arguments << QString::fromStdString(a);
-  process.setArguments(arguments);
-  process.setStandardInputFile(QProcess::nullDevice());
-  return process.startDetached();
+  // Detached: we do not wait for it, and it outlives the Manager.
+  return StartDetached(plan.program, plan.arguments);
 }
 
 }  // namespace platform::linux_impl

@@ -1,10 +1,9 @@
 // Web addresses go to xdg-open, which hands them to the desktop's default browser. The
 // address is one argument of the program (no shell), and the program runs detached.
-#include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 #include <memory>
+#include "DetachedProcess.h"
 
 #include "platform/Service.h"
 #include "platform/UrlOpener.h"
@@ -23,7 +22,7 @@ class LinuxUrlOpener : public UrlOpener {
       return false;
     QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (program.isEmpty()) return false;
-    return QProcess::startDetached(program, QStringList{address});
+    return linux_impl::StartDetached(program.toStdString(), {url});
   }
 };
 
