@@ -1,11 +1,9 @@
 #include "WiFiLinux.h"
 
+#include "NetworkManagerBus.h"
+
 #include <QByteArray>
-#include <QDBusArgument>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -17,45 +15,9 @@ namespace platform::linux_impl {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString kManagerInterface = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString kWirelessInterface = QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless");
-const QString kAccessPointInterface = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
-const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-constexpr uint kDeviceTypeWiFi = 2;  // NM_DEVICE_TYPE_WIFI
-
-// Blocking calls: no event runs while NetworkManager answers.
-struct Bus {
-  QDBusConnection connection;
-  int timeoutMs;
-
-  std::optional<QDBusMessage> Call(const QString& path, const QString& interface, const QString& method,
-                                   const QList<QVariant>& arguments = {}) const {
-    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, method);
-    message.setArguments(arguments);
-    QDBusMessage reply = connection.call(message, QDBus::Block, timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    return reply;
-  }
-
-  std::optional<QVariant> Property(const QString& path, const QString& interface, const QString& name) const {
-    auto reply = Call(path, kPropertiesInterface, QStringLiteral("Get"), {interface, name});
-    if (!reply) return std::nullopt;
-    QVariant value = reply->arguments().first();
-    if (value.canConvert<QDBusVariant>()) value = value.value<QDBusVariant>().variant();
-    return value;
-  }
-
-  // An object path property; empty when missing or "/" (NetworkManager's none).
-  QString PathProperty(const QString& path, const QString& interface, const QString& name) const {
-    auto value = Property(path, interface, name);
-    if (!value || !value->canConvert<QDBusObjectPath>()) return {};
-    QString p = value->value<QDBusObjectPath>().path();
-    return p == QStringLiteral("/") ? QString() : p;
-  }
-};
+using Bus = NetworkManagerBus;
+const QString& kWirelessInterface = NetworkManagerBus::kWirelessInterface;
+const QString& kAccessPointInterface = NetworkManagerBus::kAccessPointInterface;
 
 // SSIDs are raw bytes; most are UTF-8, the others are read as Latin-1.
 std::string SsidText(const QByteArray& bytes) {
@@ -88,8 +50,7 @@ class NmWiFiClient : public WiFiClient {
   std::unique_ptr<WiFiInterface> Interface() override {
     QString chosen;
     for (const auto& device : devices_) {
-      auto type = bus_.Property(device.path(), kDeviceInterface, QStringLiteral("DeviceType"));
-      if (!type || type->toUInt() != kDeviceTypeWiFi) continue;
+      if (!bus_.IsWiFiDevice(device.path())) continue;
       if (chosen.isEmpty()) chosen = device.path();
       if (!bus_.PathProperty(device.path(), kWirelessInterface, QStringLiteral("ActiveAccessPoint")).isEmpty()) {
         chosen = device.path();
@@ -110,20 +71,9 @@ class NmWiFiClientClass : public WiFiClientClass {
   explicit NmWiFiClientClass(Bus bus) : bus_(std::move(bus)) {}
 
   std::unique_ptr<WiFiClient> SharedWiFiClient() override {
-    auto reply = bus_.Call(kManagerPath, kManagerInterface, QStringLiteral("GetDevices"));
-    if (!reply) return nullptr;
-    QVariant value = reply->arguments().first();
-    QList<QDBusObjectPath> devices;
-    if (value.canConvert<QList<QDBusObjectPath>>()) {
-      devices = value.value<QList<QDBusObjectPath>>();
-    } else if (value.canConvert<QDBusArgument>()) {
-      const QDBusArgument argument = value.value<QDBusArgument>();
-      if (argument.currentSignature() != QStringLiteral("ao")) return nullptr;
-      argument >> devices;
-    } else {
-      return nullptr;
-    }
-    return std::make_unique<NmWiFiClient>(bus_, std::move(devices));
+    auto devices = bus_.Devices();
+    if (!devices) return nullptr;
+    return std::make_unique<NmWiFiClient>(bus_, std::move(*devices));
   }
 
  private:
@@ -137,10 +87,9 @@ LinuxWiFiService::LinuxWiFiService() : LinuxWiFiService(QDBusConnection::systemB
 LinuxWiFiService::LinuxWiFiService(QDBusConnection bus, int timeoutMs) : bus_(std::move(bus)), timeoutMs_(timeoutMs) {}
 
 std::unique_ptr<WiFiClientClass> LinuxWiFiService::ClientClass() {
-  if (!bus_.isConnected() || !bus_.interface()) return nullptr;
-  auto registered = bus_.interface()->isServiceRegistered(kService);
-  if (!registered.isValid() || !registered.value()) return nullptr;
-  return std::make_unique<NmWiFiClientClass>(Bus{bus_, timeoutMs_});
+  Bus nm(bus_, timeoutMs_);
+  if (!nm.OnBus()) return nullptr;
+  return std::make_unique<NmWiFiClientClass>(std::move(nm));
 }
 
 }  // namespace platform::linux_impl

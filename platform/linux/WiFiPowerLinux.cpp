@@ -1,10 +1,8 @@
 #include "WiFiPowerLinux.h"
 
-#include <QDBusArgument>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
+#include "NetworkManagerBus.h"
+
 #include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QList>
 #include <QVariant>
 #include <algorithm>
@@ -22,71 +20,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString kManagerInterface = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-constexpr uint kDeviceTypeWiFi = 2;  // NM_DEVICE_TYPE_WIFI
+std::optional<bool> WirelessEnabled(const NetworkManagerBus& nm) {
+  auto value = nm.Property(NetworkManagerBus::kManagerPath, NetworkManagerBus::kManagerInterface,
+                           QStringLiteral("WirelessEnabled"));
+  if (!value || value->typeId() != QMetaType::Bool) return std::nullopt;
+  return value->toBool();
+}
 
-// Blocking calls to NetworkManager; nothing when it does not answer as expected.
-class NetworkManager {
- public:
-  NetworkManager(QDBusConnection bus, int timeoutMs) : bus_(std::move(bus)), timeoutMs_(timeoutMs) {}
-
-  bool OnBus() const {
-    if (!bus_.isConnected() || !bus_.interface()) return false;
-    auto registered = bus_.interface()->isServiceRegistered(kService);
-    return registered.isValid() && registered.value();
-  }
-
-  std::optional<QVariant> Call(const QString& path, const QString& interface, const QString& method,
-                               const QList<QVariant>& arguments = {}) const {
-    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, interface, method);
-    message.setArguments(arguments);
-    QDBusMessage reply = bus_.call(message, QDBus::Block, timeoutMs_);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-    return reply.arguments().first();
-  }
-
-  std::optional<QVariant> Property(const QString& path, const QString& interface, const QString& name) const {
-    auto value = Call(path, kPropertiesInterface, QStringLiteral("Get"), {interface, name});
-    if (value && value->canConvert<QDBusVariant>()) value = value->value<QDBusVariant>().variant();
-    return value;
-  }
-
-  std::optional<bool> WirelessEnabled() const {
-    auto value = Property(kManagerPath, kManagerInterface, QStringLiteral("WirelessEnabled"));
-    if (!value || value->typeId() != QMetaType::Bool) return std::nullopt;
-    return value->toBool();
-  }
-
-  // How many of its devices are Wi-Fi devices; nothing when it gives no device list.
-  std::optional<int> WiFiDeviceCount() const {
-    auto value = Call(kManagerPath, kManagerInterface, QStringLiteral("GetDevices"));
-    if (!value) return std::nullopt;
-    QList<QDBusObjectPath> devices;
-    if (value->canConvert<QList<QDBusObjectPath>>()) {
-      devices = value->value<QList<QDBusObjectPath>>();
-    } else if (value->canConvert<QDBusArgument>()) {
-      const QDBusArgument argument = value->value<QDBusArgument>();
-      if (argument.currentSignature() != QStringLiteral("ao")) return std::nullopt;
-      argument >> devices;
-    } else {
-      return std::nullopt;
-    }
-    int count = 0;
-    for (const auto& device : devices) {
-      auto type = Property(device.path(), kDeviceInterface, QStringLiteral("DeviceType"));
-      if (type && type->toUInt() == kDeviceTypeWiFi) ++count;
-    }
-    return count;
-  }
-
- private:
-  QDBusConnection bus_;
-  int timeoutMs_;
-};
+// How many of its devices are Wi-Fi devices; nothing when it gives no device list.
+std::optional<int> WiFiDeviceCount(const NetworkManagerBus& nm) {
+  auto devices = nm.Devices();
+  if (!devices) return std::nullopt;
+  int count = 0;
+  for (const auto& device : *devices) count += nm.IsWiFiDevice(device.path());
+  return count;
+}
 
 std::string ReadAttribute(const fs::path& folder, const char* name) {
   std::ifstream in(folder / name);
@@ -133,10 +81,10 @@ LinuxWiFiPowerService::LinuxWiFiPowerService(QDBusConnection bus, std::string ro
 
 WiFiPowerState LinuxWiFiPowerService::InterfacePower(int index) {
   if (index < 0) return {1, false};
-  NetworkManager nm(bus_, timeoutMs_);
+  NetworkManagerBus nm(bus_, timeoutMs_);
   if (nm.OnBus()) {
-    std::optional<bool> enabled = nm.WirelessEnabled();
-    std::optional<int> devices = enabled ? nm.WiFiDeviceCount() : std::nullopt;
+    std::optional<bool> enabled = WirelessEnabled(nm);
+    std::optional<int> devices = enabled ? WiFiDeviceCount(nm) : std::nullopt;
     if (enabled && devices) {
       if (index >= *devices) return {1, false};
       return {0, *enabled};
