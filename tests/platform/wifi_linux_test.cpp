@@ -7,13 +7,13 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QThread>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "PrivateBus.h"
 #include "WiFiLinux.h"
 
 using platform::linux_impl::LinuxWiFiService;
@@ -72,29 +72,6 @@ class FakeNetworkManager : public QDBusVirtualObject {
     return c.send(m.createReply(QVariant::fromValue(QDBusVariant(value))));
   }
   Scenario s_;
-};
-
-// A bus daemon of our own, for the whole test program.
-class PrivateBus {
- public:
-  static const QString& Address() {
-    static PrivateBus bus;
-    return bus.address_;
-  }
-
- private:
-  PrivateBus() {
-    daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-    if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
-      address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    daemon_.terminate();
-    daemon_.waitForFinished(5000);
-  }
-  QProcess daemon_;
-  QString address_;
 };
 
 enum class Failed { ClientClass, SharedClient, Interface, Ssid, Nothing };

@@ -7,7 +7,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "PrivateBus.h"
 #include "WiFiPowerLinux.h"
 
 namespace fs = std::filesystem;
@@ -63,29 +63,6 @@ class FakeNetworkManager : public QDBusVirtualObject {
     return c.send(m.createReply(QVariant::fromValue(QDBusVariant(value))));
   }
   NmScenario s_;
-};
-
-// A bus daemon of our own, for the whole test program.
-class PrivateBus {
- public:
-  static const QString& Address() {
-    static PrivateBus bus;
-    return bus.address_;
-  }
-
- private:
-  PrivateBus() {
-    daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                  QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-    if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
-      address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    daemon_.terminate();
-    daemon_.waitForFinished(5000);
-  }
-  QProcess daemon_;
-  QString address_;
 };
 
 struct Radio {

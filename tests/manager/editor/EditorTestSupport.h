@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../LogCapture.h"
 #include "../app/ShellTestEnv.h"
 #include "FakeDefaultApplication.h"
 #include "FakeFileIcon.h"
@@ -39,40 +40,6 @@ class Window1TestPeer {
 };
 
 namespace editortest {
-
-// The system log's lines while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    Lines().clear();
-    fw::SetLogSink(&Sink);
-  }
-  ~LogCapture() { fw::SetLogSink(nullptr); }
-  static std::vector<std::string>& Lines() {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  bool Has(const std::string& line) const {
-    for (const auto& l : Lines())
-      if (l == line) return true;
-    return false;
-  }
-
- private:
-  static void Sink(std::string_view line) { Lines().emplace_back(line); }
-};
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  fw::FolderItem(path).Parent().CreateFolder();
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 class EditorTest : public ::testing::Test {
  protected:

@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "../LogCapture.h"
 #include "../app/ShellTestEnv.h"
 #include "FakeFileIcon.h"
 #include "app/App.h"
-#include "window/Window1.h"
 #include "fw/Files.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/TestPresenterGTest.h"
 #include "platform/Service.h"
+#include "window/Window1.h"
 
 // Reaches the window's private operations and state.
 class Window1TestPeer {
@@ -39,51 +40,6 @@ class Window1TestPeer {
   static std::optional<fw::FolderItem>& mCurrentConfigFile(class Window1& w) { return w.mCurrentConfigFile; }
   static std::string& lastSelectedSet(class Window1& w) { return w.lastSelectedSet; }
 };
-
-// The system log's lines while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    Lines().clear();
-    fw::SetLogSink(&Sink);
-  }
-  ~LogCapture() { fw::SetLogSink(nullptr); }
-  static std::vector<std::string>& Lines() {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  void Clear() { Lines().clear(); }
-  bool Has(const std::string& line) const {
-    for (const auto& l : Lines())
-      if (l == line) return true;
-    return false;
-  }
-  bool HasPrefix(const std::string& prefix) const {
-    for (const auto& l : Lines())
-      if (l.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
-  size_t Count(const std::string& line) const {
-    size_t n = 0;
-    for (const auto& l : Lines()) n += l == line;
-    return n;
-  }
-
- private:
-  static void Sink(std::string_view line) { Lines().emplace_back(line); }
-};
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  fw::FolderItem(path).Parent().CreateFolder();
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 class StoreTest : public ::testing::Test {
  protected:

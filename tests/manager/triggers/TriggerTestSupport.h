@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../LogCapture.h"
 #include "../app/ShellTestEnv.h"
 #include "FakeFileIcon.h"
 #include "FakeGeocoder.h"
@@ -40,34 +41,7 @@ class Window1TestPeer {
   static bool ValidateTriggerConfiguration(class Window1& w) { return w.ValidateTriggerConfiguration(); }
 };
 
-// The system log's lines while it lives.
-class TriggerLog {
- public:
-  TriggerLog() {
-    Lines().clear();
-    fw::SetLogSink(&Sink);
-  }
-  ~TriggerLog() { fw::SetLogSink(nullptr); }
-  static std::vector<std::string>& Lines() {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  void Clear() { Lines().clear(); }
-  bool Has(const std::string& line) const { return Count(line) > 0; }
-  size_t Count(const std::string& line) const {
-    size_t n = 0;
-    for (const auto& l : Lines()) n += l == line;
-    return n;
-  }
-  bool HasPrefix(const std::string& prefix) const {
-    for (const auto& l : Lines())
-      if (l.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
-
- private:
-  static void Sink(std::string_view line) { Lines().emplace_back(line); }
-};
+using TriggerLog = LogCapture;
 
 // Scripts the next Wi-Fi name dialog: records its prompt and initial text, then types `text`
 // and presses OK (nothing: presses Cancel).
