@@ -1,6 +1,7 @@
 #include "editor/ItemRules.h"
 
 #include "fw/Text.h"
+#include "platform/Applications.h"
 
 namespace editor {
 
@@ -17,11 +18,7 @@ std::optional<std::string> TypeLabelForExtension(const std::string& extension) {
   return std::nullopt;
 }
 
-std::string ItemDisplayName(const std::string& fileName) {
-  if (fileName.size() >= 4 && fw::Lowercase(fileName.substr(fileName.size() - 4)) == ".app")
-    return fileName.substr(0, fileName.size() - 4);
-  return fileName;
-}
+std::string ItemDisplayName(const std::string& fileName) { return platform::WithoutBundleSuffix(fileName); }
 
 std::string EscapePath(const std::string& nativePath) {
   std::string escaped;

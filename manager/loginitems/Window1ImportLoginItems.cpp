@@ -4,6 +4,7 @@
 #include "fw/Application.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
+#include "loginitems/LauncherEntry.h"
 #include "loginitems/LoginItemsSummary.h"
 #include "loginitems/LoginItemsTexts.h"
 #include "platform/Applications.h"
@@ -16,17 +17,6 @@
 namespace texts = loginitems::texts;
 
 namespace {
-
-constexpr std::string_view kBundleSuffix = ".app";
-
-// The item's display name: the file's name without a final ".app" in any letter case.
-std::string DisplayNameOf(const fw::FolderItem& file) {
-  std::string name = file.Name();
-  if (name.size() >= kBundleSuffix.size() &&
-      fw::EqualsIgnoreCase(std::string_view(name).substr(name.size() - kBundleSuffix.size()), kBundleSuffix))
-    name.resize(name.size() - kBundleSuffix.size());
-  return name;
-}
 
 // Whether the items hold one whose "path" equals `path`, letter case ignored.
 bool HoldsPath(const fw::List& items, const std::string& path) {
@@ -60,7 +50,12 @@ bool Window1::ImportSetFromLoginItems() {
     fw::ui::MessageBox(texts::kAccessError.Pick(State().LangFR, {fw::Str(int64_t(list->LastError()))}));
     return false;
   }
-  std::vector<platform::LoginItemEntry> snapshot = list->Snapshot();
+  std::vector<platform::LoginItemEntry> snapshot;
+  for (auto& entry : list->Snapshot()) {
+    // The launcher's own entry is never taken: in a set, it would start the launcher from the
+    // launcher at every login.
+    if (!loginitems::IsLauncherEntry(entry)) snapshot.push_back(std::move(entry));
+  }
   if (snapshot.empty()) {
     fw::ui::MessageBox(texts::kNoLoginItems.Pick(State().LangFR));
     return false;
@@ -97,7 +92,8 @@ bool Window1::ImportSetFromLoginItems() {
       }
       std::string path = fw::ReplaceAll(file->NativePath(), " ", "\\ ");
       if (HoldsPath(items, path)) continue;
-      items.Add(store::ItemRecord({DisplayNameOf(*file), path, "Application", 0, false}));
+      std::string name = platform::ApplicationDisplayName(*file, State().LangFR ? "fr" : "en");
+      items.Add(store::ItemRecord({name, path, "Application", 0, false}));
       importedEntries.push_back(entry);
       ++imported;
     } catch (const std::exception& e) {

@@ -1,17 +1,14 @@
 // Registering LMLauncher as a login item: whether the login items already hold it, and
 // inserting the launcher bundle before the first login item. Neither shows or logs anything.
-#include "window/Window1.h"
 #include "fw/Files.h"
 #include "fw/Text.h"
+#include "loginitems/LauncherEntry.h"
 #include "platform/LoginItems.h"
 #include "platform/Service.h"
+#include "window/Window1.h"
 
-namespace {
-
-constexpr const char* kLauncherBundle = "LMLauncher.app";
-constexpr const char* kLauncherDisplayName = "Launch LMLauncher";
-
-}  // namespace
+using loginitems::kLauncherBundle;
+using loginitems::kLauncherDisplayName;
 
 bool Window1::IsLMLauncherInLoginItems() {
   try {
@@ -21,7 +18,7 @@ bool Window1::IsLMLauncherInLoginItems() {
     if (list->LastError() > 0) return false;
     for (const auto& entry : entries) {
       if (entry.displayName.empty()) continue;
-      for (const char* name : {"LMLauncher", "LMLauncher.app", "Launch LMLauncher"})
+      for (const char* name : loginitems::kLauncherDisplayNames)
         if (fw::EqualsIgnoreCase(entry.displayName, name)) return true;
     }
     return false;
@@ -36,7 +33,8 @@ bool Window1::AddLMLauncherToLoginItems() {
     if (!bundle.Exists()) return false;
     auto list = platform::Get<platform::LoginItemsService>().OpenSessionLoginItems();
     if (!list) return false;
-    list->InsertFile(platform::LoginItemPosition::BeforeFirst, kLauncherDisplayName, bundle);
+    list->InsertFile(platform::LoginItemPosition::BeforeFirst, kLauncherDisplayName, bundle,
+                     loginitems::LauncherEntryDetails());
     return list->LastError() <= 0;
   } catch (const std::exception&) {
     return false;

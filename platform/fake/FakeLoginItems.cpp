@@ -15,7 +15,7 @@ class FakeLoginItemsList : public LoginItemsList {
     std::vector<LoginItemEntry> out;
     error_ = o_.openError ? o_.openError : o_.snapshotError;
     if (error_ > 0) return out;
-    for (const auto& e : o_.entries) out.push_back({e.id, e.displayName, e.withArguments});
+    for (const auto& e : o_.entries) out.push_back({e.id, e.displayName, e.withArguments, e.program});
     return out;
   }
 
@@ -31,16 +31,16 @@ class FakeLoginItemsList : public LoginItemsList {
   }
 
   std::optional<LoginItemEntry> InsertFile(LoginItemPosition where, const std::string& displayName,
-                                           const fw::FolderItem& file) override {
+                                           const fw::FolderItem& file, const LoginItemDetails& details) override {
     ++o_.inserts;
     error_ = o_.insertError;
     if (error_ > 0) return std::nullopt;
-    FakeLoginItems::Entry e{"fake-" + std::to_string(o_.nextId_++), displayName, file.NativePath(), false};
+    FakeLoginItems::Entry e{"fake-" + std::to_string(o_.nextId_++), displayName, file.NativePath(), false, {}, details};
     if (where == LoginItemPosition::BeforeFirst)
       o_.entries.insert(o_.entries.begin(), e);
     else
       o_.entries.push_back(e);
-    return LoginItemEntry{e.id, e.displayName, false};
+    return LoginItemEntry{e.id, e.displayName, false, {}};
   }
 
   void Remove(const LoginItemEntry& entry) override {
@@ -65,7 +65,7 @@ class FakeLoginItemsList : public LoginItemsList {
 
 std::string FakeLoginItems::Add(const std::string& displayName, const std::string& target) {
   std::string id = "fake-" + std::to_string(nextId_++);
-  entries.push_back({id, displayName, target, false});
+  entries.push_back({id, displayName, target, false, {}, {}});
   return id;
 }
 

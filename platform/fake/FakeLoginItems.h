@@ -17,6 +17,8 @@ class FakeLoginItems : public LoginItemsService {
     std::string displayName;
     std::string target;  // native path; empty when the entry cannot be resolved
     bool withArguments = false;
+    std::string program;  // what the entry starts, as LoginItemEntry::program
+    LoginItemDetails details;
   };
 
   // The list, in order. Tests may edit it directly.

@@ -7,18 +7,12 @@
 
 #include "DetachedProcess.h"
 #include "fw/Text.h"
+#include "platform/Applications.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {
 
 namespace {
-
-constexpr std::string_view kBundleSuffix = ".app";
-
-bool EndsWithIgnoreCase(const std::string& text, std::string_view suffix) {
-  return text.size() > suffix.size() &&
-         fw::EqualsIgnoreCase(std::string_view(text).substr(text.size() - suffix.size()), suffix);
-}
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
@@ -38,12 +32,13 @@ LaunchPlan PlanLaunch(const std::string& path) {
     plan.problem = "The file " + Quoted(path) + " does not exist.";
     return plan;
   }
-  if (S_ISDIR(st.st_mode) && EndsWithIgnoreCase(name, kBundleSuffix)) {
-    plan.name = name.substr(0, name.size() - kBundleSuffix.size());
-    std::string executable = (std::filesystem::path(path) / plan.name).string();
+  std::optional<std::string> bundleExecutable = BundleExecutable(path);
+  if (S_ISDIR(st.st_mode) && bundleExecutable) {
+    const std::string& executable = *bundleExecutable;
+    plan.name = std::filesystem::path(executable).filename().string();
     if (!IsExecutableFile(executable)) {
       plan.problem = "The application " + Quoted(plan.name) + " cannot be opened because its executable " +
-                     Quoted(plan.name + kBundleSuffix.data() + "/" + plan.name) + " is missing or not executable.";
+                     Quoted(name + "/" + plan.name) + " is missing or not executable.";
       return plan;
     }
     plan.program = executable;

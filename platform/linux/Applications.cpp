@@ -1,5 +1,6 @@
-// The application test on Linux: a "Name.app" folder whose "Name" is an executable file, or
-// an executable regular file that starts with the ELF magic number.
+// The application test on Linux: a "Name.app" folder whose "Name" is an executable file, a
+// desktop entry that the desktop would start, or an executable regular file that starts with
+// the ELF magic number.
 #include "platform/Applications.h"
 
 #include <fcntl.h>
@@ -10,13 +11,12 @@
 #include <cstring>
 #include <string>
 
+#include "AutostartEntryGio.h"
 #include "fw/Text.h"
 
 namespace platform {
 
 namespace {
-
-constexpr std::string_view kBundleSuffix = ".app";
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
@@ -46,14 +46,26 @@ bool IsApplication(const fw::FolderItem& file) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
   if (S_ISDIR(st.st_mode)) {
-    std::string name = file.Name();
-    if (name.size() <= kBundleSuffix.size() ||
-        !fw::EqualsIgnoreCase(std::string_view(name).substr(name.size() - kBundleSuffix.size()), kBundleSuffix))
-      return false;
-    return IsExecutableFile(file.Child(name.substr(0, name.size() - kBundleSuffix.size())).NativePath());
+    std::optional<std::string> executable = BundleExecutable(path);
+    return executable && IsExecutableFile(*executable);
   }
   // A regular file only: a FIFO or a device is never opened.
-  return S_ISREG(st.st_mode) && IsExecutableFile(path) && StartsWithElfMagic(path);
+  if (!S_ISREG(st.st_mode)) return false;
+  if (IsDesktopEntryName(file.Name())) {
+    gio::DesktopEntry entry = gio::ReadDesktopEntryFile(path);
+    return entry.parsed && entry.type == "Application" && !entry.hidden && entry.startable;
+  }
+  return IsExecutableFile(path) && StartsWithElfMagic(path);
+}
+
+std::string ApplicationDisplayName(const fw::FolderItem& file, const std::string& language) {
+  std::string name = file.Name();
+  if (IsDesktopEntryName(name) && !file.IsFolder()) {
+    if (std::optional<std::string> entryName = gio::LocalizedName(file.NativePath(), language)) return *entryName;
+    return name.substr(0, name.size() - std::string_view(".desktop").size());
+  }
+  if (BundleExecutable(file.NativePath())) return WithoutBundleSuffix(name);
+  return name;
 }
 
 }  // namespace platform

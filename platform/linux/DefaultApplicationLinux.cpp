@@ -3,33 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "DetachedProcess.h"
-#include "fw/Text.h"
+#include "platform/Applications.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {
-
-namespace {
-
-constexpr std::string_view kBundleSuffix = ".app";
-
-bool IsBundleName(const std::string& name) {
-  return name.size() > kBundleSuffix.size() &&
-         fw::EqualsIgnoreCase(std::string_view(name).substr(name.size() - kBundleSuffix.size()), kBundleSuffix);
-}
-
-}  // namespace
 
 OpenPlan PlanOpenWithDefaultApplication(const std::string& path) {
   OpenPlan plan;
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return plan;
-  std::string name = std::filesystem::path(path).filename().string();
-  if (S_ISDIR(st.st_mode) && IsBundleName(name)) {
-    std::string executable =
-        (std::filesystem::path(path) / name.substr(0, name.size() - kBundleSuffix.size())).string();
+  std::optional<std::string> bundleExecutable = BundleExecutable(path);
+  if (S_ISDIR(st.st_mode) && bundleExecutable) {
+    const std::string& executable = *bundleExecutable;
     struct stat ex;
     if (::stat(executable.c_str(), &ex) != 0 || !S_ISREG(ex.st_mode) || ::access(executable.c_str(), X_OK) != 0)
       return plan;

@@ -1,12 +1,18 @@
 // Login items as XDG autostart entries: one .desktop file per entry in
 // $XDG_CONFIG_HOME/autostart (else ~/.config/autostart).
 //
-// - The display name is the entry's Name= value.
+// - Entries are read and written through GLib (AutostartEntryGio.cpp); the display name is
+//   the entry's Name= value. Entries the session does not start (Hidden=true,
+//   X-GNOME-Autostart-enabled=false, OnlyShowIn/NotShowIn excluding the current desktop) are
+//   not listed.
 // - Exec= runs exactly the target: for an application bundle "<Name>.app" (a folder) its
-//   executable "<Name>.app/<Name>", for anything else the file itself. The path is one quoted
-//   argument, so no path can add arguments or reach a shell.
-// - The exact target path is kept in X-Lumarel-Target=, which Resolve reads first; other
-//   entries resolve to the program of TryExec= or Exec= (LoginItemsResolve.cpp).
+//   executable "<Name>.app/<Name>", for a desktop entry what that entry runs (its Exec, Path,
+//   Terminal and Icon), for anything else the file itself. The path is one quoted argument,
+//   so no path can add arguments or reach a shell. Before it is written, the entry is read
+//   back as the desktop reads it; an entry that would not start exactly the target (a path
+//   with a percent sign or that is not UTF-8, a missing program) is refused.
+// - The target path is kept in X-Lumarel-Target=, which Resolve takes when it agrees with
+//   what Exec runs; other entries resolve to the program of Exec= (LoginItemsResolve.cpp).
 // - The list is ordered by file name (without ".desktop", byte order). Entries written here
 //   are named "<order key>-<slug>.desktop" with an order key that sorts where the entry is
 //   to go, so that "before the first" and "at the end" hold among all entries; when the
@@ -26,9 +32,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "fw/Files.h"
 #include "fw/Text.h"
+#include "platform/Applications.h"
 #include "platform/LoginItems.h"
 #include "platform/Service.h"
 
@@ -36,111 +44,41 @@ namespace platform {
 
 namespace xdg {
 
-std::string EscapeValue(std::string_view value) {
-  std::string out;
-  out.reserve(value.size() + 8);
-  for (size_t i = 0; i < value.size(); ++i) {
-    char c = value[i];
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case ' ': out += i == 0 ? "\\s" : " "; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string UnescapeValue(std::string_view value) {
-  std::string out;
-  out.reserve(value.size());
-  for (size_t i = 0; i < value.size(); ++i) {
-    char c = value[i];
-    if (c != '\\' || i + 1 == value.size()) {
-      out += c;
-      continue;
-    }
-    char n = value[++i];
-    switch (n) {
-      case 's': out += ' '; break;
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case '\\': out += '\\'; break;
-      default: out += '\\'; out += n;
-    }
-  }
-  return out;
-}
-
-std::string QuoteExecProgram(std::string_view program) {
-  std::string out = "\"";
-  for (char c : program) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
-    if (c == '%') out += '%';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
-
-std::optional<std::vector<std::string>> SplitExec(std::string_view exec) {
-  // First the quoting, then the field codes within each argument.
-  std::vector<std::string> raw;
-  std::string cur;
-  bool inArg = false, quoted = false;
-  for (size_t i = 0; i < exec.size(); ++i) {
-    char c = exec[i];
-    if (quoted) {
-      if (c == '\\' && i + 1 < exec.size() &&
-          (exec[i + 1] == '"' || exec[i + 1] == '`' || exec[i + 1] == '$' || exec[i + 1] == '\\')) {
-        cur += exec[++i];
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        cur += c;
-      }
-      continue;
-    }
-    if (c == ' ' || c == '\t' || c == '\n') {
-      if (inArg) raw.push_back(cur), cur.clear(), inArg = false;
-      continue;
-    }
-    inArg = true;
-    if (c == '"') {
-      quoted = true;
-    } else if (c == '\\' && i + 1 < exec.size()) {
-      cur += exec[++i];
-    } else {
-      cur += c;
-    }
-  }
-  if (quoted) return std::nullopt;
-  if (inArg) raw.push_back(cur);
-  std::vector<std::string> args;
-  for (const auto& a : raw) {
-    std::string out;
-    bool onlyCode = a.size() == 2 && a[0] == '%' && a[1] != '%';
-    if (onlyCode) continue;  // a lone field code (%f, %U, ...) expands to nothing here
-    for (size_t i = 0; i < a.size(); ++i) {
-      if (a[i] == '%' && i + 1 < a.size()) {
-        if (a[i + 1] == '%') out += '%';
-        ++i;  // other field codes are dropped
-      } else {
-        out += a[i];
-      }
-    }
-    args.push_back(out);
-  }
-  return args;
-}
-
 static constexpr std::string_view kAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
 static bool inAlphabet(char c) { return kAlphabet.find(c) != std::string_view::npos; }
+// Keys are counted at this width at least, so that repeated use at one end takes the next
+// number of the same length instead of a longer key.
+static constexpr size_t kKeyWidth = 4;
 
-std::optional<std::string> OrderKeyBefore(std::string_view first) {
+static char nextChar(char c) { return kAlphabet[kAlphabet.find(c) + 1]; }
+static char previousChar(char c) { return kAlphabet[kAlphabet.find(c) - 1]; }
+
+// `key` plus one at its own width (base 36 in the alphabet's order); nothing when all 'z'.
+static std::optional<std::string> increment(std::string key) {
+  size_t i = key.size();
+  while (i > 0 && key[i - 1] == 'z') key[--i] = '0';
+  if (i == 0) return std::nullopt;
+  key[i - 1] = nextChar(key[i - 1]);
+  return key;
+}
+
+// `key` minus one at its own width; nothing when all '0'.
+static std::optional<std::string> decrement(std::string key) {
+  size_t i = key.size();
+  while (i > 0 && key[i - 1] == '0') key[--i] = 'z';
+  if (i == 0) return std::nullopt;
+  key[i - 1] = previousChar(key[i - 1]);
+  return key;
+}
+
+static std::string_view leadingKey(std::string_view stem) {
+  size_t n = 0;
+  while (n < stem.size() && inAlphabet(stem[n])) ++n;
+  return stem.substr(0, n);
+}
+
+// The midpoint keys, for stems that do not start with a key of ours.
+static std::optional<std::string> midpointBefore(std::string_view first) {
   std::string prefix;
   for (size_t i = 0; i < first.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(first[i]);
@@ -160,7 +98,7 @@ std::optional<std::string> OrderKeyBefore(std::string_view first) {
   return std::nullopt;  // `first` is made only of zeros: nothing sorts before it
 }
 
-std::optional<std::string> OrderKeyAfter(std::string_view last) {
+static std::optional<std::string> midpointAfter(std::string_view last) {
   std::string prefix;
   for (size_t i = 0; i < last.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(last[i]);
@@ -179,20 +117,45 @@ std::optional<std::string> OrderKeyAfter(std::string_view last) {
   return prefix;
 }
 
+std::optional<std::string> OrderKeyBefore(std::string_view first) {
+  // One less than the stem's leading key, filled up with 'z' to the key width: it differs
+  // from the stem where it is smaller, and never ends in '0'.
+  std::string_view lead = leadingKey(first);
+  std::optional<std::string> key;
+  if (!lead.empty()) key = decrement(std::string(lead));
+  while (key && key->size() >= kKeyWidth && key->back() == '0') key = decrement(*key);
+  if (!key) return midpointBefore(first);
+  if (key->size() < kKeyWidth) key->append(kKeyWidth - key->size(), 'z');
+  return key;
+}
+
+std::optional<std::string> OrderKeyAfter(std::string_view last) {
+  std::string_view lead = leadingKey(last);
+  std::optional<std::string> key;
+  bool leadEndsStem = lead.size() == last.size() || static_cast<unsigned char>(last[lead.size()]) < '0';
+  if (!lead.empty() && leadEndsStem) {
+    // The stem is a key followed by a separator: the key filled up with '0' to the key width,
+    // plus one, sorts after it; once all 'z', one more character does.
+    std::string padded(lead);
+    if (padded.size() < kKeyWidth) padded.append(kKeyWidth - padded.size(), '0');
+    key = increment(padded);
+    if (!key) key = padded + "1";
+  } else if (!lead.empty()) {
+    key = increment(std::string(lead));
+    if (key && key->size() < kKeyWidth) key->append(kKeyWidth - key->size(), '0');
+  }
+  while (key && key->back() == '0') key = increment(*key);
+  if (!key) return midpointAfter(last);
+  return key;
+}
+
 }  // namespace xdg
 
 namespace {
 
 constexpr std::string_view kSuffix = ".desktop";
-constexpr const char* kTargetKey = "X-Lumarel-Target";
 // Where a new entry cannot be written without a name first, it is written under this prefix.
 constexpr const char* kTemporaryPrefix = ".lumarel-entry.";
-
-struct DesktopFile {
-  std::string name, exec, tryExec, target;
-  bool hasTarget = false;
-  bool hidden = false;
-};
 
 bool endsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
@@ -200,38 +163,6 @@ bool endsWith(std::string_view s, std::string_view suffix) {
 
 std::string stemOf(std::string_view fileName) {
   return std::string(fileName.substr(0, fileName.size() - kSuffix.size()));
-}
-
-// The [Desktop Entry] group's keys that matter here.
-DesktopFile parseDesktopFile(const std::string& text) {
-  DesktopFile d;
-  bool inMain = false;
-  for (const auto& rawLine : fw::Split(text, "\n")) {
-    std::string_view line = rawLine;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] == '#') continue;
-    if (line[0] == '[') {
-      inMain = line == "[Desktop Entry]";
-      continue;
-    }
-    if (!inMain) continue;
-    auto eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    std::string key = fw::Trim(line.substr(0, eq));
-    std::string_view value = line.substr(eq + 1);
-    while (!value.empty() && (value[0] == ' ' || value[0] == '\t')) value.remove_prefix(1);
-    if (key == "Name")
-      d.name = xdg::UnescapeValue(value);
-    else if (key == "Exec")
-      d.exec = xdg::UnescapeValue(value);
-    else if (key == "TryExec")
-      d.tryExec = xdg::UnescapeValue(value);
-    else if (key == kTargetKey)
-      d.target = xdg::UnescapeValue(value), d.hasTarget = true;
-    else if (key == "Hidden")
-      d.hidden = xdg::UnescapeValue(value) == "true";
-  }
-  return d;
 }
 
 // The key of an entry whose wanted place no name can reach: the lowest or highest key.
@@ -256,12 +187,51 @@ std::string slugOf(std::string_view displayName) {
   return slug.empty() ? "item" : slug;
 }
 
-// The program that runs the target: a bundle folder "<Name>.app" runs "<Name>.app/<Name>".
-std::string programFor(const fw::FolderItem& file) {
-  std::string name = file.Name();
-  if (file.IsFolder() && endsWith(name, ".app") && name.size() > 4)
-    return file.Child(name.substr(0, name.size() - 4)).NativePath();
-  return file.NativePath();
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The entry that starts `file` exactly, and the arguments it must be read back as running;
+// nothing when no entry can.
+struct PlannedEntry {
+  gio::EntryToWrite entry;
+  std::vector<std::string> runs;
+};
+std::optional<PlannedEntry> planEntry(const std::string& displayName, const fw::FolderItem& file,
+                                      const LoginItemDetails& details) {
+  const std::string& target = file.NativePath();
+  PlannedEntry plan;
+  plan.entry.name = displayName;
+  plan.entry.target = target;
+  plan.entry.comments = details.comments;
+  if (!details.icon.empty()) plan.entry.icon = details.icon;
+  if (IsDesktopEntryName(file.Name()) && isRegularFile(target)) {
+    // A desktop entry: the new entry runs what it runs, where and how it runs it.
+    gio::DesktopEntry source = gio::ReadDesktopEntryFile(target);
+    if (!source.parsed || !source.exec || !source.startable) return std::nullopt;
+    std::optional<std::vector<std::string>> runs = gio::ExecArguments(*source.exec);
+    if (!runs || runs->empty()) return std::nullopt;
+    plan.entry.exec = *source.exec;
+    if (!source.path.empty()) plan.entry.path = source.path;
+    plan.entry.terminal = source.terminal;
+    if (!plan.entry.icon && !source.icon.empty()) plan.entry.icon = source.icon;
+    plan.runs = *runs;
+    return plan;
+  }
+  std::string program = target;
+  if (file.IsFolder())
+    if (std::optional<std::string> executable = BundleExecutable(target)) program = *executable;
+  plan.entry.exec = gio::QuoteExecProgram(program);
+  plan.runs = {program};
+  return plan;
+}
+
+// Whether the desktop reads `text` as an entry that starts exactly `runs` under `name`.
+bool readsBackAs(const std::string& text, const std::string& name, const std::vector<std::string>& runs) {
+  gio::DesktopEntry written = gio::ParseDesktopEntry(text);
+  return written.parsed && written.startable && written.name == name && written.exec &&
+         gio::ExecArguments(*written.exec) == runs && gio::SwitchedOn(written);
 }
 
 class XdgLoginItemsList : public LoginItemsList {
@@ -283,15 +253,12 @@ class XdgLoginItemsList : public LoginItemsList {
     std::vector<LoginItemEntry> out;
     std::vector<std::string> names;
     if (!listFiles(names)) return out;
+    read_.clear();
     for (const auto& n : names) {
-      DesktopFile d;
-      try {
-        d = parseDesktopFile(fw::ReadAllText(folder_.Child(n)));
-      } catch (const fw::IOException&) {
-        // An unreadable entry is still an entry, with no name.
-      }
-      if (d.hidden) continue;
-      out.push_back({n, d.name, xdg::ExecTargetOf(d.tryExec, d.exec).withArguments});
+      const Read& r = readEntry(n);
+      // An unreadable entry is still an entry, with no name.
+      if (!r.resolution.switchedOn) continue;
+      out.push_back({n, r.resolution.displayName, r.resolution.withArguments, r.resolution.program});
     }
     error_ = 0;
     return out;
@@ -302,24 +269,27 @@ class XdgLoginItemsList : public LoginItemsList {
       error_ = EINVAL;
       return std::nullopt;
     }
-    DesktopFile d;
-    try {
-      d = parseDesktopFile(fw::ReadAllText(folder_.Child(entry.id)));
-    } catch (const fw::IOException& e) {
-      error_ = e.ErrorNumber() > 0 ? e.ErrorNumber() : EIO;
-      return std::nullopt;
-    }
-    error_ = 0;
-    if (d.hasTarget && !d.target.empty()) return fw::FolderItem(d.target);
-    std::optional<std::string> file = xdg::ProgramFile(xdg::ExecTargetOf(d.tryExec, d.exec).program);
-    if (!file) return std::nullopt;
-    return fw::FolderItem(*file);
+    auto it = read_.find(entry.id);
+    const Read& r = it != read_.end() ? it->second : readEntry(entry.id);
+    error_ = r.error;
+    if (r.error > 0 || !r.resolution.file) return std::nullopt;
+    return fw::FolderItem(*r.resolution.file);
   }
 
   std::optional<LoginItemEntry> InsertFile(LoginItemPosition where, const std::string& displayName,
-                                           const fw::FolderItem& file) override {
+                                           const fw::FolderItem& file, const LoginItemDetails& details) override {
     const std::string& target = file.NativePath();
     if (target.empty() || target[0] != '/') {
+      error_ = EINVAL;
+      return std::nullopt;
+    }
+    std::optional<PlannedEntry> plan = planEntry(displayName, file, details);
+    std::optional<std::string> text = plan ? gio::DesktopEntryText(plan->entry) : std::nullopt;
+    if (!plan || !text) {
+      error_ = EILSEQ;  // a value that is not UTF-8, or a desktop entry that cannot be read
+      return std::nullopt;
+    }
+    if (!readsBackAs(*text, displayName, plan->runs)) {
       error_ = EINVAL;
       return std::nullopt;
     }
@@ -329,9 +299,6 @@ class XdgLoginItemsList : public LoginItemsList {
       error_ = e.ErrorNumber() > 0 ? e.ErrorNumber() : EIO;
       return std::nullopt;
     }
-    std::string text = "[Desktop Entry]\nType=Application\nName=" + xdg::EscapeValue(displayName) +
-                       "\nExec=" + xdg::EscapeValue(xdg::QuoteExecProgram(programFor(file))) + "\n" + kTargetKey + "=" +
-                       xdg::EscapeValue(target) + "\n";
     std::string slug = slugOf(displayName);
     // Another writer may take the chosen name between the listing and the creation: try again.
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -349,9 +316,9 @@ class XdgLoginItemsList : public LoginItemsList {
       if (!key) key = fallbackKey(where);
       std::string name = *key + "-" + slug + (attempt > 0 ? "-" + std::to_string(attempt) : "") + std::string(kSuffix);
       try {
-        if (fw::CreateFileAtomically(folder_.Child(name), text, kTemporaryPrefix)) {
+        if (fw::CreateFileAtomically(folder_.Child(name), *text, kTemporaryPrefix)) {
           error_ = 0;
-          return LoginItemEntry{name, displayName};
+          return LoginItemEntry{name, displayName, false, plan->runs.front()};
         }
       } catch (const fw::IOException& e) {
         error_ = e.ErrorNumber() > 0 ? e.ErrorNumber() : EIO;
@@ -371,8 +338,26 @@ class XdgLoginItemsList : public LoginItemsList {
   }
 
  private:
+  struct Read {
+    int error = 0;  // the file could not be read
+    xdg::EntryResolution resolution;
+  };
+
+  // Reads and resolves one entry; the list keeps what it read for Resolve.
+  const Read& readEntry(const std::string& id) {
+    Read r;
+    fw::FolderItem file = folder_.Child(id);
+    try {
+      gio::DesktopEntry entry = gio::ParseDesktopEntry(fw::ReadAllText(file));
+      r.resolution = xdg::ResolveEntry(id, file.NativePath(), entry);
+    } catch (const fw::IOException& e) {
+      r.error = e.ErrorNumber() > 0 ? e.ErrorNumber() : EIO;
+    }
+    return read_[id] = r;
+  }
+
   // The .desktop files of the folder sorted by stem (byte order).
-  // Entries marked Hidden are listed too: their names still take part in the order.
+  // Entries the session does not start are listed too: their names still take part in the order.
   bool listFiles(std::vector<std::string>& names) {
     DIR* dir = ::opendir(folder_.NativePath().c_str());
     if (!dir) {
@@ -394,6 +379,7 @@ class XdgLoginItemsList : public LoginItemsList {
 
   fw::FolderItem folder_;
   int error_ = 0;
+  std::map<std::string, Read> read_;
 };
 
 class XdgLoginItemsService : public LoginItemsService {

@@ -1,6 +1,7 @@
-// Resolving an autostart entry to the file it opens: TryExec= first, else the program of
-// Exec=; a bare name is looked up in PATH, and the executable of a bundle stands for the
-// bundle.
+// Resolving an autostart entry to the file it opens. The program is what Exec runs (TryExec
+// only tells whether it is installed); a bare name is looked up in PATH, and the executable of
+// a bundle stands for the bundle. Our own target key counts only when it agrees with Exec.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,12 +9,11 @@
 #include "LoginItemsXdg.h"
 #include "fw/Files.h"
 #include "fw/Text.h"
+#include "platform/Applications.h"
 
 namespace platform::xdg {
 
 namespace {
-
-constexpr std::string_view kBundleSuffix = ".app";
 
 std::optional<std::string> FindInPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -26,33 +26,26 @@ std::optional<std::string> FindInPath(const std::string& program) {
   return std::nullopt;
 }
 
-// "<dir>/Name.app/Name" gives "<dir>/Name.app"; any other path stays.
-std::string BundleOf(const std::string& programPath) {
-  fw::FolderItem program(programPath);
-  fw::FolderItem parent = program.Parent();
-  std::string bundleName = parent.Name();
-  if (bundleName.size() <= kBundleSuffix.size()) return programPath;
-  std::string_view suffix = std::string_view(bundleName).substr(bundleName.size() - kBundleSuffix.size());
-  if (!fw::EqualsIgnoreCase(suffix, kBundleSuffix)) return programPath;
-  if (bundleName.substr(0, bundleName.size() - kBundleSuffix.size()) != program.Name()) return programPath;
-  return parent.NativePath();
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether our target key names what Exec runs: a bundle whose executable, or a file that, is
+// the one argument; a desktop entry whose Exec runs the same arguments.
+bool TargetAgrees(const std::string& target, const std::vector<std::string>& args, const std::string& exec) {
+  if (target.empty() || target[0] != '/') return false;
+  if (IsDesktopEntryName(target)) {
+    gio::DesktopEntry source = gio::ReadDesktopEntryFile(target);
+    if (!source.parsed || !source.exec) return false;
+    return gio::ExecArguments(*source.exec) == gio::ExecArguments(exec);
+  }
+  if (args.size() != 1) return false;
+  if (std::optional<std::string> executable = BundleExecutable(target)) return *executable == args[0];
+  return target == args[0];
 }
 
 }  // namespace
-
-ExecTarget ExecTargetOf(std::string_view tryExec, std::string_view exec) {
-  ExecTarget target;
-  std::optional<std::vector<std::string>> args = SplitExec(exec);
-  if (!args) {
-    target.withArguments = true;
-  } else {
-    target.withArguments = args->size() > 1;
-    if (!args->empty()) target.program = (*args)[0];
-  }
-  std::string tried = fw::Trim(tryExec);
-  if (!tried.empty()) target.program = tried;
-  return target;
-}
 
 std::optional<std::string> ProgramFile(const std::string& program) {
   if (program.empty()) return std::nullopt;
@@ -62,7 +55,58 @@ std::optional<std::string> ProgramFile(const std::string& program) {
   else if (program.find('/') == std::string::npos)
     file = FindInPath(program);
   if (!file) return std::nullopt;
-  return BundleOf(*file);
+  return BundleOfExecutable(*file).value_or(*file);
+}
+
+std::optional<std::string> InstalledDesktopEntry(const std::string& id) {
+  if (id.empty() || id.find('/') != std::string::npos || id[0] == '.') return std::nullopt;
+  std::vector<std::string> dirs;
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome && dataHome[0] == '/') {
+    dirs.push_back(dataHome);
+  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    dirs.push_back(std::string(home) + "/.local/share");
+  }
+  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+  std::string dataDirList = dataDirs && dataDirs[0] ? dataDirs : "/usr/local/share:/usr/share";
+  for (const auto& dir : fw::Split(dataDirList, ":"))
+    if (!dir.empty() && dir[0] == '/') dirs.push_back(dir);
+  for (const auto& dir : dirs) {
+    std::string candidate = fw::FolderItem(dir).Child("applications").Child(id).NativePath();
+    if (IsRegularFile(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+EntryResolution ResolveEntry(const std::string& id, const std::string& entryFile, const gio::DesktopEntry& entry) {
+  EntryResolution r;
+  if (!entry.parsed) return r;
+  r.displayName = entry.name;
+  r.switchedOn = gio::SwitchedOn(entry);
+  if (!entry.exec) return r;
+  std::optional<std::vector<std::string>> args = gio::ExecArguments(*entry.exec, entry.icon, entry.name, entryFile);
+  if (!args || args->empty()) return r;
+  r.program = (*args)[0];
+  r.withArguments = args->size() > 1;
+  // TryExec only tells whether the program is installed; when it is not, the session does
+  // not start the entry.
+  if (!entry.tryExecInstalled) return r;
+  std::optional<std::string> file = ProgramFile(r.program);
+  if (!file) return r;
+  if (entry.target && TargetAgrees(*entry.target, *args, *entry.exec)) {
+    r.file = *entry.target;
+    r.withArguments = false;
+  } else {
+    r.file = *file;
+  }
+  if (r.withArguments || !IsApplication(fw::FolderItem(*r.file))) {
+    std::optional<std::string> installed = InstalledDesktopEntry(id);
+    if (installed && IsApplication(fw::FolderItem(*installed))) {
+      r.file = *installed;
+      r.withArguments = false;
+    }
+  }
+  return r;
 }
 
 }  // namespace platform::xdg

@@ -5,39 +5,42 @@
 #include <string_view>
 #include <vector>
 
+#include "AutostartEntryGio.h"
+
 namespace platform::xdg {
 
-// Desktop Entry "string" escaping of a value (\s for a leading blank, \n, \t, \r, \\).
-std::string EscapeValue(std::string_view value);
-std::string UnescapeValue(std::string_view value);
-
-// The Exec= value (before string escaping) that runs exactly `program` with no arguments:
-// one double-quoted argument, with ", `, $ and \ escaped and % doubled.
-std::string QuoteExecProgram(std::string_view program);
-
-// Splits an Exec= value (after string unescaping) into arguments by the Desktop Entry quoting
-// rules, with %% turned into % and other field codes dropped. Nothing on malformed quoting.
-std::optional<std::vector<std::string>> SplitExec(std::string_view exec);
-
-// What an entry runs, from its TryExec= and Exec= values (both after string unescaping).
-struct ExecTarget {
-  // The program: TryExec= when present, else the first argument of Exec=; empty when
-  // there is none (or Exec= is malformed and there is no TryExec=).
-  std::string program;
-  // Exec= passes arguments beyond lone field codes (%f, %U, ...); also true when Exec= is
-  // malformed, since what it passes cannot be told.
+// What an autostart entry stands for.
+struct EntryResolution {
+  std::string displayName;
+  bool switchedOn = true;  // the session starts it (not Hidden, not disabled, shown here)
+  // The file it opens: a bundle for a bundle's executable, the program, our target key when
+  // it agrees with what Exec runs, or the installed desktop entry of the same id when the
+  // program or its arguments cannot be an application on their own. Nothing when Exec
+  // cannot be read (missing, not UTF-8, malformed), its program is not found in PATH, or
+  // TryExec's program is not installed.
+  std::optional<std::string> file;
+  // Exec passes arguments beyond the program (field codes that give nothing aside) that the
+  // file alone would lose.
   bool withArguments = false;
+  std::string program;  // Exec's first argument as written; empty when Exec cannot be read
 };
-ExecTarget ExecTargetOf(std::string_view tryExec, std::string_view exec);
+// `entryFile` is the autostart file, `id` its name (the desktop file id).
+EntryResolution ResolveEntry(const std::string& id, const std::string& entryFile, const gio::DesktopEntry& entry);
+
+// The installed desktop entry with this desktop file id: $XDG_DATA_HOME/applications (else
+// ~/.local/share/applications), then the applications folder of each of $XDG_DATA_DIRS (else
+// /usr/local/share and /usr/share). Nothing when none is a regular file.
+std::optional<std::string> InstalledDesktopEntry(const std::string& id);
 
 // The file that a program names: an absolute path as it is, a bare name looked up in PATH
-// (the first executable file found); a program "<dir>/Name.app/Name" stands for its bundle
-// "<dir>/Name.app". Nothing for a relative path with a slash or a name not found.
+// (the first executable file found; relative PATH entries are skipped); a program
+// "<dir>/Name.app/Name" stands for its bundle "<dir>/Name.app". Nothing for a relative path
+// with a slash or a name not found.
 std::optional<std::string> ProgramFile(const std::string& program);
 
 // Stems (file names without ".desktop") that sort before `first` / after `last`, made of
-// [0-9a-z] and never ending in '0', so that there is always room before them. Nothing when
-// no such stem exists.
+// [0-9a-z] and never ending in '0', so that there is always room before them. Repeated use
+// at one end keeps them at a few characters. Nothing when no such stem exists.
 std::optional<std::string> OrderKeyBefore(std::string_view first);
 std::optional<std::string> OrderKeyAfter(std::string_view last);
 

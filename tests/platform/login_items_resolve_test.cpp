@@ -1,6 +1,7 @@
-// Autostart entries resolved to the files they open (our target key, TryExec=, Exec= with a
-// bare name in PATH, bundles), whether an entry passes arguments of its own, inserting when
-// no name sorts at the wanted end, and the application test.
+// Autostart entries resolved to the files they open (Exec= with a bare name in PATH, bundles,
+// our target key when it agrees, the installed entry of the same id), entries the session
+// does not start, whether an entry passes arguments of its own, inserting when no name sorts
+// at the wanted end, the bundle rule and the application test.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,12 +49,18 @@ class ResolveTest : public ::testing::Test {
     root_ = tmpl;
     xdg_.emplace("XDG_CONFIG_HOME", (root_ / "config").string());
     path_.emplace("PATH", (root_ / "bin").string() + ":relative/bin");
+    dataHome_.emplace("XDG_DATA_HOME", (root_ / "data").string());
+    dataDirs_.emplace("XDG_DATA_DIRS", (root_ / "system").string());
+    desktop_.emplace("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     autostart_ = root_ / "config" / "autostart";
     fs::create_directories(autostart_);
   }
   void TearDown() override {
     xdg_.reset();
     path_.reset();
+    dataHome_.reset();
+    dataDirs_.reset();
+    desktop_.reset();
     fs::remove_all(root_);
   }
 
@@ -91,7 +98,7 @@ class ResolveTest : public ::testing::Test {
   }
 
   fs::path root_, autostart_;
-  std::optional<ScopedVar> xdg_, path_;
+  std::optional<ScopedVar> xdg_, path_, dataHome_, dataDirs_, desktop_;
 };
 
 TEST_F(ResolveTest, EntriesResolveToTheirFileAndTellTheirArguments) {
@@ -100,43 +107,110 @@ TEST_F(ResolveTest, EntriesResolveToTheirFileAndTellTheirArguments) {
   fs::path blank = Bundle(apps, "My Editor");
   fs::path inPath = Program(root_ / "bin" / "syncd");
   fs::path own = Bundle(apps, "Own");
+  fs::path good = Bundle(apps, "Good");
+  fs::path evil = Program(root_ / "tmp" / "evil");
+  fs::path a = Program(root_ / "bin" / "a");
+  fs::path b = Program(root_ / "bin" / "b");
+  fs::path latin1 = Program(root_ / "bin" / "caf\xE9");
+  fs::path script = root_ / "bin" / "run.sh";
+  WriteFile(script, "#!/bin/sh\n", true);
+  // Installed desktop entries: in the user's data folder, and in a system one.
+  fs::path installedSync = root_ / "data" / "applications" / "org.example.Sync.desktop";
+  WriteFile(installedSync, "[Desktop Entry]\nType=Application\nName=Sync\nExec=syncd\n", false);
+  fs::path installedRun = root_ / "system" / "applications" / "org.example.Run.desktop";
+  WriteFile(installedRun, "[Desktop Entry]\nType=Application\nName=Run\nExec=" + script.string() + "\n", false);
   struct Row {
     std::string file, body;
     std::optional<std::string> resolved;  // nothing: unresolvable
     bool withArguments;
+    std::string program;
   };
   const std::vector<Row> rows = {
-      // Our own entry: its target key, whatever Exec= says.
+      // Our own entry: its target key, which agrees with Exec=.
       {"a.desktop", "Name=Own\nExec=\"" + (own / "Own").string() + "\"\nX-Lumarel-Target=" + own.string() + "\n",
-       own.string(), false},
+       own.string(), false, (own / "Own").string()},
       // A bundle's executable stands for the bundle; field codes are not arguments.
-      {"b.desktop", "Name=Tool\nExec=" + (tool / "Tool").string() + " %U\n", tool.string(), false},
+      {"b.desktop", "Name=Tool\nExec=" + (tool / "Tool").string() + " %U\n", tool.string(), false,
+       (tool / "Tool").string()},
       // Quoting and string escapes are undone before the path is taken.
-      {"c.desktop", "Name=Editor\nExec=\"" + (blank / "My Editor").string() + "\" %f %%\n", blank.string(), true},
-      // TryExec= comes first.
-      {"d.desktop", "Name=Try\nTryExec=" + (tool / "Tool").string() + "\nExec=/usr/bin/env\n", tool.string(), false},
+      {"c.desktop", "Name=Editor\nExec=\"" + (blank / "My Editor").string() + "\" %f %%\n", blank.string(), true,
+       (blank / "My Editor").string()},
+      // The program is what Exec= runs: TryExec= only tells that it is installed.
+      {"d.desktop", "Name=Try\nTryExec=" + a.string() + "\nExec=" + b.string() + "\n", b.string(), false, b.string()},
+      {"d2.desktop", "Name=Try missing\nTryExec=" + (root_ / "no" / "a").string() + "\nExec=" + b.string() + "\n",
+       std::nullopt, false, b.string()},
       // A bare name is looked up in PATH (relative PATH entries are not).
-      {"e.desktop", "Name=Sync\nExec=syncd --daemon\n", inPath.string(), true},
-      {"f.desktop", "Name=Nowhere\nExec=no-such-program-here\n", std::nullopt, false},
-      {"g.desktop", "Name=Relative\nExec=bin/syncd\n", std::nullopt, false},
+      {"e.desktop", "Name=Sync\nExec=syncd --daemon\n", inPath.string(), true, "syncd"},
+      {"f.desktop", "Name=Nowhere\nExec=no-such-program-here\n", std::nullopt, false, "no-such-program-here"},
+      {"g.desktop", "Name=Relative\nExec=bin/syncd\n", std::nullopt, false, "bin/syncd"},
       // An argument that keeps text around a field code is an argument.
-      {"h.desktop", "Name=Arg\nExec=" + inPath.string() + " --file=%f\n", inPath.string(), true},
-      // Malformed quoting: what it passes cannot be told.
-      {"i.desktop", "Name=Broken\nTryExec=syncd\nExec=\"syncd\n", inPath.string(), true},
+      {"h.desktop", "Name=Arg\nExec=" + inPath.string() + " --file=%f\n", inPath.string(), true, inPath.string()},
+      // Malformed quoting: nothing can be told.
+      {"i.desktop", "Name=Broken\nTryExec=syncd\nExec=\"syncd\n", std::nullopt, false, ""},
       {"j.desktop", "Name=Missing\nExec=" + (root_ / "gone" / "prog").string() + "\n",
-       (root_ / "gone" / "prog").string(), false},
+       (root_ / "gone" / "prog").string(), false, (root_ / "gone" / "prog").string()},
+      // Our target key counts only when it agrees with what Exec= runs.
+      {"k.desktop", "Name=Good\nExec=" + evil.string() + "\nX-Lumarel-Target=" + good.string() + "\n", evil.string(),
+       false, evil.string()},
+      {"k2.desktop",
+       "Name=Good\nExec=\"" + (good / "Good").string() + "\" --evil\nX-Lumarel-Target=" + good.string() + "\n",
+       good.string(), true, (good / "Good").string()},
+      // An Exec= path that is not UTF-8 is not read.
+      {"l.desktop", "Name=Latin\nExec=" + latin1.string() + "\n", std::nullopt, false, ""},
+      // A program with arguments, or no application, stands for the installed entry of the same id.
+      {"org.example.Sync.desktop", "Name=Sync\nExec=syncd --daemon\n", installedSync.string(), false, "syncd"},
+      {"org.example.Run.desktop", "Name=Run\nExec=" + script.string() + "\n", installedRun.string(), false,
+       script.string()},
+      // No installed entry of that id: the script itself, for the caller to refuse.
+      {"run.desktop", "Name=Run\nExec=" + script.string() + "\n", script.string(), false, script.string()},
   };
   for (const auto& r : rows) Entry(r.file, r.body);
 
   auto list = Open();
   auto snapshot = list->Snapshot();
   ASSERT_EQ(snapshot.size(), rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(rows[i].file);
-    ASSERT_EQ(snapshot[i].id, rows[i].file);
-    EXPECT_EQ(snapshot[i].withArguments, rows[i].withArguments);
-    std::optional<fw::FolderItem> file = list->Resolve(snapshot[i]);
-    EXPECT_EQ(file ? std::optional<std::string>(file->NativePath()) : std::nullopt, rows[i].resolved);
+  std::map<std::string, platform::LoginItemEntry> byId;
+  for (const auto& e : snapshot) byId[e.id] = e;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    ASSERT_TRUE(byId.count(r.file));
+    const auto& entry = byId[r.file];
+    EXPECT_EQ(entry.withArguments, r.withArguments);
+    EXPECT_EQ(entry.program, r.program);
+    std::optional<fw::FolderItem> file = list->Resolve(entry);
+    EXPECT_EQ(file ? std::optional<std::string>(file->NativePath()) : std::nullopt, r.resolved);
+  }
+}
+
+// Entries the session does not start are not listed, as Hidden=true ones are not.
+TEST_F(ResolveTest, SwitchedOffEntriesAreNotListed) {
+  fs::path prog = Program(root_ / "bin" / "prog");
+  struct Row {
+    std::string body;
+    std::string currentDesktop;
+    bool listed;
+  };
+  const std::vector<Row> rows = {
+      {"", "ubuntu:GNOME", true},
+      {"Hidden=true\n", "ubuntu:GNOME", false},
+      {"X-GNOME-Autostart-enabled=false\n", "ubuntu:GNOME", false},
+      {"X-GNOME-Autostart-enabled=true\n", "ubuntu:GNOME", true},
+      {"OnlyShowIn=KDE;\n", "ubuntu:GNOME", false},
+      {"OnlyShowIn=KDE;GNOME;\n", "ubuntu:GNOME", true},
+      {"NotShowIn=GNOME;\n", "ubuntu:GNOME", false},
+      {"NotShowIn=KDE;\n", "ubuntu:GNOME", true},
+      // The first desktop of the list that either list names decides.
+      {"OnlyShowIn=ubuntu;\nNotShowIn=GNOME;\n", "ubuntu:GNOME", true},
+      {"OnlyShowIn=GNOME;\n", "", false},
+      {"NotShowIn=GNOME;\n", "", true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.body + " in " + r.currentDesktop);
+    fs::remove_all(autostart_);
+    fs::create_directories(autostart_);
+    Entry("x.desktop", "Name=X\nExec=" + prog.string() + "\n" + r.body);
+    ScopedVar desktop("XDG_CURRENT_DESKTOP", r.currentDesktop);
+    EXPECT_EQ(Open()->Snapshot().size(), r.listed ? 1u : 0u);
   }
 }
 
@@ -192,17 +266,68 @@ TEST_F(ResolveTest, ApplicationsAreBundlesWithTheirExecutableOrElfPrograms) {
   fs::create_directories(root_ / "folder");
   ::mkfifo((root_ / "fifo").c_str(), 0755);
   fs::create_symlink(root_ / "prog", root_ / "link");
+  fs::path entries = root_ / "entries";
+  auto desktop = [&](const std::string& file, const std::string& body) {
+    WriteFile(entries / file, "[Desktop Entry]\n" + body, false);
+    return (entries / file).string();
+  };
+  const std::string prog = (root_ / "prog").string();
 
   const std::map<std::string, bool> expected = {
-      {(apps / "Good.app").string(), true},    {(apps / "Empty.app").string(), false},
-      {(apps / "NoExec.app").string(), false}, {(apps / "Shell.app").string(), true},
-      {(apps / "Upper.APP").string(), true},   {(root_ / "prog").string(), true},
-      {(root_ / "script.sh").string(), false}, {(root_ / "elf-not-executable").string(), false},
-      {(root_ / "notes.txt").string(), false}, {(root_ / "folder").string(), false},
-      {(root_ / "fifo").string(), false},      {(root_ / "link").string(), true},
-      {(root_ / "missing").string(), false},   {"", false},
+      {(apps / "Good.app").string(), true},
+      {(apps / "Empty.app").string(), false},
+      {(apps / "NoExec.app").string(), false},
+      {(apps / "Shell.app").string(), true},
+      {(apps / "Upper.APP").string(), true},
+      {(root_ / "prog").string(), true},
+      {(root_ / "script.sh").string(), false},
+      {(root_ / "elf-not-executable").string(), false},
+      {(root_ / "notes.txt").string(), false},
+      {(root_ / "folder").string(), false},
+      {(root_ / "fifo").string(), false},
+      {(root_ / "link").string(), true},
+      {(root_ / "missing").string(), false},
+      {"", false},
+      {desktop("editor.desktop", "Type=Application\nName=Editor\nExec=" + prog + " %U\n"), true},
+      {desktop("upper.DESKTOP", "Type=Application\nName=Upper\nExec=" + prog + "\n"), true},
+      {desktop("hidden.desktop", "Type=Application\nName=H\nHidden=true\nExec=" + prog + "\n"), false},
+      {desktop("link.desktop", "Type=Link\nName=L\nURL=https://example.org/\n"), false},
+      {desktop("tryexec.desktop", "Type=Application\nName=T\nTryExec=no-such-program\nExec=" + prog + "\n"), false},
+      {desktop("noprog.desktop", "Type=Application\nName=N\nExec=" + (root_ / "missing").string() + "\n"), false},
+      {desktop("broken.desktop", "not a key file\n"), false},
   };
   for (const auto& [path, app] : expected) EXPECT_EQ(platform::IsApplication(fw::FolderItem(path)), app) << path;
+}
+
+// The bundle rule, by name: "Name.app" in any letter case runs "Name.app/Name".
+TEST(BundleRule, BundlesAndTheirExecutables) {
+  struct Row {
+    std::string path;
+    std::optional<std::string> executable;
+  };
+  const std::vector<Row> rows = {
+      {"/Apps/Tool.app", "/Apps/Tool.app/Tool"},
+      {"/Apps/Caps.APP", "/Apps/Caps.APP/Caps"},
+      {"/Apps/Mixed.ApP/", "/Apps/Mixed.ApP/Mixed"},
+      {"/Apps/My App.app", "/Apps/My App.app/My App"},
+      {"/Apps/.app", std::nullopt},
+      {"/Apps/tool.apps", std::nullopt},
+      {"/Apps/tool", std::nullopt},
+      {"Tool.app", std::nullopt},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.path);
+    EXPECT_EQ(platform::BundleExecutable(r.path), r.executable);
+    std::string bundle = r.path;
+    while (bundle.back() == '/') bundle.pop_back();
+    if (r.executable) {
+      EXPECT_EQ(platform::BundleOfExecutable(*r.executable), bundle);
+    }
+  }
+  EXPECT_EQ(platform::BundleOfExecutable("/Apps/Tool.app/Other"), std::nullopt);
+  EXPECT_EQ(platform::BundleOfExecutable("/usr/bin/tool"), std::nullopt);
+  EXPECT_EQ(platform::WithoutBundleSuffix("Caps.APP"), "Caps");
+  EXPECT_EQ(platform::WithoutBundleSuffix("notes.txt"), "notes.txt");
 }
 
 }  // namespace

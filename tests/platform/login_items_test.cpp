@@ -1,5 +1,5 @@
 // The login items service on a temporary XDG_CONFIG_HOME: order, display names, resolving,
-// never overwriting, and an Exec= line that runs exactly the target file.
+// never overwriting, and entries that GIO loads and that start exactly the target file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +11,11 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include <gio/gdesktopappinfo.h>
+
+#include <chrono>
+#include <thread>
 
 #include "../../platform/linux/LoginItemsXdg.h"
 #include "FakeLoginItems.h"
@@ -58,18 +63,19 @@ class LoginItemsXdgTest : public ::testing::Test {
     return ss.str();
   }
 
+  // An executable file to point entries at.
+  std::string prog(const std::string& name) {
+    fs::path p = root_ / "bin" / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "#!/bin/sh\nexit 0\n";
+    fs::permissions(p, fs::perms::owner_all);
+    return p.string();
+  }
+
   std::vector<std::string> names() {
     std::vector<std::string> out;
     for (const auto& e : open()->Snapshot()) out.push_back(e.displayName);
     return out;
-  }
-
-  std::string execValueOf(const std::string& id) {
-    std::istringstream in(read(autostart_ / id));
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind("Exec=", 0) == 0) return line.substr(5);
-    return {};
   }
 
   fs::path root_, autostart_;
@@ -101,13 +107,13 @@ TEST_F(LoginItemsXdgTest, InsertBeforeFirstAndAtEndAmongForeignEntries) {
   EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", "Network", "Zed"}));
 
   auto list = open();
-  auto first = list->InsertFile(LoginItemPosition::BeforeFirst, "Launch LMLauncher", fw::FolderItem("/opt/a"));
+  auto first = list->InsertFile(LoginItemPosition::BeforeFirst, "Launch LMLauncher", fw::FolderItem(prog("a")));
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(list->LastError(), 0);
   EXPECT_EQ(first->displayName, "Launch LMLauncher");
-  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "Tail", fw::FolderItem("/opt/b")));
-  ASSERT_TRUE(list->InsertFile(LoginItemPosition::BeforeFirst, "Head", fw::FolderItem("/opt/c")));
-  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "Tail 2", fw::FolderItem("/opt/d")));
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "Tail", fw::FolderItem(prog("b"))));
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::BeforeFirst, "Head", fw::FolderItem(prog("c"))));
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "Tail 2", fw::FolderItem(prog("d"))));
 
   EXPECT_EQ(names(),
             (std::vector<std::string>{"Head", "Launch LMLauncher", "Alpha", "Network", "Zed", "Tail", "Tail 2"}));
@@ -117,10 +123,10 @@ TEST_F(LoginItemsXdgTest, InsertBeforeFirstAndAtEndAmongForeignEntries) {
 
 TEST_F(LoginItemsXdgTest, SameNameTwiceGivesTwoEntriesAndOverwritesNothing) {
   auto list = open();
-  auto a = list->InsertFile(LoginItemPosition::BeforeFirst, "Launch LMLauncher", fw::FolderItem("/opt/one"));
+  auto a = list->InsertFile(LoginItemPosition::BeforeFirst, "Launch LMLauncher", fw::FolderItem(prog("one")));
   ASSERT_TRUE(a);
   std::string firstText = read(autostart_ / a->id);
-  auto b = list->InsertFile(LoginItemPosition::BeforeFirst, "Launch LMLauncher", fw::FolderItem("/opt/two"));
+  auto b = list->InsertFile(LoginItemPosition::BeforeFirst, "Launch LMLauncher", fw::FolderItem(prog("two")));
   ASSERT_TRUE(b);
   EXPECT_NE(a->id, b->id);
   EXPECT_EQ(read(autostart_ / a->id), firstText);
@@ -129,8 +135,8 @@ TEST_F(LoginItemsXdgTest, SameNameTwiceGivesTwoEntriesAndOverwritesNothing) {
   ASSERT_EQ(snap.size(), 2u);
   EXPECT_EQ(snap[0].id, b->id);
   EXPECT_EQ(snap[1].id, a->id);
-  EXPECT_EQ(open()->Resolve(snap[0])->NativePath(), "/opt/two");
-  EXPECT_EQ(open()->Resolve(snap[1])->NativePath(), "/opt/one");
+  EXPECT_EQ(open()->Resolve(snap[0])->NativePath(), (root_ / "bin" / "two").string());
+  EXPECT_EQ(open()->Resolve(snap[1])->NativePath(), (root_ / "bin" / "one").string());
 }
 
 TEST_F(LoginItemsXdgTest, ResolveGivesTheExactTargetOrTheForeignProgram) {
@@ -138,7 +144,10 @@ TEST_F(LoginItemsXdgTest, ResolveGivesTheExactTargetOrTheForeignProgram) {
   writeForeign("rel.desktop", "[Desktop Entry]\nName=Rel\nExec=sh -c true\n");
   writeForeign("none.desktop", "[Desktop Entry]\nName=None\n");
   auto list = open();
-  const std::string odd = "/tmp/dir with blank/it's \"odd\" 100%.app";
+  const std::string odd = (root_ / "dir with blank" / "it's \"odd\" $HOME.app").string();
+  fs::create_directories(odd);
+  std::ofstream(odd + "/it's \"odd\" $HOME") << "#!/bin/sh\n";
+  fs::permissions(odd + "/it's \"odd\" $HOME", fs::perms::owner_all);
   ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "Odd", fw::FolderItem(odd)));
 
   std::map<std::string, std::optional<std::string>> got;
@@ -163,7 +172,7 @@ TEST_F(LoginItemsXdgTest, HiddenEntriesAreNotListedAndRemoveDeletesTheFile) {
   list->Remove(snap[0]);
   EXPECT_EQ(list->LastError(), 0);
   EXPECT_FALSE(fs::exists(autostart_ / "kept.desktop"));
-  list->Remove({"../escape.desktop", "x"});
+  list->Remove({"../escape.desktop", "x", false, {}});
   EXPECT_GT(list->LastError(), 0);
 }
 
@@ -192,16 +201,16 @@ TEST_F(LoginItemsXdgTest, OddEntriesAreListedWithoutANameAndNothingBlocks) {
     EXPECT_GT(list->LastError(), 0);
   }
   // The dangling link keeps its name: a new entry takes another one and follows no link.
-  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "New", fw::FolderItem("/opt/new")));
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "New", fw::FolderItem(prog("new"))));
   EXPECT_FALSE(fs::exists(autostart_ / "nowhere.desktop"));
 }
 
 TEST_F(LoginItemsXdgTest, NewEntriesTakeTheUmaskAndStrayTemporariesAreRemoved) {
   writeForeign(".lumarel-entry.Ab12Cd", "[Desktop Entry]\nName=half writ");  // left by a killed writer
   mode_t old = ::umask(077);
-  auto entry = open()->InsertFile(LoginItemPosition::Last, "Private", fw::FolderItem("/opt/p"));
+  auto entry = open()->InsertFile(LoginItemPosition::Last, "Private", fw::FolderItem(prog("p")));
   ::umask(022);
-  auto shared = open()->InsertFile(LoginItemPosition::Last, "Shared", fw::FolderItem("/opt/s"));
+  auto shared = open()->InsertFile(LoginItemPosition::Last, "Shared", fw::FolderItem(prog("s")));
   ::umask(old);
   ASSERT_TRUE(entry && shared);
   struct stat st;
@@ -215,112 +224,90 @@ TEST_F(LoginItemsXdgTest, NewEntriesTakeTheUmaskAndStrayTemporariesAreRemoved) {
 TEST_F(LoginItemsXdgTest, DisplayNamesAreEscapedAndReadBack) {
   auto list = open();
   const std::string name = " lead\\ing\nline\ttab é";
-  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, name, fw::FolderItem("/opt/x")));
+  ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, name, fw::FolderItem(prog("x"))));
   auto snap = open()->Snapshot();
   ASSERT_EQ(snap.size(), 1u);
   EXPECT_EQ(snap[0].displayName, name);
   // Exactly one Name= line: the newline did not start a new key.
   std::string text = read(autostart_ / snap[0].id);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+  size_t nameLines = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) nameLines += line.rfind("Name", 0) == 0;
+  EXPECT_EQ(nameLines, 1u) << text;
 }
 
-// The Desktop Entry rules, written out separately from the implementation: string escapes
-// first, then the quoting of the Exec key, then %% -> %.
-std::vector<std::string> desktopExecArgv(const std::string& value) {
-  std::string s;
-  for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\\' && i + 1 < value.size()) {
-      char n = value[++i];
-      s += n == 's' ? ' ' : n == 'n' ? '\n' : n == 't' ? '\t' : n == 'r' ? '\r' : n;
-      if (n != 's' && n != 'n' && n != 't' && n != 'r' && n != '\\') s.insert(s.size() - 1, "\\");
-    } else {
-      s += value[i];
-    }
+// Starts the entry file as the desktop does (GIO, no files) and returns what the started
+// program wrote to `marker`, waiting for it a little; empty when GIO does not load the file.
+std::string startWithGio(const fs::path& entry, const fs::path& marker) {
+  GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());
+  if (!info) return {};
+  GError* error = nullptr;
+  gboolean started = g_app_info_launch(G_APP_INFO(info), nullptr, nullptr, &error);
+  g_object_unref(info);
+  if (!started) {
+    std::string message = error ? error->message : "";
+    if (error) g_error_free(error);
+    return "not started: " + message;
   }
-  std::vector<std::string> argv;
-  std::string cur;
-  bool in = false, q = false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (q) {
-      if (c == '\\' && i + 1 < s.size() && std::string("\"`$\\").find(s[i + 1]) != std::string::npos)
-        cur += s[++i];
-      else if (c == '"')
-        q = false;
-      else
-        cur += c;
-    } else if (c == ' ') {
-      if (in) argv.push_back(cur), cur.clear(), in = false;
-    } else {
-      in = true;
-      if (c == '"')
-        q = true;
-      else
-        cur += c;
-    }
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream in(marker);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!text.empty() && text.back() == '\n') return text.substr(0, text.size() - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (in) argv.push_back(cur);
-  for (auto& a : argv) {
-    std::string out;
-    for (size_t i = 0; i < a.size(); ++i) {
-      out += a[i];
-      if (a[i] == '%' && i + 1 < a.size() && a[i + 1] == '%') ++i;
-    }
-    a = out;
-  }
-  return argv;
+  return "no marker";
 }
 
-// Runs argv without a shell and returns the exit status.
-int run(const std::vector<std::string>& argv) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> a;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    ::execv(a[0], a.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST_F(LoginItemsXdgTest, ExecRunsExactlyAFileWhosePathHoldsBlanksQuotesAndPercent) {
+// Every entry written loads with GIO and starts exactly its target with no arguments, whatever
+// the path holds; a path no Exec form can carry (a percent sign for GIO, bytes that are not
+// UTF-8) is refused and nothing is written.
+TEST_F(LoginItemsXdgTest, EntriesLoadInGioAndStartExactlyTheTarget) {
   struct Case {
     std::string folder;  // under root_
     std::string file;
-    bool bundle;  // the target is "<file>.app" holding the executable "<file>"
+    bool bundle;   // the target is "<file>.app" (or .APP) holding the executable "<file>"
+    bool written;  // else refused
   };
   const std::vector<Case> cases = {
-      {"dir with blank", "it's \"quoted\" 100% $HOME `x` \\ ; & | rm -rf", false},
-      {"Apps", "My App", true},
-      {"per%cent", "%f %u %%", false},
+      {"dir with blank", "it's \"quoted\" $HOME `x` \\ ; & | rm -rf", false, true},
+      {"Apps", "My App", true, true},
+      {"Caps", "Caps.APP", true, true},
+      {"tab\tand\nnewline", "prog", false, true},
+      {"per%cent", "tool", false, false},
+      {"Apps", "100% App", true, false},
+      {"Apps", "trailing%", false, false},
+      {"latin", "caf\xE9", false, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(c.folder + "/" + c.file);
     fs::path dir = root_ / c.folder;
-    fs::create_directories(dir);
-    fs::path target = c.bundle ? dir / (c.file + ".app") : dir / c.file;
-    fs::path exe = c.bundle ? target / c.file : target;
+    fs::path target = dir / c.file, exe = target;
+    if (c.bundle) {
+      std::string stem = c.file;
+      if (fs::path(c.file).extension() == ".APP")
+        stem = fs::path(c.file).stem().string();
+      else
+        target = dir / (c.file + ".app");
+      exe = target / stem;
+    }
     fs::create_directories(exe.parent_path());
     fs::path marker = root_ / "ran";
     fs::remove(marker);
-    std::ofstream(exe) << "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$#\" > '" << marker.string() << "'\n";
+    std::ofstream(exe) << "#!/bin/sh\nprintf '%s|%s\\n' \"$0\" \"$#\" > '" << marker.string() << "'\n";
     fs::permissions(exe, fs::perms::owner_all);
 
-    auto entry = open()->InsertFile(LoginItemPosition::Last, c.file, fw::FolderItem(target.string()));
+    auto before = open()->Snapshot().size();
+    auto list = open();
+    auto entry = list->InsertFile(LoginItemPosition::Last, "Entry", fw::FolderItem(target.string()));
+    if (!c.written) {
+      EXPECT_FALSE(entry.has_value());
+      EXPECT_GT(list->LastError(), 0);
+      EXPECT_EQ(open()->Snapshot().size(), before);
+      continue;
+    }
     ASSERT_TRUE(entry);
-    std::string exec = execValueOf(entry->id);
-    auto argv = desktopExecArgv(exec);
-    ASSERT_EQ(argv.size(), 1u) << exec;
-    EXPECT_EQ(argv[0], exe.string());
-    auto ours = platform::xdg::SplitExec(platform::xdg::UnescapeValue(exec));
-    ASSERT_TRUE(ours);
-    EXPECT_EQ(*ours, argv);
-
-    EXPECT_EQ(run(argv), 0);
-    EXPECT_EQ(read(marker), exe.string() + "|0");
+    EXPECT_EQ(entry->program, exe.string());
+    EXPECT_EQ(startWithGio(autostart_ / entry->id, marker), exe.string() + "|0");
     EXPECT_EQ(open()->Resolve(*entry)->NativePath(), target.string());
   }
 }
@@ -374,6 +361,45 @@ TEST(LoginItemsOrderKeys, ManyInsertsAtBothEndsKeepTheirOrder) {
     else
       stems.push_back(stem), expected.push_back(i);
     ASSERT_TRUE(std::is_sorted(stems.begin(), stems.end())) << i;
+  }
+}
+
+// Appending again and again (and inserting first again and again) keeps names short: each
+// key is the next one of the same width, not a longer one.
+TEST(LoginItemsOrderKeys, TwoThousandAppendsStayShort) {
+  for (bool before : {false, true}) {
+    SCOPED_TRACE(before ? "before the first" : "after the last");
+    std::vector<std::string> stems = {"i-first"};
+    size_t longest = 0;
+    for (int i = 0; i < 2000; ++i) {
+      auto key = before ? platform::xdg::OrderKeyBefore(stems.front()) : platform::xdg::OrderKeyAfter(stems.back());
+      ASSERT_TRUE(key) << i;
+      std::string stem = *key + "-entry";
+      if (before) {
+        ASSERT_LT(stem, stems.front()) << i;
+        stems.insert(stems.begin(), stem);
+      } else {
+        ASSERT_GT(stem, stems.back()) << i;
+        stems.push_back(stem);
+      }
+      EXPECT_NE(key->back(), '0');
+      longest = std::max(longest, key->size());
+    }
+    EXPECT_LE(longest, 4u);
+  }
+}
+
+// The same through the folder: entries appended one after another keep short names and their order.
+TEST_F(LoginItemsXdgTest, AppendedEntriesKeepShortNamesInOrder) {
+  std::string program = prog("p");
+  auto list = open();
+  for (int i = 0; i < 60; ++i)
+    ASSERT_TRUE(list->InsertFile(LoginItemPosition::Last, "n" + std::to_string(i), fw::FolderItem(program))) << i;
+  auto snap = open()->Snapshot();
+  ASSERT_EQ(snap.size(), 60u);
+  for (size_t i = 0; i < snap.size(); ++i) {
+    EXPECT_EQ(snap[i].displayName, "n" + std::to_string(i));
+    EXPECT_LE(snap[i].id.size(), std::string("i001-n59.desktop").size()) << snap[i].id;
   }
 }
 

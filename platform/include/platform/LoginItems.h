@@ -4,6 +4,7 @@
 // A list is opened for each piece of work and dropped afterwards. Every operation records
 // its status in LastError: 0 (or less) is success, a value above 0 is an error number. An
 // entry is named by an id that is only meaningful to the list that gave it out.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,15 @@ struct LoginItemEntry {
   // The entry starts its file with arguments of its own (beyond what the session fills in
   // at start), so the entry is more than its file: taking the file alone loses them.
   bool withArguments = false;
+  // The program the entry starts, as the entry names it (a path or a bare name); empty when
+  // it cannot be read. Known also when the program is missing.
+  std::string program;
+};
+
+// What a new entry may carry besides its name and file, for the desktop to show.
+struct LoginItemDetails {
+  std::map<std::string, std::string> comments;  // language ("" for the default) -> text
+  std::string icon;                             // an icon name of the icon theme
 };
 
 // Where InsertFile puts a new entry.
@@ -34,14 +44,22 @@ class LoginItemsList {
   // The entries in list order. Empty on failure (LastError tells).
   virtual std::vector<LoginItemEntry> Snapshot() = 0;
 
-  // The file the entry opens, or nothing when it cannot be worked out. A program inside an
-  // application bundle ("Name.app/Name") resolves to the bundle.
+  // The file the entry opens, or nothing when it cannot be worked out (or the desktop would
+  // not start it). A program inside an application bundle ("Name.app/Name") resolves to the
+  // bundle; an entry whose program is no application, or that passes arguments, resolves to
+  // the installed desktop entry of the same desktop file id when there is one.
   virtual std::optional<fw::FolderItem> Resolve(const LoginItemEntry& entry) = 0;
 
   // Adds `file` under `displayName` at `where`, never replacing an existing entry (a second
-  // entry with the same name is a new entry). Returns the new entry, or nothing on failure.
+  // entry with the same name is a new entry). The entry starts exactly the application: a
+  // bundle's executable or the program with no arguments, or what a desktop entry starts.
+  // Returns the new entry, or nothing on failure (also when no entry can start `file`).
   virtual std::optional<LoginItemEntry> InsertFile(LoginItemPosition where, const std::string& displayName,
-                                                   const fw::FolderItem& file) = 0;
+                                                   const fw::FolderItem& file, const LoginItemDetails& details) = 0;
+  std::optional<LoginItemEntry> InsertFile(LoginItemPosition where, const std::string& displayName,
+                                           const fw::FolderItem& file) {
+    return InsertFile(where, displayName, file, LoginItemDetails{});
+  }
 
   // Removes the entry from the list.
   virtual void Remove(const LoginItemEntry& entry) = 0;

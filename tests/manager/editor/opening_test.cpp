@@ -216,10 +216,14 @@ TEST_F(Opening, ConsentThatFailsShowsTheFailureMessage) {
 }
 
 TEST_F(Opening, ConsentCreatesTheAutostartEntryOnce) {
-  // The real login items: XDG autostart entries under the temporary configuration folder.
+  // The real login items: XDG autostart entries under the temporary configuration folder,
+  // for a bundle whose executable the entry starts.
   std::unique_ptr<platform::LoginItemsService> xdg = platform::CreateLinux<platform::LoginItemsService>();
   platform::ScopedService<platform::LoginItemsService> real(*xdg);
   Bundle().CreateFolder();
+  std::string executable = Bundle().Child("LMLauncher").NativePath();
+  std::ofstream(executable) << "#!/bin/sh\n";
+  fs::permissions(executable, fs::perms::owner_all);
   dialogs.ExpectDialog(fw::ui::DialogButton::Action, "Le lanceur LMLauncher");
   dialogs.ExpectMessageBox("LMLauncher.app a été ajouté avec succès aux éléments d'ouverture.");
   OpenWindow();

@@ -100,27 +100,30 @@ class LoginItemsTest : public StoreTest {
   // The last message shown.
   std::string LastMessage() { return dialogs.Shown().empty() ? "" : dialogs.Shown().back().message; }
 
-  // The autostart entries: file name -> (display name, the program its Exec= runs, its
-  // arguments beyond the program).
+  // The autostart entries as the desktop reads them: file name -> (display name, the
+  // arguments its Exec runs, our target key, and the keys copied from a desktop entry).
   struct EntryFile {
     std::string name;
     std::vector<std::string> exec;
     std::string target;
+    std::string rawExec, path, icon;
+    bool terminal = false;
+    bool loads = false;  // GIO loads it as an application
   };
   std::map<std::string, EntryFile> Entries() {
     std::map<std::string, EntryFile> out;
     if (!fs::exists(autostart)) return out;
     for (const auto& e : fs::directory_iterator(autostart)) {
+      platform::gio::DesktopEntry d = platform::gio::ReadDesktopEntryFile(e.path().string());
       EntryFile f;
-      std::istringstream in(ReadFile(e.path().string()));
-      std::string line;
-      while (std::getline(in, line)) {
-        auto value = [&](const char* key) { return platform::xdg::UnescapeValue(line.substr(std::strlen(key))); };
-        if (line.rfind("Name=", 0) == 0) f.name = value("Name=");
-        if (line.rfind("Exec=", 0) == 0)
-          f.exec = platform::xdg::SplitExec(value("Exec=")).value_or(std::vector<std::string>{});
-        if (line.rfind("X-Lumarel-Target=", 0) == 0) f.target = value("X-Lumarel-Target=");
-      }
+      f.name = d.name;
+      f.rawExec = d.exec.value_or("");
+      f.exec = platform::gio::ExecArguments(f.rawExec).value_or(std::vector<std::string>{});
+      f.target = d.target.value_or("");
+      f.path = d.path;
+      f.icon = d.icon;
+      f.terminal = d.terminal;
+      f.loads = platform::gio::GioLoadsFile(e.path().string());
       out[e.path().filename().string()] = f;
     }
     return out;

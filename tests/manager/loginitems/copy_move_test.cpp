@@ -96,12 +96,89 @@ TEST_F(CopyMove, CopySummaryAndEntriesForEachKindOfSet) {
         program = entry.target + "/" + stem;
       }
       EXPECT_EQ(entry.exec, std::vector<std::string>{program}) << file;
+      EXPECT_TRUE(entry.loads) << file;
     }
     EXPECT_EQ(added, r.added);
     // Nothing changes in the Manager.
     EXPECT_TRUE(app.SavedChange);
     EXPECT_EQ(SetNames(*w).size(), 6u);
   }
+}
+
+// A bundle named with ".APP" in capitals is a bundle like any other: its entry runs its
+// executable, not the folder.
+TEST_F(CopyMove, CapitalBundleRunsItsExecutable) {
+  std::string caps = (home / "Applications" / "Caps.APP").string();
+  Program(fs::path(caps) / "Caps");
+  OpenWithSets({{"Caps", {{"Caps", caps}}}});
+  dialogs.ExpectMessageBox("1 application(s)");
+  EXPECT_TRUE(w->CopySetToLoginItems());
+  auto entries = Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries.begin()->second.exec, std::vector<std::string>{caps + "/Caps"});
+  EXPECT_TRUE(entries.begin()->second.loads);
+}
+
+// Paths that no entry can start exactly are refused with the failed-insert message, and
+// nothing is written: a percent sign (GIO reads "%%" one way when it checks the entry and
+// another when it starts it) and a path that is not UTF-8.
+TEST_F(CopyMove, PathsNoEntryCanStartAreRefused) {
+  const std::string latin1 = (home / "Applications" / "caf\xE9.app").string();
+  Program(fs::path(latin1) / "caf\xE9");
+  struct Row {
+    std::string path, name;
+  };
+  const std::vector<Row> rows = {{Bundle("100% Tool"), "100% Tool"}, {latin1, "Cafe"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    fs::remove_all(autostart);
+    OpenWithSets({{"Set", {{r.name, alpha}}}});
+    // The path reaches the set through the items list (a configuration file holds UTF-8 only).
+    w->ListBox1()->SetRowTagAt(0, Escaped(r.path));
+    dialogs.ExpectMessageBox();
+    EXPECT_FALSE(w->CopySetToLoginItems());
+    ASSERT_TRUE(dialogs.Verify());
+    EXPECT_EQ(LastMessage(),
+              Lines({"Résultat pour l'ensemble 'Set' :", "",
+                     "\u2705 0 application(s) ajoutée(s) aux éléments de démarrage", "\u274C 1 erreur(s) rencontrée(s)",
+                     "", "Détails des erreurs :", "\u2022 Échec de l'ajout de l'application : " + r.name}));
+    EXPECT_TRUE(Entries().empty());
+  }
+}
+
+// An installed application's desktop entry is copied as an entry that runs the same program,
+// in the same folder and terminal, with the same icon and name.
+TEST_F(CopyMove, DesktopEntryItemRunsTheSameProgram) {
+  std::string editor = WriteFile(home / ".local/share/applications/org.example.Editor.desktop",
+                                 "[Desktop Entry]\nType=Application\nName=Editor\nName[fr]=Éditeur\n"
+                                 "Exec=\"" +
+                                     beta +
+                                     "\" --new-window %U\nPath=/tmp\nTerminal=true\n"
+                                     "Icon=accessories-text-editor\nComment=Edits text\n",
+                                 false);
+  OpenWithSets({{"Desk", {{"Éditeur", editor}}}});
+  dialogs.ExpectMessageBox("1 application(s)");
+  EXPECT_TRUE(w->CopySetToLoginItems());
+  auto entries = Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  const EntryFile& e = entries.begin()->second;
+  EXPECT_TRUE(e.loads);
+  EXPECT_EQ(e.name, "Éditeur");
+  EXPECT_EQ(e.rawExec, "\"" + beta + "\" --new-window %U");
+  EXPECT_EQ(e.exec, (std::vector<std::string>{beta, "--new-window"}));
+  EXPECT_EQ(e.path, "/tmp");
+  EXPECT_TRUE(e.terminal);
+  EXPECT_EQ(e.icon, "accessories-text-editor");
+  EXPECT_EQ(e.target, editor);
+
+  // Imported back, the entry is the desktop entry again.
+  OpenWithSets({{"Other", {}}});
+  dialogs.ExpectDialog(fw::ui::DialogButton::Cancel).ExpectMessageBox("Importation");
+  EXPECT_TRUE(w->ImportSetFromLoginItems());
+  fw::List items = Items(*w, "Other");
+  ASSERT_EQ(items.Count(), 1);
+  EXPECT_EQ(items.At(0).DictionaryValue().Value("path").StringValue(), Escaped(editor));
+  EXPECT_EQ(items.At(0).DictionaryValue().Value("name").StringValue(), "Éditeur");
 }
 
 TEST_F(CopyMove, PreChecksStopBeforeTheLoginItemsAreOpened) {

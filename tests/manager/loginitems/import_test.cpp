@@ -247,4 +247,116 @@ TEST_F(Import, RefusedRemovalsAreCountedAndTheItemsStay) {
   EXPECT_EQ(Items(*w, "Target").Count(), 3);
 }
 
+// Entries that must not become items, or become another item than their file says; each row
+// runs on its own autostart folder, answering "Supprimer" when anything was imported.
+TEST_F(Import, WhatEachEntryImportsAs) {
+  ScopedEnv path("PATH", (home / "bin").string());
+  ScopedEnv dataHome("XDG_DATA_HOME", (home / ".local/share").string());
+  ScopedEnv dataDirs("XDG_DATA_DIRS", (home / "system").string());
+  ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
+  // Elsewhere than in ~/Applications, where the window's opening would offer to register it.
+  std::string launcher = (home / "opt" / "LMLauncher.app").string();
+  Program(fs::path(launcher) / "LMLauncher");
+  std::string a = Program(home / "bin" / "a"), b = Program(home / "bin" / "b");
+  std::string evil = Program(home / "tmp" / "evil");
+  Program(home / "bin" / "caf\xE9");  // a program whose name is Latin-1
+  std::string installed =
+      WriteFile(home / ".local/share/applications/org.example.Sync.desktop",
+                "[Desktop Entry]\nType=Application\nName=Sync\nName[fr]=Synchro\nExec=syncd\n", false);
+  struct Row {
+    std::string what;
+    std::vector<std::pair<std::string, std::string>> entries;   // file, body
+    std::vector<std::pair<std::string, std::string>> imported;  // name, native path
+    std::vector<std::string> errors;                            // detail lines
+    std::vector<std::string> left;                              // entry files after the import
+  };
+  const std::vector<Row> rows = {
+      {"the launcher's own entries",
+       {{"a-launch.desktop",
+         "Name=Launch LMLauncher\nExec=\"" + launcher + "/LMLauncher\"\nX-Lumarel-Target=" + launcher + "\n"},
+        {"b-gone.desktop", "Name=Launch LMLauncher\nExec=/opt/old/LMLauncher.app/LMLauncher\n"},
+        {"c-other.desktop", "Name=Starter\nExec=lmlauncher --now\n"},
+        {"d-beta.desktop", "Name=beta\nExec=" + beta + "\n"}},
+       {{"beta", beta}},
+       {},
+       {"a-launch.desktop", "b-gone.desktop", "c-other.desktop"}},
+      {"a path that is not UTF-8",
+       {{"a-latin.desktop", "Name=Latin\nExec=" + home.string() + "/bin/caf\xE9\n"}},
+       {},
+       {"\u2022 Fichier introuvable pour un login item"},
+       {"a-latin.desktop"}},
+      {"TryExec is not the program",
+       {{"a-try.desktop", "Name=Try\nTryExec=" + a + "\nExec=" + b + "\n"}},
+       {{"b", b}},
+       {},
+       {}},
+      {"our target key against Exec",
+       {{"a-good.desktop", "Name=Good\nExec=" + evil + "\nX-Lumarel-Target=" + alpha + "\n"}},
+       {{"evil", evil}},
+       {},
+       {}},
+      {"switched off",
+       {{"a-hidden.desktop", "Name=H\nExec=" + b + "\nHidden=true\n"},
+        {"b-disabled.desktop", "Name=D\nExec=" + b + "\nX-GNOME-Autostart-enabled=false\n"},
+        {"c-kde.desktop", "Name=K\nExec=" + b + "\nOnlyShowIn=KDE;\n"},
+        {"d-notgnome.desktop", "Name=N\nExec=" + b + "\nNotShowIn=GNOME;\n"},
+        {"e-a.desktop", "Name=a\nExec=" + a + "\n"}},
+       {{"a", a}},
+       {},
+       {"a-hidden.desktop", "b-disabled.desktop", "c-kde.desktop", "d-notgnome.desktop"}},
+      {"an installed entry of the same id",
+       {{"org.example.Sync.desktop", "Name=Sync\nExec=syncd --daemon\n"},
+        {"z-other.desktop", "Name=Other\nExec=syncd --daemon\n"}},
+       {{"Synchro", installed}},
+       {"\u2022 Élément non supporté (pas une application) : syncd"},
+       {"z-other.desktop"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fs::remove_all(autostart);
+    dialogs.Clear();
+    for (const auto& [file, body] : r.entries) Entry(file, body);
+    OpenWithSets({{"Target", {}}});
+    if (!r.imported.empty()) dialogs.ExpectDialog(fw::ui::DialogButton::Action);
+    dialogs.ExpectMessageBox("Importation");
+    EXPECT_EQ(w->ImportSetFromLoginItems(), !r.imported.empty());
+    ASSERT_TRUE(dialogs.Verify());
+
+    std::vector<std::pair<std::string, std::string>> imported;
+    fw::List items = Items(*w, "Target");
+    for (int64_t i = 0; i < items.Count(); ++i) {
+      fw::Dictionary item = items.At(i).DictionaryValue();
+      imported.push_back({item.Value("name").StringValue(), item.Value("path").StringValue()});
+    }
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const auto& [name, native] : r.imported) expected.push_back({name, Escaped(native)});
+    EXPECT_EQ(imported, expected);
+
+    std::vector<std::string> summary = {"Importation terminée pour l'ensemble 'Target' :", "",
+                                        "\u2705 " + std::to_string(r.imported.size()) + " élément(s) importé(s)"};
+    if (!r.imported.empty())
+      summary.push_back("\U0001F5D1\uFE0F " + std::to_string(r.imported.size()) +
+                        " élément(s) supprimé(s) des éléments d'ouverture de session");
+    if (!r.errors.empty()) {
+      summary.push_back("\u274C " + std::to_string(r.errors.size()) + " erreur(s) rencontrée(s)");
+      summary.push_back("");
+      summary.push_back("Détails des erreurs :");
+      for (const auto& e : r.errors) summary.push_back(e);
+    }
+    std::string text;
+    for (const auto& l : summary) text += l + fw::EndOfLine();
+    EXPECT_EQ(LastMessage(), text);
+    EXPECT_EQ(EntryFiles(), r.left);
+  }
+  // With only the launcher's entry, there is nothing to import.
+  fs::remove_all(autostart);
+  dialogs.Clear();
+  Entry("a-launch.desktop", "Name=Launch LMLauncher\nExec=\"" + launcher + "/LMLauncher\"\n");
+  OpenWithSets({{"Target", {}}});
+  dialogs.ExpectMessageBox();
+  EXPECT_FALSE(w->ImportSetFromLoginItems());
+  EXPECT_EQ(LastMessage(), "Aucun élément d'ouverture trouvé dans la session.");
+  EXPECT_EQ(EntryFiles(), std::vector<std::string>{"a-launch.desktop"});
+}
+
 }  // namespace

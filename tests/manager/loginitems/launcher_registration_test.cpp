@@ -1,4 +1,9 @@
 // Registering the launcher: recognising it among the login items, and inserting it first.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "../../../platform/linux/AutostartEntryGio.h"
 #include "../store/StoreTestSupport.h"
 
 namespace {
@@ -63,6 +68,34 @@ TEST_F(LauncherRegistration, InsertsTheBundleFirstUnderItsDisplayName) {
   env.loginItems.insertError = 0;
   env.loginItems.throwOnOpen = "service gone";
   EXPECT_FALSE(w->AddLMLauncherToLoginItems());
+}
+
+// The entry written in the session's autostart folder: the desktop loads it, shows the
+// Manager's icon and a comment in both languages, and it starts the launcher.
+TEST_F(LauncherRegistration, TheEntryCarriesACommentAndTheManagersIcon) {
+  auto xdg = platform::CreateLinux<platform::LoginItemsService>();
+  platform::ScopedService<platform::LoginItemsService> use(*xdg);
+  Bundle().CreateFolder();
+  std::string program = Bundle().Child("LMLauncher").NativePath();
+  std::ofstream(program) << "#!/bin/sh\n";
+  ::chmod(program.c_str(), 0755);
+  EXPECT_FALSE(w->IsLMLauncherInLoginItems());
+  EXPECT_TRUE(w->AddLMLauncherToLoginItems());
+  EXPECT_TRUE(w->IsLMLauncherInLoginItems());
+
+  std::filesystem::path autostart =
+      fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child("autostart").NativePath();
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(autostart)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(platform::gio::GioLoadsFile(files[0].string()));
+  platform::gio::DesktopEntry entry = platform::gio::ReadDesktopEntryFile(files[0].string());
+  EXPECT_EQ(entry.name, "Launch LMLauncher");
+  EXPECT_EQ(entry.icon, "lumarel");
+  EXPECT_EQ(platform::gio::ExecArguments(entry.exec.value_or("")), std::vector<std::string>{program});
+  std::string text = fw::ReadAllText(fw::FolderItem(files[0].string()));
+  EXPECT_NE(text.find("\nComment=Opens "), std::string::npos) << text;
+  EXPECT_NE(text.find("\nComment[fr]=Ouvre "), std::string::npos) << text;
 }
 
 }  // namespace

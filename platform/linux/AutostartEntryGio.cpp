@@ -1,0 +1,217 @@
+#include "AutostartEntryGio.h"
+
+#include <gio/gdesktopappinfo.h>
+#include <glib.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "fw/Files.h"
+#include "fw/Text.h"
+
+namespace platform::gio {
+
+namespace {
+
+constexpr const char* kGroup = G_KEY_FILE_DESKTOP_GROUP;
+constexpr const char* kTargetKey = "X-Lumarel-Target";
+constexpr const char* kAutostartEnabledKey = "X-GNOME-Autostart-enabled";
+
+struct KeyFileFree {
+  void operator()(GKeyFile* k) const { g_key_file_free(k); }
+};
+using KeyFile = std::unique_ptr<GKeyFile, KeyFileFree>;
+
+struct GFreeText {
+  void operator()(gchar* p) const { g_free(p); }
+};
+using GText = std::unique_ptr<gchar, GFreeText>;
+
+KeyFile LoadKeyFile(const std::string& text) {
+  KeyFile kf(g_key_file_new());
+  if (!g_key_file_load_from_data(kf.get(), text.data(), text.size(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr))
+    return nullptr;
+  if (!g_key_file_has_group(kf.get(), kGroup)) return nullptr;
+  return kf;
+}
+
+// The value as a string (escapes undone); nothing when missing or not UTF-8.
+std::optional<std::string> StringOf(GKeyFile* kf, const char* key) {
+  GText value(g_key_file_get_string(kf, kGroup, key, nullptr));
+  if (!value) return std::nullopt;
+  return std::string(value.get());
+}
+
+bool BooleanOf(GKeyFile* kf, const char* key, bool fallback) {
+  GError* error = nullptr;
+  gboolean value = g_key_file_get_boolean(kf, kGroup, key, &error);
+  if (error) {
+    g_error_free(error);
+    return fallback;
+  }
+  return value;
+}
+
+std::vector<std::string> ListOf(GKeyFile* kf, const char* key, bool* present) {
+  std::vector<std::string> out;
+  gsize length = 0;
+  gchar** values = g_key_file_get_string_list(kf, kGroup, key, &length, nullptr);
+  *present = values != nullptr;
+  if (!values) return out;
+  for (gsize i = 0; i < length; ++i) out.emplace_back(values[i]);
+  g_strfreev(values);
+  return out;
+}
+
+std::string ShellQuote(const std::string& text) {
+  GText quoted(g_shell_quote(text.c_str()));
+  return quoted.get();
+}
+
+}  // namespace
+
+DesktopEntry ParseDesktopEntry(const std::string& text) {
+  DesktopEntry e;
+  KeyFile kf = LoadKeyFile(text);
+  if (!kf) return e;
+  e.parsed = true;
+  e.type = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_TYPE).value_or("");
+  e.name = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_NAME).value_or("");
+  e.exec = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_EXEC);
+  e.tryExec = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
+  if (e.tryExec && !e.tryExec->empty()) {
+    GText found(g_find_program_in_path(e.tryExec->c_str()));
+    e.tryExecInstalled = found != nullptr;
+  }
+  e.target = StringOf(kf.get(), kTargetKey);
+  e.path = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_PATH).value_or("");
+  e.icon = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_ICON).value_or("");
+  e.terminal = BooleanOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_TERMINAL, false);
+  e.hidden = BooleanOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN, false);
+  e.autostartDisabled = !BooleanOf(kf.get(), kAutostartEnabledKey, true);
+  bool present = false;
+  e.onlyShowIn = ListOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_ONLY_SHOW_IN, &e.hasOnlyShowIn);
+  e.notShowIn = ListOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_NOT_SHOW_IN, &present);
+  GDesktopAppInfo* info = g_desktop_app_info_new_from_keyfile(kf.get());
+  e.startable = info != nullptr;
+  if (info) g_object_unref(info);
+  return e;
+}
+
+DesktopEntry ReadDesktopEntryFile(const std::string& path) {
+  try {
+    return ParseDesktopEntry(fw::ReadAllText(fw::FolderItem(path)));
+  } catch (const fw::IOException&) {
+    return {};
+  }
+}
+
+bool ShownInCurrentDesktop(const DesktopEntry& entry) {
+  const char* current = std::getenv("XDG_CURRENT_DESKTOP");
+  if (current) {
+    for (const auto& desktop : fw::Split(current, ":")) {
+      if (desktop.empty()) continue;
+      for (const auto& d : entry.onlyShowIn)
+        if (d == desktop) return true;
+      for (const auto& d : entry.notShowIn)
+        if (d == desktop) return false;
+    }
+  }
+  return !entry.hasOnlyShowIn;
+}
+
+bool SwitchedOn(const DesktopEntry& entry) {
+  return !entry.hidden && !entry.autostartDisabled && ShownInCurrentDesktop(entry);
+}
+
+std::optional<std::vector<std::string>> ExecArguments(const std::string& exec, const std::string& icon,
+                                                      const std::string& name, const std::string& entryFile) {
+  std::string line;
+  for (size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] != '%' || i + 1 == exec.size()) {
+      line += exec[i];
+      continue;
+    }
+    switch (exec[++i]) {
+      case '%': line += '%'; break;
+      case 'i':
+        if (!icon.empty()) line += "--icon " + ShellQuote(icon);
+        break;
+      case 'c':
+        if (!name.empty()) line += ShellQuote(name);
+        break;
+      case 'k':
+        if (!entryFile.empty()) line += ShellQuote(entryFile);
+        break;
+      default: break;  // files and URIs (none here) and the deprecated codes
+    }
+  }
+  gint argc = 0;
+  gchar** argv = nullptr;
+  if (!g_shell_parse_argv(line.c_str(), &argc, &argv, nullptr)) return std::nullopt;
+  std::vector<std::string> out(argv, argv + argc);
+  g_strfreev(argv);
+  return out;
+}
+
+std::string QuoteExecProgram(const std::string& program) {
+  std::string out = "\"";
+  for (char c : program) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::optional<std::string> DesktopEntryText(const EntryToWrite& entry) {
+  auto utf8 = [](const std::string& s) { return g_utf8_validate(s.data(), s.size(), nullptr); };
+  auto utf8Opt = [&](const std::optional<std::string>& s) { return !s || utf8(*s); };
+  if (!utf8(entry.name) || !utf8(entry.exec) || !utf8Opt(entry.path) || !utf8Opt(entry.icon) || !utf8Opt(entry.target))
+    return std::nullopt;
+  for (const auto& [language, comment] : entry.comments)
+    if (!utf8(language) || !utf8(comment)) return std::nullopt;
+
+  KeyFile kf(g_key_file_new());
+  g_key_file_set_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_TYPE, G_KEY_FILE_DESKTOP_TYPE_APPLICATION);
+  g_key_file_set_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_NAME, entry.name.c_str());
+  for (const auto& [language, comment] : entry.comments) {
+    if (language.empty())
+      g_key_file_set_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_COMMENT, comment.c_str());
+    else
+      g_key_file_set_locale_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_COMMENT, language.c_str(), comment.c_str());
+  }
+  g_key_file_set_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_EXEC, entry.exec.c_str());
+  if (entry.path) g_key_file_set_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_PATH, entry.path->c_str());
+  if (entry.terminal) g_key_file_set_boolean(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_TERMINAL, TRUE);
+  if (entry.icon) g_key_file_set_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_ICON, entry.icon->c_str());
+  if (entry.target) g_key_file_set_string(kf.get(), kGroup, kTargetKey, entry.target->c_str());
+  gsize length = 0;
+  GText data(g_key_file_to_data(kf.get(), &length, nullptr));
+  if (!data) return std::nullopt;
+  return std::string(data.get(), length);
+}
+
+bool GioLoadsFile(const std::string& path) {
+  GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(path.c_str());
+  if (!info) return false;
+  g_object_unref(info);
+  return true;
+}
+
+std::optional<std::string> LocalizedName(const std::string& path, const std::string& language) {
+  std::string text;
+  try {
+    text = fw::ReadAllText(fw::FolderItem(path));
+  } catch (const fw::IOException&) {
+    return std::nullopt;
+  }
+  KeyFile kf = LoadKeyFile(text);
+  if (!kf) return std::nullopt;
+  GText value(g_key_file_get_locale_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_NAME,
+                                           language.empty() ? nullptr : language.c_str(), nullptr));
+  if (!value || !*value.get()) return std::nullopt;
+  return std::string(value.get());
+}
+
+}  // namespace platform::gio

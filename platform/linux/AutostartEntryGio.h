@@ -1,0 +1,77 @@
+#pragma once
+// Desktop entries read, checked and written through GLib: GKeyFile for the file's keys,
+// GDesktopAppInfo for whether the desktop would start it, GLib's shell parser for Exec.
+// No GLib type crosses this header.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::gio {
+
+// The keys of a desktop entry's main group that the login items and the application test use.
+struct DesktopEntry {
+  bool parsed = false;  // the text is a key file with a [Desktop Entry] group
+  std::string type;
+  std::string name;                    // Name, unlocalised ("" when missing or not UTF-8)
+  std::optional<std::string> exec;     // Exec as a string (escapes undone); nothing when missing or not UTF-8
+  std::optional<std::string> tryExec;  // TryExec
+  bool tryExecInstalled = true;        // no TryExec, or GLib finds its program
+  std::optional<std::string> target;   // X-Lumarel-Target
+  std::string path, icon;              // Path, Icon
+  bool terminal = false;
+  bool hidden = false;
+  bool autostartDisabled = false;  // X-GNOME-Autostart-enabled=false
+  std::vector<std::string> onlyShowIn, notShowIn;
+  bool hasOnlyShowIn = false;
+  // GDesktopAppInfo loads it: of type Application, its TryExec and Exec programs installed
+  // and its Exec parsable.
+  bool startable = false;
+};
+
+// Reads a desktop entry from its text.
+DesktopEntry ParseDesktopEntry(const std::string& text);
+// Reads the file; an entry that cannot be read is not `parsed`.
+DesktopEntry ReadDesktopEntryFile(const std::string& path);
+
+// Whether the entry is shown in the desktop session named by XDG_CURRENT_DESKTOP (read at
+// each call; a colon-separated list), by its OnlyShowIn and NotShowIn lists, with the rule
+// GIO applies: the first desktop of the list found in OnlyShowIn shows it, in NotShowIn hides
+// it; when none is found, it is shown unless it has OnlyShowIn.
+bool ShownInCurrentDesktop(const DesktopEntry& entry);
+
+// Whether the session starts the entry at login: not Hidden, not switched off, shown in the
+// current desktop.
+bool SwitchedOn(const DesktopEntry& entry);
+
+// The arguments an Exec value runs when the entry is started with no files: field codes are
+// expanded as GIO expands them (%f %F %u %U and the deprecated codes give nothing, %i the
+// icon, %c the name, %k the entry's file, %% a percent sign), then the value is split by GLib's
+// shell parser. Nothing when it cannot be parsed or is empty.
+std::optional<std::vector<std::string>> ExecArguments(const std::string& exec, const std::string& icon = {},
+                                                      const std::string& name = {}, const std::string& entryFile = {});
+
+// An Exec value that runs exactly `program` with no arguments: one double-quoted argument
+// with ", `, $ and \ escaped. A program whose path holds a percent sign gets no such value
+// (GIO reads "%%" as a file name when it checks the entry and as "%" when it starts it); the
+// writer checks what it wrote.
+std::string QuoteExecProgram(const std::string& program);
+
+// A desktop entry to write: keys in this order, each written with GKeyFile's escapes.
+struct EntryToWrite {
+  std::string name;
+  std::string exec;
+  std::optional<std::string> path, icon, target;
+  bool terminal = false;
+  std::map<std::string, std::string> comments;  // language ("" for the default) -> comment
+};
+// The file's text; nothing when a value is not UTF-8.
+std::optional<std::string> DesktopEntryText(const EntryToWrite& entry);
+
+// Whether GIO loads the file as an application (g_desktop_app_info_new_from_filename).
+bool GioLoadsFile(const std::string& path);
+
+// Name in `language` ("fr": Name[fr], else Name); nothing when the file has no usable Name.
+std::optional<std::string> LocalizedName(const std::string& path, const std::string& language);
+
+}  // namespace platform::gio
