@@ -7,6 +7,7 @@
 
 #include "DetachedProcess.h"
 #include "fw/Text.h"
+#include "platform/DesktopEntries.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {
@@ -42,6 +43,10 @@ OpenPlan PlanOpenWithDefaultApplication(const std::string& path) {
 }
 
 bool LinuxDefaultApplicationService::OpenWithDefaultApplication(const fw::FolderItem& file, bool /*activate*/) {
+  // A desktop entry is an installed application: the desktop starts its program (a file
+  // manager would hand the entry to a text editor through xdg-open).
+  if (HasDesktopEntryName(file.NativePath()) && !file.IsFolder())
+    return Get<DesktopEntryService>().Launch(file.NativePath()).application.has_value();
   OpenPlan plan = PlanOpenWithDefaultApplication(file.NativePath());
   if (plan.program.empty()) return false;
   // Detached: we do not wait for it, and it outlives the Manager.
