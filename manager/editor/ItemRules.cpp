@@ -1,6 +1,10 @@
 #include "editor/ItemRules.h"
 
+#include <cstdlib>
+
 #include "fw/Text.h"
+#include "platform/DesktopEntries.h"
+#include "platform/Service.h"
 
 namespace editor {
 
@@ -11,7 +15,7 @@ std::string FileExtension(const std::string& fileName) {
 
 std::optional<std::string> TypeLabelForExtension(const std::string& extension) {
   std::string e = fw::Lowercase(extension);
-  if (e == "app") return "Application";
+  if (e == "app" || e == "desktop") return "Application";
   if (e == "sh") return "Script Shell";
   if (e == "scpt") return "AppleScript";
   return std::nullopt;
@@ -21,6 +25,32 @@ std::string ItemDisplayName(const std::string& fileName) {
   if (fileName.size() >= 4 && fw::Lowercase(fileName.substr(fileName.size() - 4)) == ".app")
     return fileName.substr(0, fileName.size() - 4);
   return fileName;
+}
+
+std::optional<ItemKind> ItemKindOfFile(const fw::FolderItem& file, bool french) {
+  std::string name = file.Name();
+  std::string extension = FileExtension(name);
+  std::optional<std::string> label = TypeLabelForExtension(extension);
+  if (!label) return std::nullopt;
+  if (extension != "desktop") return ItemKind{*label, ItemDisplayName(name)};
+  std::optional<platform::DesktopApplicationEntry> entry =
+      platform::Get<platform::DesktopEntryService>().ReadApplicationEntry(file.NativePath(), french ? "fr" : "");
+  if (!entry) return std::nullopt;
+  return ItemKind{*label, entry->name};
+}
+
+fw::FolderItem ItemDialogFolder() {
+  fw::FolderItem bundles = fw::GetSpecialFolder(fw::SpecialFolder::Applications);
+  if (bundles.IsFolder()) return bundles;
+  fw::FolderItem home = bundles.Parent();
+  // Only an absolute XDG_DATA_HOME counts, as for every XDG folder.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  fw::FolderItem installed = dataHome && *dataHome == '/' ? fw::FolderItem(dataHome).Child("applications")
+                                                          : home.Child(".local").Child("share").Child("applications");
+  if (installed.IsFolder()) return installed;
+  fw::FolderItem system("/usr/share/applications");
+  if (system.IsFolder()) return system;
+  return home;
 }
 
 std::string EscapePath(const std::string& nativePath) {
