@@ -91,7 +91,7 @@ void Window1::BevelButton1_Pressed(fw::ui::BevelButton&) {
   dialog.actionButtonCaption = texts::kAdd.Pick(fr);
   dialog.cancelButtonCaption = texts::kCancel.Pick(fr);
   dialog.promptText = texts::kSelectItemPrompt.Pick(fr);
-  dialog.filter = {fw::ui::FileType("Applications et Scripts", "app;desktop;sh;scpt")};
+  dialog.filter = {fw::ui::FileType("Applications et Scripts", kItemExtensions)};
   dialog.initialFolder = ItemDialogFolder();
   dialog.allowMultipleSelections = false;
   std::optional<fw::FolderItem> file = dialog.ShowModal();

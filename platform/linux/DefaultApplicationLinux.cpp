@@ -43,8 +43,8 @@ OpenPlan PlanOpenWithDefaultApplication(const std::string& path) {
 }
 
 bool LinuxDefaultApplicationService::OpenWithDefaultApplication(const fw::FolderItem& file, bool /*activate*/) {
-  // A desktop entry is an installed application: the desktop starts its program (a file
-  // manager would hand the entry to a text editor through xdg-open).
+  // A desktop entry is an installed application: its program starts, as from the desktop's
+  // menu (xdg-open would open the entry file itself, usually in a text editor).
   if (HasDesktopEntryName(file.NativePath()) && !file.IsFolder())
     return Get<DesktopEntryService>().Launch(file.NativePath()).application.has_value();
   OpenPlan plan = PlanOpenWithDefaultApplication(file.NativePath());
