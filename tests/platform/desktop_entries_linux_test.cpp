@@ -181,8 +181,10 @@ TEST_F(DesktopEntries, LaunchRunsExecWithItsFieldCodesInItsPathDetached) {
 // Terminal=true: the program runs inside a terminal that the desktop's library finds in PATH.
 TEST_F(DesktopEntries, LaunchOfATerminalEntryGoesThroughATerminal) {
   fs::path bin = Root() / "terminals";
-  // The first terminal the library looks for; it records how it was asked to run the program.
-  WriteFile(bin / "gnome-terminal", RecordingScript(Marker()), true);
+  // The first terminals the library looks for (newer versions ask xdg-terminal-exec first);
+  // they record how they were asked to run the program.
+  for (const char* terminal : {"xdg-terminal-exec", "gnome-terminal"})
+    WriteFile(bin / terminal, RecordingScript(Marker()), true);
   fs::path file =
       Write("console.desktop", Entry("Type=Application\nName=Console\nTerminal=true\nExec=/bin/true --quiet\n"));
   std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
