@@ -4,6 +4,7 @@
 
 #include "Configuration.h"
 #include "GlobalVars.h"
+#include "ItemLaunch.h"
 #include "fw/Application.h"
 #include "fw/Files.h"
 #include "fw/SystemLog.h"
@@ -224,8 +225,7 @@ void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& s
     bool hide = HideFlag(item.Lookup("hideWindow", false));
     uint32_t options = hide ? kHiddenLaunchOptions : 0;
 
-    platform::LaunchOutcome outcome =
-        platform::Get<platform::AppLaunchService>().LaunchApplicationAtFile(file, options);
+    platform::LaunchOutcome outcome = launcher::LaunchItem(file, options);
     if (outcome.application) {
       SystemLog("Application lancée : " + outcome.application->localizedName);
       RecordLaunch(setName, item.Value("name").StringValue());

@@ -114,8 +114,9 @@ inline constexpr BilingualText kDeletionExplanation{
 inline constexpr BilingualText kSelectSetFirst{
     "Veuillez d'abord sélectionner un ensemble (jeu) dans la liste de gauche avant d'ajouter des éléments.",
     "Please first select a set from the left list before adding items."};
-inline constexpr BilingualText kOnlyAcceptedKinds{"Désolé, seuls les fichiers .app, .sh et .scpt sont acceptés !",
-                                                  "Sorry, only .app, .sh, and .scpt files are accepted!"};
+inline constexpr BilingualText kOnlyAcceptedKinds{
+    "Désolé, seuls les fichiers .app, .desktop, .sh et .scpt sont acceptés !",
+    "Sorry, only .app, .desktop, .sh, and .scpt files are accepted!"};
 inline constexpr BilingualText kIdenticalItem{"Désolé, un élément identique est déjà présent !",
                                               "Sorry, an identical item is already present!"};
 inline constexpr BilingualText kAdd{"Ajouter", "Add"};

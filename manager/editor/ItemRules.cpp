@@ -1,7 +1,11 @@
 #include "editor/ItemRules.h"
 
+#include <cstdlib>
+
 #include "fw/Text.h"
 #include "platform/Applications.h"
+#include "platform/DesktopEntries.h"
+#include "platform/Service.h"
 
 namespace editor {
 
@@ -12,13 +16,39 @@ std::string FileExtension(const std::string& fileName) {
 
 std::optional<std::string> TypeLabelForExtension(const std::string& extension) {
   std::string e = fw::Lowercase(extension);
-  if (e == "app") return "Application";
+  if (e == "app" || e == "desktop") return "Application";
   if (e == "sh") return "Script Shell";
   if (e == "scpt") return "AppleScript";
   return std::nullopt;
 }
 
 std::string ItemDisplayName(const std::string& fileName) { return platform::WithoutBundleSuffix(fileName); }
+
+std::optional<ItemKind> ItemKindOfFile(const fw::FolderItem& file, bool french) {
+  std::string name = file.Name();
+  std::string extension = FileExtension(name);
+  std::optional<std::string> label = TypeLabelForExtension(extension);
+  if (!label) return std::nullopt;
+  if (extension != "desktop") return ItemKind{*label, ItemDisplayName(name)};
+  std::optional<platform::DesktopApplicationEntry> entry =
+      platform::Get<platform::DesktopEntryService>().ReadApplicationEntry(file.NativePath(), french ? "fr" : "");
+  if (!entry) return std::nullopt;
+  return ItemKind{*label, entry->name};
+}
+
+fw::FolderItem ItemDialogFolder() {
+  fw::FolderItem bundles = fw::GetSpecialFolder(fw::SpecialFolder::Applications);
+  if (bundles.IsFolder()) return bundles;
+  fw::FolderItem home = bundles.Parent();
+  // Only an absolute XDG_DATA_HOME counts, as for every XDG folder.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  fw::FolderItem installed = dataHome && *dataHome == '/' ? fw::FolderItem(dataHome).Child("applications")
+                                                          : home.Child(".local").Child("share").Child("applications");
+  if (installed.IsFolder()) return installed;
+  fw::FolderItem system("/usr/share/applications");
+  if (system.IsFolder()) return system;
+  return home;
+}
 
 std::string EscapePath(const std::string& nativePath) {
   std::string escaped;

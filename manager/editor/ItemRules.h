@@ -7,16 +7,38 @@
 #include <string>
 #include <vector>
 
+#include "fw/Files.h"
+
 namespace editor {
+
+// The extensions of the files a set takes, in the order the dialogs list them: application
+// bundles, desktop entries (installed applications), shell scripts, AppleScript files.
+inline const std::vector<std::string> kItemExtensions{"app", "desktop", "sh", "scpt"};
 
 // The extension of a file name: the text after its last ".", lower-cased; the whole name
 // when it has no "." and "" when it ends in ".".
 std::string FileExtension(const std::string& fileName);
-// The type label of an accepted extension ("app", "sh", "scpt"); nothing for any other.
+// The type label of an accepted extension ("app", "desktop", "sh", "scpt"); nothing for any
+// other.
 std::optional<std::string> TypeLabelForExtension(const std::string& extension);
 // The name an item shows: an application's name without ".app" (any letter case), any
 // other file's whole name.
 std::string ItemDisplayName(const std::string& fileName);
+// What a file becomes as an item: its type label and the name its row shows.
+struct ItemKind {
+  std::string typeLabel;
+  std::string displayName;
+};
+// The item a file makes, or nothing when a set does not take it: its extension is not
+// accepted, or it is a desktop entry that is no application that can run (hidden, of
+// another type, its program missing). An entry is named by its Name in French when
+// `french`, else by its Name.
+std::optional<ItemKind> ItemKindOfFile(const fw::FolderItem& file, bool french);
+// The folder the add button's dialog opens on: ~/Applications when it exists, else the
+// user's installed applications ($XDG_DATA_HOME/applications, ~/.local/share/applications
+// by default) when they exist, else the system's (/usr/share/applications), else the home
+// folder.
+fw::FolderItem ItemDialogFolder();
 // The path that identifies an item: the native path with every blank written as
 // backslash + blank.
 std::string EscapePath(const std::string& nativePath);

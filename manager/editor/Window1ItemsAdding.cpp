@@ -27,10 +27,10 @@ bool ListHoldsItem(fw::ui::ListBox& items, const std::string& escapedPath) {
 }
 
 // Appends the row of a new item (the file's kind is accepted).
-void AppendItemRow(fw::ui::ListBox& items, const fw::FolderItem& file, const std::string& typeLabel) {
-  items.AddRow(ItemDisplayName(file.Name()));
+void AppendItemRow(fw::ui::ListBox& items, const fw::FolderItem& file, const ItemKind& kind) {
+  items.AddRow(kind.displayName);
   int64_t row = items.LastAddedRowIndex();
-  items.SetCellTextAt(row, 1, typeLabel);
+  items.SetCellTextAt(row, 1, kind.typeLabel);
   items.SetCellTypeAt(row, 2, fw::ui::CellType::EditableText);
   items.SetCellTextAt(row, 2, "0");
   items.SetRowTagAt(row, EscapePath(file.NativePath()));
@@ -47,7 +47,7 @@ void EnableMenuItem(fw::ui::MenuItem* item) {
 void Window1::ListBox1_Opening(fw::ui::ListBox& sender) {
   Sets().Reset();
   Sets().ReplaceSets(fw::Dictionary());
-  sender.AcceptFileDrop(fw::ui::FileType("Applications", std::vector<std::string>{"app", "sh", "scpt"}));
+  sender.AcceptFileDrop(fw::ui::FileType("Applications", kItemExtensions));
 }
 
 bool Window1::ListBox1_DragEnter(fw::ui::ListBox&, const fw::ui::DragItem&, fw::ui::DragAction) {
@@ -63,8 +63,8 @@ void Window1::ListBox1_DropObject(fw::ui::ListBox& sender, const fw::ui::DragIte
   for (const fw::ui::DragThing& thing : item.things) {
     if (!thing.folderItem) continue;
     const fw::FolderItem& file = *thing.folderItem;
-    std::optional<std::string> typeLabel = TypeLabelForExtension(FileExtension(file.Name()));
-    if (!typeLabel) {
+    std::optional<ItemKind> kind = ItemKindOfFile(file, State().LangFR);
+    if (!kind) {
       fw::ui::MessageBox(texts::kOnlyAcceptedKinds.Pick(State().LangFR));
       continue;
     }
@@ -72,7 +72,7 @@ void Window1::ListBox1_DropObject(fw::ui::ListBox& sender, const fw::ui::DragIte
       fw::ui::MessageBox(texts::kIdenticalItem.Pick(State().LangFR));
       continue;
     }
-    AppendItemRow(sender, file, *typeLabel);
+    AppendItemRow(sender, file, *kind);
     SaveCurrentSetItems("");
     Btn_SaveItems()->SetEnabled(true);
     EnableMenuItem(SaveSetItem());
@@ -91,15 +91,15 @@ void Window1::BevelButton1_Pressed(fw::ui::BevelButton&) {
   dialog.actionButtonCaption = texts::kAdd.Pick(fr);
   dialog.cancelButtonCaption = texts::kCancel.Pick(fr);
   dialog.promptText = texts::kSelectItemPrompt.Pick(fr);
-  dialog.filter = {fw::ui::FileType("Applications et Scripts", "app;sh;scpt")};
-  dialog.initialFolder = fw::GetSpecialFolder(fw::SpecialFolder::Applications);
+  dialog.filter = {fw::ui::FileType("Applications et Scripts", kItemExtensions)};
+  dialog.initialFolder = ItemDialogFolder();
   dialog.allowMultipleSelections = false;
   std::optional<fw::FolderItem> file = dialog.ShowModal();
   if (!file) return;
 
   fw::ui::ListBox& items = *ListBox1();
-  std::optional<std::string> typeLabel = TypeLabelForExtension(FileExtension(file->Name()));
-  if (!typeLabel) {
+  std::optional<ItemKind> kind = ItemKindOfFile(*file, State().LangFR);
+  if (!kind) {
     fw::ui::MessageBox(texts::kOnlyAcceptedKinds.Pick(State().LangFR));
     return;
   }
@@ -107,7 +107,7 @@ void Window1::BevelButton1_Pressed(fw::ui::BevelButton&) {
     fw::ui::MessageBox(texts::kIdenticalItem.Pick(State().LangFR));
     return;
   }
-  AppendItemRow(items, *file, *typeLabel);
+  AppendItemRow(items, *file, *kind);
   SaveCurrentSetItems("");
   State().SavedChange = false;
   UpdateSaveButtonState();

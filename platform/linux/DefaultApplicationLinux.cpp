@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include "DetachedProcess.h"
+#include "fw/Text.h"
 #include "platform/Applications.h"
+#include "platform/DesktopEntries.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {
@@ -28,6 +30,10 @@ OpenPlan PlanOpenWithDefaultApplication(const std::string& path) {
 }
 
 bool LinuxDefaultApplicationService::OpenWithDefaultApplication(const fw::FolderItem& file, bool /*activate*/) {
+  // A desktop entry is an installed application: its program starts, as from the desktop's
+  // menu (xdg-open would open the entry file itself, usually in a text editor).
+  if (HasDesktopEntryName(file.NativePath()) && !file.IsFolder())
+    return Get<DesktopEntryService>().Launch(file.NativePath()).application.has_value();
   OpenPlan plan = PlanOpenWithDefaultApplication(file.NativePath());
   if (plan.program.empty()) return false;
   // Detached: we do not wait for it, and it outlives the Manager.

@@ -1,6 +1,7 @@
 #pragma once
 // Opening a file with its default application on Linux: a Name.app bundle (a folder holding
-// the executable Name) runs Name.app/Name, anything else is handed to xdg-open. The path is
+// the executable Name) runs Name.app/Name, a desktop entry starts its application (through
+// the desktop entry service), anything else is handed to xdg-open. The path is
 // always one argument of an argument list: no shell sees it.
 #include <string>
 #include <vector>

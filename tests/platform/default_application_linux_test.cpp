@@ -166,6 +166,34 @@ TEST(OpenWithDefaultApplication, HandsOtherFilesToXdgOpenAsOneArgument) {
   EXPECT_FALSE(fs::exists(root / "pwned"));
 }
 
+// A desktop entry is an application: its program starts (xdg-open would edit the entry).
+TEST(OpenWithDefaultApplication, StartsTheProgramOfADesktopEntry) {
+  QTemporaryDir dir;
+  fs::path root(dir.path().toStdString());
+  fs::path marker = root / "marker";
+  WriteFile(root / "bin/tool", RecordingScript(marker), true);
+  WriteFile(root / "bin/xdg-open", "#!/bin/sh\ntouch '" + (root / "xdg-open-ran").string() + "'\n", true);
+  fs::path entry = root / "org.example.Tool.desktop";
+  WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Tool\nExec=" + (root / "bin/tool").string() + " --new %U\n",
+            false);
+  fs::path hidden = root / "hidden.desktop";
+  WriteFile(hidden,
+            "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\nExec=" + (root / "bin/tool").string() + "\n",
+            false);
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((root / "bin").string() + ":" + oldPath).c_str(), 1);
+  LinuxDefaultApplicationService service;
+  bool started = service.OpenWithDefaultApplication(fw::FolderItem(entry.string()), true);
+  bool hiddenStarted = service.OpenWithDefaultApplication(fw::FolderItem(hidden.string()), true);
+  setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_TRUE(started);
+  EXPECT_FALSE(hiddenStarted);
+  std::vector<std::string> lines = AwaitMarker(marker);
+  ExpectDetached(lines);
+  EXPECT_EQ(lines, (std::vector<std::string>{lines.empty() ? "" : lines[0], "--new"}));
+  EXPECT_FALSE(fs::exists(root / "xdg-open-ran"));
+}
+
 TEST(OpenWithDefaultApplication, AMissingFileOpensNothing) {
   LinuxDefaultApplicationService service;
   EXPECT_FALSE(service.OpenWithDefaultApplication(fw::FolderItem("/nonexistent/Tool.app"), true));

@@ -1,6 +1,6 @@
 #pragma once
 // The main window opened in a quiet world for the editor's tests: temporary HOME and
-// configuration folder, fake file icons and default-application opening, an App (French
+// configuration folder, fake file icons, desktop entries and default-application opening, an App (French
 // unless asked), dialogs answered from a script, the system log captured. Helpers press
 // the window's buttons and read the lists and the model.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "../LogCapture.h"
 #include "../app/ShellTestEnv.h"
 #include "FakeDefaultApplication.h"
+#include "FakeDesktopEntries.h"
 #include "FakeFileIcon.h"
 #include "app/App.h"
 #include "fw/Files.h"
@@ -135,6 +136,8 @@ class EditorTest : public ::testing::Test {
   };
   platform::FakeFileIcon icons;
   platform::ScopedService<platform::FileIcon> iconService{icons};
+  platform::FakeDesktopEntryService entries;
+  platform::ScopedService<platform::DesktopEntryService> entriesService{entries};
   platform::FakeDefaultApplicationService opener;
   platform::ScopedService<platform::DefaultApplicationService> openerService{opener};
   fw::ui::GTestPresenter& dialogs = env.dialogs;

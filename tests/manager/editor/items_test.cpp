@@ -16,7 +16,15 @@ const char* const kOneSet = R"({"loginSets": {"S": {"triggerIndex": 1, "items": 
 
 const char* const kSelectSetFirst =
     "Veuillez d'abord sélectionner un ensemble (jeu) dans la liste de gauche avant d'ajouter des éléments.";
-const char* const kWrongKind = "Désolé, seuls les fichiers .app, .sh et .scpt sont acceptés !";
+const char* const kWrongKind = "Désolé, seuls les fichiers .app, .desktop, .sh et .scpt sont acceptés !";
+
+// The installed applications the fake desktop-entry service knows.
+const char* const kEditorEntry = "/usr/share/applications/org.example.Editor.desktop";
+const char* const kPlainEntry = "/home/me/.local/share/applications/My Plain.desktop";
+void DeclareEntries(platform::FakeDesktopEntryService& entries) {
+  entries.entries[kEditorEntry] = {"Editor", "Éditeur", "accessories-text-editor"};
+  entries.entries[kPlainEntry] = {"Plain", "", ""};
+}
 const char* const kDuplicate = "Désolé, un élément identique est déjà présent !";
 
 struct DropCase {
@@ -38,6 +46,7 @@ TEST_P(Drops, CheckEachFileInOrder) {
   WriteDefaultFile(kOneSet);
   auto w = OpenWindow();
   if (!c.setSelected) w->lb_Sets()->SetSelectedRowIndex(-1);
+  DeclareEntries(entries);
   app.SavedChange = true;
   for (const char* m : c.messages) dialogs.ExpectMessageBox(m);
   EXPECT_TRUE(w->ListBox1()->SimulateFileDrop(c.dropped));
@@ -108,7 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"Old", "run it.sh", "My Tool"},
                  {"/Users/me/My\\ Scripts/run\\ it.sh", "/Apps/My\\ Tool.app"},
-                 {"Script Shell", "Application"}}),
+                 {"Script Shell", "Application"}},
+        // An installed application is its desktop entry, named by its Name (in French here).
+        DropCase{"DesktopEntriesAreApplicationsNamedByTheirEntry",
+                 true,
+                 {kEditorEntry, kPlainEntry},
+                 {},
+                 {"Old", "Éditeur", "Plain"},
+                 {kEditorEntry, "/home/me/.local/share/applications/My\\ Plain.desktop"},
+                 {"Application", "Application"}},
+        // Hidden, of another type, or its program missing: the service refuses it.
+        DropCase{"AnEntryThatIsNoApplicationIsTheWrongKind",
+                 true,
+                 {"/x/hidden.desktop", kEditorEntry},
+                 {kWrongKind},
+                 {"Old", "Éditeur"},
+                 {kEditorEntry},
+                 {"Application"}}),
     [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.title); });
 
 class Items : public EditorTest {};
@@ -120,7 +145,7 @@ TEST_F(Items, TheListTakesOnlyApplicationsAndScriptsAndNoDropDuringAMove) {
   auto* items = w->ListBox1();
   ASSERT_EQ(items->AcceptedFileTypes().size(), 1u);
   EXPECT_EQ(items->AcceptedFileTypes()[0].name, "Applications");
-  EXPECT_EQ(items->AcceptedFileTypes()[0].extensions, (std::vector<std::string>{"app", "sh", "scpt"}));
+  EXPECT_EQ(items->AcceptedFileTypes()[0].extensions, (std::vector<std::string>{"app", "desktop", "sh", "scpt"}));
   EXPECT_FALSE(w->ListBox1_DragEnter(*items, {}, fw::ui::DragAction::Default));
   fw::ui::SetOptionKeyOverride(true);
   QTest::mousePress(Viewport(*items), Qt::LeftButton, Qt::AltModifier, CellCentre(*items, 0, 0));
@@ -146,9 +171,8 @@ TEST_F(Items, TheAddButtonAsksForOneApplicationOrScript) {
   EXPECT_FALSE(d.allowMultipleSelections);
   ASSERT_EQ(d.filter.size(), 1u);
   EXPECT_EQ(d.filter[0].name, "Applications et Scripts");
-  EXPECT_EQ(d.filter[0].extensions, (std::vector<std::string>{"app", "sh", "scpt"}));
+  EXPECT_EQ(d.filter[0].extensions, (std::vector<std::string>{"app", "desktop", "sh", "scpt"}));
   ASSERT_TRUE(d.initialFolder.has_value());
-  EXPECT_EQ(d.initialFolder->NativePath(), fw::GetSpecialFolder(fw::SpecialFolder::Applications).NativePath());
   EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"Old", "My Tool"}));
   EXPECT_EQ(w->ListBox1()->RowTagAt(1)->StringValue(), fw::ReplaceAll(bundle, " ", "\\ "));
   EXPECT_FALSE(w->ListBox1()->RowImageAt(1).IsNull());
@@ -175,6 +199,63 @@ TEST_F(Items, TheAddButtonAsksForOneApplicationOrScript) {
   dialogs.ExpectMessageBox(kSelectSetFirst);
   w->BevelButton1()->Press();
   EXPECT_TRUE(dialogs.Verify());
+}
+
+// The dialog opens where applications are: ~/Applications, else the user's installed
+// applications, else the system's; never the working folder.
+TEST_F(Items, TheAddDialogOpensWhereApplicationsAre) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  std::string home = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Parent().NativePath();
+  std::string system = fw::FolderItem("/usr/share/applications").IsFolder() ? "/usr/share/applications" : home;
+  std::optional<std::string> oldDataHome;
+  if (const char* v = std::getenv("XDG_DATA_HOME")) oldDataHome = v;
+  struct Case {
+    const char* title;
+    std::vector<std::string> create;  // folders made in the home folder before this case
+    std::optional<std::string> dataHome;
+    std::string expected;
+  };
+  // Folders made by a case stay for the next ones.
+  for (const Case& c : std::vector<Case>{
+           {"NothingInstalled", {}, std::nullopt, system},
+           {"InstalledByDefault", {".local/share/applications"}, std::nullopt, home + "/.local/share/applications"},
+           {"DataHomeSet", {"data/applications"}, home + "/data", home + "/data/applications"},
+           {"RelativeDataHomeIgnored", {}, "data", home + "/.local/share/applications"},
+           {"DataHomeWithoutApplications", {}, home + "/empty", system},
+           {"BundlesFolderFirst", {"Applications"}, home + "/data", home + "/Applications"}}) {
+    for (const std::string& f : c.create) fw::FolderItem(home + "/" + f).CreateFolder();
+    if (c.dataHome)
+      setenv("XDG_DATA_HOME", c.dataHome->c_str(), 1);
+    else
+      unsetenv("XDG_DATA_HOME");
+    dialogs.ExpectOpenFile(std::nullopt);
+    w->BevelButton1()->Press();
+    ASSERT_TRUE(dialogs.Verify()) << c.title;
+    const fw::ui::OpenFileDialog& d = dialogs.Shown().back().fileDialog;
+    ASSERT_TRUE(d.initialFolder.has_value()) << c.title;
+    EXPECT_EQ(d.initialFolder->NativePath(), c.expected) << c.title;
+  }
+  if (oldDataHome)
+    setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(ItemsEN, TheDialogAddsADesktopEntryByItsEnglishName) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  DeclareEntries(entries);
+  dialogs.ExpectOpenFile(fw::FolderItem(kEditorEntry), "Select an application or script...");
+  w->BevelButton1()->Press();
+  dialogs.ExpectOpenFile(fw::FolderItem("/x/hidden.desktop"));
+  dialogs.ExpectMessageBox("Sorry, only .app, .desktop, .sh, and .scpt files are accepted!");
+  w->BevelButton1()->Press();
+  ASSERT_TRUE(dialogs.Verify());
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"Old", "Editor"}));
+  EXPECT_EQ(w->ListBox1()->CellTextAt(1, 1), "Application");
+  EXPECT_EQ(StoredItem(*w, "S", 1).Value("path").StringValue(), kEditorEntry);
+  EXPECT_EQ(StoredItem(*w, "S", 1).Value("type").StringValue(), "Application");
 }
 
 // The delay cell: taken as typed, stored as its integer part.

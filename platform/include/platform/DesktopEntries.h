@@ -1,0 +1,44 @@
+#pragma once
+// Installed applications as the desktop knows them: desktop entries ("Name.desktop" files of
+// type Application), read, checked and started the way the desktop's own menu does.
+#include <optional>
+#include <string>
+
+#include "platform/AppLaunch.h"
+
+namespace platform {
+
+// Whether the file name of `path` ends in ".desktop" (any letter case). Says nothing about
+// the file's content.
+bool HasDesktopEntryName(const std::string& path);
+
+// What the Manager shows of an application entry.
+struct DesktopApplicationEntry {
+  // The entry's Name in the asked language (Name[fr] for "fr"), else its Name, else the
+  // file name without ".desktop".
+  std::string name;
+  // The entry's Icon: an icon name of the icon theme or an absolute picture path; empty
+  // when the entry has none.
+  std::string icon;
+};
+
+class DesktopEntryService {
+ public:
+  virtual ~DesktopEntryService() = default;
+
+  // The entry at `path` when it is an application that can run: a desktop entry of type
+  // Application, not Hidden, whose TryExec program (when given) and Exec program are
+  // installed. Nothing for any other file. `language` is a language code such as "fr";
+  // empty asks for the untranslated Name.
+  virtual std::optional<DesktopApplicationEntry> ReadApplicationEntry(const std::string& path,
+                                                                      const std::string& language) = 0;
+
+  // Starts the application entry at `path` as the desktop's menu would: its Exec with the
+  // field codes expanded for no files, in its Path, in a terminal when Terminal is true,
+  // without a shell, detached from the caller. The running application is named after the
+  // entry's Name in the session's language; a file that ReadApplicationEntry refuses, or a
+  // start that fails, gives an error that says why.
+  virtual LaunchOutcome Launch(const std::string& path) = 0;
+};
+
+}  // namespace platform
