@@ -6,7 +6,7 @@ TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 RUN_DIR  := build/run
 TEST_DIR := build/test
 
-.PHONY: deps run test build-run build-test install clean
+.PHONY: deps run test build-run build-test install uninstall clean
 
 deps:
 	@scripts/install-deps
@@ -27,6 +27,9 @@ test: build-test
 
 install: build-run
 	@scripts/install-bundles $(RUN_DIR)
+
+uninstall:
+	@scripts/uninstall-bundles
 
 clean:
 	rm -rf build

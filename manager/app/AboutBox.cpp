@@ -13,10 +13,8 @@ using namespace app;
 
 namespace {
 
-constexpr fw::ui::Color kBlack = fw::ui::Color::Black();
-constexpr fw::ui::Color kLinkBlue = fw::ui::Color::RGB(0x00, 0x00, 0xFF);
-
-// The label's fixed properties: system font at the default size, black, not selectable.
+// The label's fixed properties: system font at the default size, the theme's text colour, not
+// selectable.
 fw::ui::Label* MakeLabel(class AboutBox& box, const char* name, int64_t left, int64_t top, int64_t width,
                          int64_t height, std::string_view text, fw::ui::TextAlignment alignment, int64_t tabIndex) {
   auto* l = box.AddControl<fw::ui::Label>(name);
@@ -26,7 +24,7 @@ fw::ui::Label* MakeLabel(class AboutBox& box, const char* name, int64_t left, in
   l->SetBold(false);
   l->SetItalic(false);
   l->SetUnderline(false);
-  l->SetTextColor(kBlack);
+  l->SetTextColor(fw::ui::PaletteColor(fw::ui::PaletteRole::WindowText));
   l->SetSelectable(false);
   l->SetEnabled(true);
   l->SetVisible(true);
@@ -45,7 +43,7 @@ void AboutBox::Layout() {
   SetSize(285, 240);
   SetMinimumSize(64, 64);
   SetMaximumSize(32000, 32000);
-  SetTitle("");
+  SetTitle("");  // shows the application's name
   SetHasTitleBar(true);
   SetHasCloseButton(true);
   SetHasMinimizeButton(false);
@@ -56,8 +54,9 @@ void AboutBox::Layout() {
   SetVisible(true);
   SetType(0);
   SetPlacement(fw::ui::WindowPlacement::MainScreen);
-  SetBackgroundColor(fw::ui::Color::White());
+  SetBackgroundColor(fw::ui::PaletteColor(fw::ui::PaletteRole::Window));
   SetHasBackgroundColor(false);
+  SetClosesOnKeys(true);  // Escape and Ctrl+W close it
 }
 
 void AboutBox::CreateControls() { _CreateControls0(); }
@@ -101,7 +100,7 @@ void AboutBox::Label_version_Opening(fw::ui::Label& sender) {
 
 void AboutBox::Label_url_Opening(fw::ui::Label& sender) {
   sender.SetFontSize(11);
-  sender.SetTextColor(kLinkBlue);
+  sender.SetTextColor(fw::ui::PaletteColor(fw::ui::PaletteRole::Link));
   sender.SetUnderline(true);
 }
 

@@ -42,6 +42,9 @@ void App::Event_Opening() {
   // The user's global locale setting, e.g. "fr_FR.UTF-8"; a missing one is empty text.
   std::string locale = platform::Get<platform::Locale>().GlobalLocale();
   LangFR = fw::ContainsIgnoreCase(locale, "fr");
+  // One language for the whole run: the texts the toolkit writes itself (standard buttons,
+  // the open-file dialog, network errors) follow the Manager's.
+  fw::ui::DesktopApplication::UseLanguage(LangFR ? "fr" : "en");
 }
 
 bool App::Event_CancelClosing() {
@@ -208,6 +211,8 @@ void App::PrepareFramework(int& argc, char** argv) {
   // desktop's theme, dark or light.
   fw::ui::DesktopApplication::PrepareFramework(argc, argv);
   fw::ui::DesktopApplication::SetApplicationIcon(icon_32x32ic12());
+  // The windows belong to the installed desktop entry (its icon in the dock, its count).
+  fw::ui::DesktopApplication::SetDesktopFileName(kDesktopEntryId);
 }
 
 void App::Configure() {

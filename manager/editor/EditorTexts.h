@@ -41,7 +41,12 @@ inline constexpr BilingualText kTriggerRows[] = {
 };
 
 // Buttons, labels and tooltips.
-inline constexpr BilingualText kOpenSysPrefs{"Ouvrir les Réglages Système", "Open System Settings"};
+inline constexpr BilingualText kOpenSysPrefs{"Ouvrir le dossier de démarrage", "Open Startup Folder"};
+// When no program opens the startup folder; followed by the folder's path.
+inline constexpr BilingualText kStartupFolderNotOpened{
+    "Le dossier de démarrage n'a pas pu être ouvert : aucun gestionnaire de fichiers ne l'a pris en charge.\n"
+    "Ouvrez-le vous-même : ",
+    "The startup folder could not be opened: no file manager took it.\nOpen it yourself: "};
 inline constexpr BilingualText kSaveItems{"Enregistrer la configuration", "Save Configuration"};
 inline constexpr BilingualText kLabel1{
     "< Ajoutez un Jeu, puis associez-lui un déclencheur à l’aide de la liste ci-contre.",

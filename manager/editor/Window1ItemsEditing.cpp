@@ -42,7 +42,12 @@ void Window1::ListBox1_CellAction(fw::ui::ListBox&, int64_t, int64_t) {
 }
 
 bool Window1::ListBox1_PaintCellBackground(fw::ui::ListBox&, fw::ui::Graphics& g, int64_t row, int64_t) {
-  g.SetDrawingColor(row % 2 == 0 ? fw::ui::Color::RGB(238, 247, 255) : fw::ui::Color::RGB(255, 255, 255));
+  // Even rows get a trace of blue over the theme's list background, odd rows that background
+  // alone: on a white background the light blue (238, 247, 255) and white, on a dark one two
+  // dark rows, so that the theme's text colour stays readable on both.
+  const fw::ui::Color base = fw::ui::PaletteColor(fw::ui::PaletteRole::Base);
+  constexpr fw::ui::Color kRowTint = fw::ui::Color::RGB(12, 141, 255);
+  g.SetDrawingColor(row % 2 == 0 ? fw::ui::Color::Mix(base, kRowTint, 0.07) : base);
   g.FillRectangle(0, 0, g.Width(), g.Height());
   return false;
 }

@@ -3,19 +3,22 @@
 // of the layout's own controls.
 #include <string>
 
+#include "editor/EditorTexts.h"
+#include "fw/ui/Dialogs.h"
 #include "platform/Service.h"
 #include "platform/SystemSettings.h"
 #include "window/Window1.h"
 
 namespace {
 
-using fw::ui::Color;
+using fw::ui::PaletteColor;
+using fw::ui::PaletteRole;
 
-// Properties shared by the four small square buttons: a centred caption in opaque black on
-// an unpainted opaque black background, no icon.
+// Properties shared by the four small square buttons: a centred caption in the theme's text
+// colour on an unpainted background, no icon.
 void ApplyBevelButtonStyle(fw::ui::BevelButton& b) {
-  b.SetBackgroundColor(Color::Black());
-  b.SetTextColor(Color::Black());
+  b.SetBackgroundColor(PaletteColor(PaletteRole::Window));
+  b.SetTextColor(PaletteColor(PaletteRole::WindowText));
   b.SetHasBackgroundColor(false);
   b.SetCaptionAlignment(fw::ui::BevelButton::CaptionAlignment::Center);
   b.SetIcon(fw::ui::Picture());
@@ -56,7 +59,7 @@ Window1::Window1() : mAppState(HandedState()) {
 }
 
 void Window1::Layout() {
-  SetBackgroundColor(Color::White());
+  SetBackgroundColor(PaletteColor(PaletteRole::Window));
   if (mAppState && mAppState->SharedMenuBar) SetMenuBar(mAppState->SharedMenuBar());
   SetSize(924, 422);
   SetMinimumSize(64, 64);
@@ -124,7 +127,7 @@ void Window1::_CreateControls0() {
   // Hint above the items list.
   {
     auto* c = AddControl<fw::ui::Label>("Label1");
-    c->SetTextColor(Color::Black());
+    c->SetTextColor(PaletteColor(PaletteRole::WindowText));
     c->SetBounds(244, 23, 589, 20);
     c->SetTabIndex(4);
     c->SetText("< Ajoutez un Jeu, puis associez-lui un déclencheur à l\u2019aide de la liste ci-contre.");
@@ -137,7 +140,7 @@ void Window1::_CreateControls0() {
   // Hint below the items list.
   {
     auto* c = AddControl<fw::ui::Label>("Label2");
-    c->SetTextColor(Color::Black());
+    c->SetTextColor(PaletteColor(PaletteRole::WindowText));
     c->SetBounds(318, 304, 586, 36);
     c->SetTabIndex(5);
     c->SetText(
@@ -155,7 +158,7 @@ void Window1::_CreateControls0() {
     c->SetBounds(244, 305, 23, 22);
     c->SetTabIndex(6);
     c->SetCaption("+");
-    c->SetAllowFocus(false);
+    c->SetAllowFocus(true);  // reachable with Tab, as the sets list's buttons
     c->Pressed = [this, c] { BevelButton1_Pressed(*c); };
   }
   // Remove-item button.
@@ -166,7 +169,7 @@ void Window1::_CreateControls0() {
     c->SetTabIndex(7);
     c->SetCaption("\u2014");
     c->SetEnabled(false);
-    c->SetAllowFocus(false);
+    c->SetAllowFocus(true);
     c->Pressed = [this, c] { BevelButton2_Pressed(*c); };
   }
   // Button that shows where the session's login items are managed.
@@ -234,5 +237,10 @@ void Window1::Label1_Opening(fw::ui::Label& sender) { sender.SetBold(true); }
 void Window1::Btn_SaveItems_Pressed(fw::ui::PushButton&) { SaveConfiguration(); }
 
 void Window1::Btn_OpenSysPrefs_Pressed(fw::ui::PushButton&) {
-  platform::Get<platform::SystemSettings>().OpenLoginItemsSettings();
+  // Without a file manager nothing would appear: the user is told where the folder is. The
+  // application's state outlives the window, and the answer may come after it closed.
+  manager::AppState& state = State();
+  platform::Get<platform::SystemSettings>().OpenLoginItemsSettings([&state](const std::string& folder) {
+    fw::ui::MessageBox(editor::texts::kStartupFolderNotOpened.Pick(state.LangFR) + folder);
+  });
 }

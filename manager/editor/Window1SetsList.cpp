@@ -121,6 +121,10 @@ bool Window1::lb_Sets_PaintCellText(fw::ui::ListBox& sender, fw::ui::Graphics& g
   if (!pictureName || !State().BundlePicture) return true;
   fw::ui::Picture picture = State().BundlePicture(pictureName);
   if (picture.IsNull()) return true;
+  // On the selection the coloured icon would fade into the selection colour: it is drawn
+  // in the colour the theme gives text on the selection.
+  if (sender.SelectedRowIndex() == row)
+    picture = picture.Tinted(fw::ui::PaletteColor(fw::ui::PaletteRole::HighlightedText), 16, 16);
   g.DrawPicture(picture, 4, (double(g.Height()) - 16) / 2, 16, 16, 0, 0, picture.Width(), picture.Height());
   return true;
 }

@@ -105,7 +105,7 @@ inline constexpr Bilingual kGrantedFetching{"Autorisation accordée, récupérat
 inline constexpr Bilingual kStatusError{"Erreur d'autorisation ({0})", "Erreur d'autorisation ({0})"};
 inline constexpr Bilingual kStillPending{"Autorisation en cours - Recliquez", "Autorisation en cours - Recliquez"};
 // The network-name reader's failures, step by step, and a failure's message.
-inline constexpr Bilingual kNoClientClass{"CWWiFiClient non trouvé", "CWWiFiClient non trouvé"};
+inline constexpr Bilingual kNoClientClass{"NetworkManager non trouvé", "NetworkManager non trouvé"};
 inline constexpr Bilingual kNoClient{"Client Wi-Fi indisponible", "Client Wi-Fi indisponible"};
 inline constexpr Bilingual kNoInterface{"Interface Wi-Fi non trouvée", "Interface Wi-Fi non trouvée"};
 inline constexpr Bilingual kNoSSID{"SSID non disponible", "SSID non disponible"};

@@ -4,7 +4,6 @@
 
 #include "triggers/Wnd_GPS.h"
 
-using fw::ui::Color;
 
 std::shared_ptr<class Wnd_GPS> Wnd_GPS() { return fw::ui::ImplicitInstance<class Wnd_GPS>::Get(); }
 
@@ -74,8 +73,8 @@ void Wnd_GPS::_CreateControls0() {
 
   auto coordinateField = [&](const char* name, int64_t left) {
     auto* f = AddControl<fw::ui::TextField>(name);
-    f->SetBackgroundColor(Color::White());
-    f->SetTextColor(Color::Black());
+    f->SetBackgroundColor(fw::ui::PaletteColor(fw::ui::PaletteRole::Base));
+    f->SetTextColor(fw::ui::PaletteColor(fw::ui::PaletteRole::Text));
     f->SetBounds(left, 489, 150, 22);
     f->SetTabIndex(tab++);
     return f;
@@ -101,7 +100,7 @@ void Wnd_GPS::_CreateControls0() {
 
   auto label = [&](const char* name, int64_t left) {
     auto* l = AddControl<fw::ui::Label>(name);
-    l->SetTextColor(Color::Black());
+    l->SetTextColor(fw::ui::PaletteColor(fw::ui::PaletteRole::WindowText));
     l->SetBounds(left, 464, 150, 20);
     l->SetText(name == std::string("Label1") ? "Latitude" : "Longitude");
     l->SetAllowFocus(false);

@@ -45,7 +45,8 @@ Wnd_Inputbox::Wnd_Inputbox(fw::ui::Picture wifiIcon) : wifiIcon_(std::move(wifiI
 Wnd_Inputbox::~Wnd_Inputbox() = default;
 
 void Wnd_Inputbox::Layout() {
-  SetTitle("Untitled");
+  // No title of its own: task switchers and screen readers show the application's name.
+  SetTitle("");
   SetSize(403, 140);
   SetMinimumSize(403, 140);
   SetMaximumSize(403, 140);
@@ -70,8 +71,8 @@ void Wnd_Inputbox::_CreateControls0() {
     auto* c = AddControl<fw::ui::TextField>("TextField1");
     c->SetBounds(107, 61, 276, 22);
     c->SetTabIndex(0);
-    c->SetBackgroundColor(fw::ui::Color::White());
-    c->SetTextColor(fw::ui::Color::Black());
+    c->SetBackgroundColor(fw::ui::PaletteColor(fw::ui::PaletteRole::Base));
+    c->SetTextColor(fw::ui::PaletteColor(fw::ui::PaletteRole::Text));
     c->TextChanged = [this, c] { TextField1_TextChanged(*c); };
     c->KeyDown = [this, c](const std::string& key) { return TextField1_KeyDown(*c, key); };
   }
@@ -100,7 +101,7 @@ void Wnd_Inputbox::_CreateControls0() {
     c->SetBounds(107, 20, 276, 40);
     c->SetMultiline(true);
     c->SetSelectable(false);
-    c->SetTextColor(fw::ui::Color::Black());
+    c->SetTextColor(fw::ui::PaletteColor(fw::ui::PaletteRole::WindowText));
     c->SetAllowFocus(false);
     c->Opening = [this, c] { Label1_Opening(*c); };
   }

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QThread>
+#include <QTranslator>
 
 #include "fw/ui/Menu.h"
 #include "fw/ui/Picture.h"
@@ -29,6 +31,29 @@ void DesktopApplication::PrepareFramework(int& argc, char** argv) {
 
 void DesktopApplication::SetApplicationIcon(const Picture& icon) {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setWindowIcon(icon.ToQIcon());
+}
+
+void DesktopApplication::SetDesktopFileName(const std::string& name) {
+  QString id = QString::fromStdString(name);
+  if (id.endsWith(".desktop")) id.chop(int(sizeof(".desktop") - 1));
+  QGuiApplication::setDesktopFileName(id);
+}
+
+void DesktopApplication::UseLanguage(const std::string& language) {
+  // One translator for the whole run; it lives as long as the Qt application may use it.
+  static QTranslator* installed = nullptr;
+  if (!QCoreApplication::instance()) return;
+  if (installed) {
+    QCoreApplication::removeTranslator(installed);
+    delete installed;
+    installed = nullptr;
+  }
+  auto translator = std::make_unique<QTranslator>();
+  if (!translator->load("qtbase_" + QString::fromStdString(language),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    return;  // English, or no translation installed: the toolkit's own English texts
+  QCoreApplication::installTranslator(translator.get());
+  installed = translator.release();
 }
 
 void DesktopApplication::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {

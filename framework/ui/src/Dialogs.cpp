@@ -1,7 +1,10 @@
 #include "fw/ui/Dialogs.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -82,6 +85,11 @@ class RealPresenter : public Presenter {
     box.setWindowTitle(Q(d.title));
     box.setText(Q(d.message));
     box.setInformativeText(Q(d.explanation));
+    if (!d.explanation.empty()) {
+      // Without a minimum, the box wraps its explanation into a narrow column.
+      for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+        if (auto* label = box.findChild<QLabel*>(name)) label->setMinimumWidth(kMessageDialogMinTextWidth);
+    }
     QPushButton* action = nullptr;
     QPushButton* alternate = nullptr;
     QPushButton* cancel = nullptr;
@@ -105,7 +113,12 @@ class RealPresenter : public Presenter {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (!d.actionButtonCaption.empty()) dialog.setLabelText(QFileDialog::Accept, Q(d.actionButtonCaption));
     if (!d.cancelButtonCaption.empty()) dialog.setLabelText(QFileDialog::Reject, Q(d.cancelButtonCaption));
-    if (d.initialFolder) dialog.setDirectory(Q(d.initialFolder->NativePath()));
+    // A missing folder would leave the dialog in the working directory: the home folder
+    // is the better place to start.
+    if (d.initialFolder && d.initialFolder->IsFolder())
+      dialog.setDirectory(Q(d.initialFolder->NativePath()));
+    else
+      dialog.setDirectory(QDir::homePath());
     QStringList filters;
     for (const auto& t : d.filter) {
       QStringList patterns;
@@ -131,6 +144,12 @@ class RealPresenter : public Presenter {
 Presenter* g_presenter = nullptr;
 
 }  // namespace
+
+std::string PlatformCancelCaption() {
+  // The toolkit's own caption of its standard Cancel button, translated with the run's
+  // language (DesktopApplication::UseLanguage).
+  return S(QCoreApplication::translate("QPlatformTheme", "Cancel"));
+}
 
 Presenter& QtPresenter() {
   static RealPresenter p;

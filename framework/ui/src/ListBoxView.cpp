@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QUrl>
 #include <algorithm>
@@ -35,6 +36,31 @@ ListBoxView::ListBoxView(QWidget* parent) : QTableView(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setIconSize(QSize(16, 16));
   setDragDropMode(QAbstractItemView::NoDragDrop);
+  // Tab leaves the list for the window's next control, as in every other control.
+  setTabKeyNavigation(false);
+}
+
+// --- focus ---
+
+void ListBoxView::paintEvent(QPaintEvent* e) {
+  QTableView::paintEvent(e);
+  if (!hasFocus()) return;
+  // A list with the keyboard focus shows it with a frame in the selection colour (the
+  // style marks only the current row, and an empty list has none).
+  QPainter p(viewport());
+  p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+}
+
+void ListBoxView::focusInEvent(QFocusEvent* e) {
+  QTableView::focusInEvent(e);
+  viewport()->update();
+}
+
+void ListBoxView::focusOutEvent(QFocusEvent* e) {
+  QTableView::focusOutEvent(e);
+  viewport()->update();
 }
 
 void ListBoxView::FinishEditing() {

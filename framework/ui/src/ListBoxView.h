@@ -45,6 +45,9 @@ class ListBoxView : public QTableView {
   void dropEvent(QDropEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool viewportEvent(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void commitData(QWidget* editor) override;

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
@@ -85,6 +87,25 @@ Picture Picture::Filled(int64_t width, int64_t height, uint8_t r, uint8_t g, uin
   Picture p;
   p.impl_ = impl;
   return p;
+}
+
+Picture Picture::Tinted(Color colour, int64_t width, int64_t height) const {
+  if (!impl_ || width <= 0 || height <= 0) return Picture();
+  // Drawn at twice the size, so that it stays sharp on a high-resolution screen.
+  QImage image = ToQIcon().pixmap(QSize(int(width) * 2, int(height) * 2)).toImage().convertToFormat(
+      QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&image);
+  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  p.fillRect(image.rect(), ToQColor(colour));
+  p.end();
+  auto impl = std::make_shared<Impl>();
+  impl->icon = QIcon(QPixmap::fromImage(image));
+  impl->width = width;
+  impl->height = height;
+  impl->source = impl_->source;
+  Picture tinted;
+  tinted.impl_ = impl;
+  return tinted;
 }
 
 int64_t Picture::Width() const { return impl_ ? impl_->width : 0; }

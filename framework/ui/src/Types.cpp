@@ -1,8 +1,35 @@
 #include "fw/ui/Types.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+
 #include "fw/Text.h"
 
 namespace fw::ui {
+
+Color Color::Mix(Color a, Color b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  auto mix = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (double(y) - x) * t)); };
+  return Color{mix(a.red, b.red), mix(a.green, b.green), mix(a.blue, b.blue), mix(a.alpha, b.alpha)};
+}
+
+Color PaletteColor(PaletteRole role) {
+  QPalette::ColorRole qtRole = QPalette::Window;
+  switch (role) {
+    case PaletteRole::Window: qtRole = QPalette::Window; break;
+    case PaletteRole::WindowText: qtRole = QPalette::WindowText; break;
+    case PaletteRole::Base: qtRole = QPalette::Base; break;
+    case PaletteRole::AlternateBase: qtRole = QPalette::AlternateBase; break;
+    case PaletteRole::Text: qtRole = QPalette::Text; break;
+    case PaletteRole::Highlight: qtRole = QPalette::Highlight; break;
+    case PaletteRole::HighlightedText: qtRole = QPalette::HighlightedText; break;
+    case PaletteRole::Link: qtRole = QPalette::Link; break;
+  }
+  QColor c = QGuiApplication::palette().color(QPalette::Active, qtRole);
+  return Color{uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()), uint8_t(c.alpha())};
+}
 
 static std::string CleanExtension(std::string e) {
   e = fw::Trim(e);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -121,6 +122,7 @@ Window::Window() : qt_(std::make_unique<QtParts>()) {
     if (!qt_->modalLoops.empty()) qt_->modalLoops.back()->quit();
   };
   qt_->content->onResize = [this](int w, int h) { OnQtResized(w, h); };
+  top->setWindowTitle(Q(ShownTitle()));
   ApplyFlags();
   ApplySizeConstraints();
 }
@@ -129,6 +131,7 @@ Window::~Window() {
   for (auto& c : controls_) c->Detach();
   for (auto* loop : qt_->modalLoops) loop->quit();
   if (qt_->top) {
+    for (auto* sc : qt_->top->findChildren<QShortcut*>("fw-close-keys")) delete sc;
     qt_->top->onClose = nullptr;
     qt_->top->onActivate = nullptr;
     qt_->top->onHide = nullptr;
@@ -192,7 +195,27 @@ void Window::Open() {
 
 void Window::SetTitle(const std::string& t) {
   title_ = t;
-  if (qt_->top) qt_->top->setWindowTitle(Q(t));
+  if (qt_->top) qt_->top->setWindowTitle(Q(ShownTitle()));
+}
+
+std::string Window::ShownTitle() const {
+  if (!title_.empty()) return title_;
+  if (auto* app = fw::Application::Instance(); app && !app->Version().applicationName.empty())
+    return app->Version().applicationName;
+  return S(QGuiApplication::applicationDisplayName());
+}
+
+void Window::SetClosesOnKeys(bool b) {
+  closesOnKeys_ = b;
+  if (!qt_->top) return;
+  for (auto* sc : qt_->top->findChildren<QShortcut*>("fw-close-keys")) delete sc;
+  if (!b) return;
+  for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+    auto* sc = new QShortcut(keys, qt_->top);
+    sc->setObjectName("fw-close-keys");
+    sc->setContext(Qt::WindowShortcut);
+    QObject::connect(sc, &QShortcut::activated, qt_->top, [this] { Guarded([this] { TryClose(false); }); });
+  }
 }
 
 void Window::SetSize(int64_t w, int64_t h) {

@@ -122,3 +122,33 @@ TEST_F(OpenFileDialogTest, CancelChoosesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the dialog starts when it is given no folder, or one that does not exist: the home
+// folder, whatever the working directory.
+class OpenFileDialogStartTest : public ::testing::TestWithParam<bool> {
+ protected:
+  fwtest::RecordingApp app;
+};
+
+TEST_P(OpenFileDialogStartTest, StartsInTheHomeFolderWithoutAUsableFolder) {
+  QTemporaryDir home;
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", home.path().toUtf8());
+  fw::ui::OpenFileDialog dialog;
+  if (GetParam()) dialog.initialFolder = fw::FolderItem(home.path().toStdString() + "/missing");
+  QString started;
+  WhenTheDialogShows([&started](QFileDialog& d) {
+    started = d.directory().absolutePath();
+    d.reject();
+  });
+  fw::ui::QtPresenter().ShowOpenFileDialog(dialog);
+  qputenv("HOME", savedHome);
+  EXPECT_EQ(started, QDir(home.path()).absolutePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, OpenFileDialogStartTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "MissingFolder" : "NoFolder"; });
+
+}  // namespace

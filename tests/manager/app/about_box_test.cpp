@@ -4,6 +4,7 @@
 
 #include <QEnterEvent>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTest>
 #include <memory>
@@ -87,7 +88,7 @@ TEST_F(AboutBoxTest, AboutShowsOneModalBoxWithItsTextsAndFonts) {
     Label* link = LabelOf(box, "Label_url");
     EXPECT_EQ(link->Text(), "Cliquez ici pour visiter notre site web");
     EXPECT_EQ(link->FontSize(), 11);
-    EXPECT_EQ(link->TextColor(), fw::ui::Color::RGB(0, 0, 0xFF));
+    EXPECT_EQ(link->TextColor(), fw::ui::PaletteColor(fw::ui::PaletteRole::Link));
     EXPECT_TRUE(link->Underline());
     EXPECT_TRUE(link->QtLabel()->font().underline());
 
@@ -118,7 +119,7 @@ TEST_F(AboutBoxTest, EachPressOnTheLinkOpensTheSiteAndTheLookStays) {
     Leave(w);
     EXPECT_EQ(link->Cursor(), MouseCursor::StandardPointer);
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
-    EXPECT_EQ(link->TextColor(), fw::ui::Color::RGB(0, 0, 0xFF));
+    EXPECT_EQ(link->TextColor(), fw::ui::PaletteColor(fw::ui::PaletteRole::Link));
     EXPECT_TRUE(link->Underline());
 
     // The other labels open nothing.
@@ -144,6 +145,27 @@ TEST_F(AboutBoxTest, ClosingAndAskingAgainBuildsAFreshBox) {
     box.Close();
   });
   EXPECT_TRUE(MainMenuBar()->FindItem("mnuAbout")->Invoke());  // chosen from the Help menu
+}
+
+TEST_F(AboutBoxTest, EscapeAndCtrlWCloseTheBox) {
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (Key k : {Key{Qt::Key_Escape, Qt::NoModifier}, Key{Qt::Key_W, Qt::ControlModifier}}) {
+    bool closedByKey = false;
+    env.dialogs.ExpectModalWindow<class AboutBox>([&](class AboutBox& box) {
+      QWidget* top = box.QtWidget()->window();
+      QApplication::setActiveWindow(top);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+      QTest::keyClick(top, k.key, k.modifiers);
+      closedByKey = box.IsClosed();
+      box.Close();
+    });
+    EXPECT_TRUE(app._mnuAbout_Action());
+    EXPECT_TRUE(closedByKey) << QKeySequence(k.key | k.modifiers).toString().toStdString();
+    fw::ui::Window::ReleaseClosedWindows();
+  }
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ TEST(Window1, ElevenControlsInCreationOrderWithPositionsSizesAndStates) {
         auto* l = dynamic_cast<fw::ui::Label*>(control);
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->Text(), c.caption);
-        EXPECT_EQ(l->TextColor(), fw::ui::Color::Black());
+        EXPECT_EQ(l->TextColor(), fw::ui::PaletteColor(fw::ui::PaletteRole::WindowText));
         EXPECT_FALSE(l->Selectable());
         EXPECT_EQ(l->Alignment(), fw::ui::TextAlignment::Default);
         break;
@@ -184,8 +184,7 @@ TEST(Window1, ElevenControlsInCreationOrderWithPositionsSizesAndStates) {
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->Caption(), c.caption);
         EXPECT_EQ(b->Alignment(), fw::ui::BevelButton::CaptionAlignment::Center);
-        EXPECT_EQ(b->BackgroundColor(), fw::ui::Color::Black());
-        EXPECT_EQ(b->TextColor(), fw::ui::Color::Black());
+        EXPECT_EQ(b->TextColor(), fw::ui::PaletteColor(fw::ui::PaletteRole::WindowText));
         EXPECT_FALSE(b->HasBackgroundColor());
         EXPECT_TRUE(b->Icon().IsNull());
         break;
@@ -221,9 +220,9 @@ TEST(Window1, FixedPropertiesOfListsLabelsAndButtons) {
   EXPECT_FALSE(w->Label1()->Multiline());
   EXPECT_TRUE(w->Label2()->Multiline());
 
-  // Only the set buttons take the keyboard focus.
-  EXPECT_FALSE(w->BevelButton1()->AllowFocus());
-  EXPECT_FALSE(w->BevelButton2()->AllowFocus());
+  // Every button takes the keyboard focus.
+  EXPECT_TRUE(w->BevelButton1()->AllowFocus());
+  EXPECT_TRUE(w->BevelButton2()->AllowFocus());
   EXPECT_TRUE(w->btn_AddNewLoginSet()->AllowFocus());
   EXPECT_TRUE(w->btn_RmvLoginSet()->AllowFocus());
 }
@@ -377,6 +376,29 @@ TEST(Window1, OpenSettingsButtonAsksForTheLoginItemsPlaceAndChangesNothing) {
   EXPECT_EQ(w->lb_Sets()->RowCount(), 0);
   EXPECT_EQ(w->ListBox1()->RowCount(), 0);
   EXPECT_TRUE(env.dialogs.Shown().empty());
+}
+
+TEST(Window1, AStartupFolderThatNoProgramOpensIsNamedInAMessage) {
+  struct Case {
+    const char* locale;
+    const char* text;
+  };
+  for (const Case& c : {Case{"fr_FR.UTF-8", "Le dossier de démarrage n'a pas pu être ouvert"},
+                        Case{"en_US.UTF-8", "The startup folder could not be opened"}}) {
+    ShellTestEnv env(c.locale);
+    class App app {
+      App::Creation {}
+    };
+    app.Open();
+    env.settings.opens = false;
+    env.settings.folder = "/home/anne/.config/autostart";
+    auto w = Window1();
+    env.dialogs.ExpectMessageBox(c.text);
+    w->Btn_OpenSysPrefs()->Press();
+    EXPECT_TRUE(env.dialogs.Verify()) << c.locale;
+    ASSERT_EQ(env.dialogs.Shown().size(), 1u);
+    EXPECT_NE(env.dialogs.Shown()[0].message.find("/home/anne/.config/autostart"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -141,8 +141,8 @@ TEST_F(GPSWindowTest, FormSettingsControlsAndFrenchTexts) {
   EXPECT_EQ(w->Btn_Ok()->FontSize(), 0);
   EXPECT_TRUE(w->Btn_Cancel()->Cancel());
   EXPECT_TRUE(w->Btn_Ok()->Default());
-  EXPECT_EQ(w->TextField_Latitude()->BackgroundColor(), fw::ui::Color::White());
-  EXPECT_EQ(w->TextField_Longitude()->TextColor(), fw::ui::Color::Black());
+  EXPECT_EQ(w->TextField_Latitude()->BackgroundColor(), fw::ui::PaletteColor(fw::ui::PaletteRole::Base));
+  EXPECT_EQ(w->TextField_Longitude()->TextColor(), fw::ui::PaletteColor(fw::ui::PaletteRole::Text));
   auto* seg = w->SegmentedControl1();
   EXPECT_EQ(seg->SegmentTitle(0), "Standard");
   EXPECT_EQ(seg->SegmentTitle(1), "Satellite");

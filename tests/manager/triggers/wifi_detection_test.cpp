@@ -77,7 +77,7 @@ TEST_P(NameReader, EachFailureHasItsText) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NameReader,
     ::testing::Values(ReaderCase{"Name", true, true, true, false, "Maison", "Maison"},
-                      ReaderCase{"NoClientClass", false, true, true, false, "Maison", "CWWiFiClient non trouvé"},
+                      ReaderCase{"NoClientClass", false, true, true, false, "Maison", "NetworkManager non trouvé"},
                       ReaderCase{"NoSharedClient", true, false, true, false, "Maison", "Client Wi-Fi indisponible"},
                       ReaderCase{"NoInterface", true, true, false, false, "Maison", "Interface Wi-Fi non trouvée"},
                       ReaderCase{"NoName", true, true, true, false, "", "SSID non disponible"},

@@ -33,9 +33,12 @@ class WiFiDialog : public TriggerTest {
 
 TEST_F(WiFiDialog, FormAsBuilt) {
   Wnd_Inputbox::Canceled = true;
+  app.Configure();  // the application's name
   auto box = Make("Indiquez le nom");
   EXPECT_FALSE(Wnd_Inputbox::Canceled) << "opening sets it to False";
-  EXPECT_EQ(box->Title(), "Untitled");
+  // No title of its own: a task switcher or a screen reader shows the application's name.
+  EXPECT_EQ(box->Title(), "");
+  EXPECT_EQ(box->QtWidget()->window()->windowTitle().toStdString(), "Lumarel");
   EXPECT_EQ(box->Width(), 403);
   EXPECT_EQ(box->Height(), 140);
   EXPECT_FALSE(box->HasTitleBar());
@@ -67,8 +70,8 @@ TEST_F(WiFiDialog, FormAsBuilt) {
   EXPECT_TRUE(box->Button2()->Cancel());
   EXPECT_EQ(box->BevelButton_SSID()->Caption(), "");
   EXPECT_TRUE(box->BevelButton_SSID()->Icon().SameImage(Wnd_InputboxTestPeer::Icon(*box)));
-  EXPECT_EQ(box->TextField1()->BackgroundColor(), fw::ui::Color::White());
-  EXPECT_EQ(box->TextField1()->TextColor(), fw::ui::Color::Black());
+  EXPECT_EQ(box->TextField1()->BackgroundColor(), fw::ui::PaletteColor(fw::ui::PaletteRole::Base));
+  EXPECT_EQ(box->TextField1()->TextColor(), fw::ui::PaletteColor(fw::ui::PaletteRole::Text));
   EXPECT_TRUE(box->TextField1()->HasFocus() || !box->QtWidget()->isActiveWindow());
   EXPECT_EQ(box->authorizationStatus, -1);
   EXPECT_FALSE(box->waitingForAuthorization);

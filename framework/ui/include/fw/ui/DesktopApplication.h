@@ -50,6 +50,13 @@ class DesktopApplication : public fw::Application {
   void PrepareFramework(int& argc, char** argv);
   // The icon every window of the application carries.
   static void SetApplicationIcon(const Picture& icon);
+  // The application's desktop entry ("lumarel" or "lumarel.desktop"), which ties its
+  // windows to that entry: the dock's icon and launcher count.
+  static void SetDesktopFileName(const std::string& name);
+  // The language of the run ("fr", "en"): the texts the toolkit writes itself (standard
+  // buttons, the open-file dialog, network errors) come in that language when its
+  // translation is installed. A later call replaces the earlier language.
+  static void UseLanguage(const std::string& language);
 
   // Whether closing the last open window asks to quit (default true).
   bool QuitWhenLastWindowCloses() const { return quitOnLastWindow_; }

@@ -29,7 +29,12 @@ struct MessageDialogButton {
   bool visible = true;
 };
 
-// A modal dialog with a message, an explanation and up to three buttons.
+// The caption of a standard Cancel button in the run's language ("Cancel", "Annuler").
+std::string PlatformCancelCaption();
+
+// A modal dialog with a message, an explanation and up to three buttons. With an
+// explanation, the texts get a column of at least kMessageDialogMinTextWidth points.
+inline constexpr int kMessageDialogMinTextWidth = 360;
 struct MessageDialog {
   DialogIcon icon = DialogIcon::Note;
   std::string title;
@@ -37,7 +42,7 @@ struct MessageDialog {
   std::string explanation;
   MessageDialogButton actionButton{"OK", true};  // the default button
   MessageDialogButton alternateActionButton{"Don't Save", false};
-  MessageDialogButton cancelButton{"Cancel", false};
+  MessageDialogButton cancelButton{PlatformCancelCaption(), false};
 
   // Shows the dialog on its own and returns the pressed button.
   DialogButton ShowModal() const;
@@ -51,7 +56,7 @@ struct OpenFileDialog {
   std::string promptText;
   std::string actionButtonCaption;  // "" framework default
   std::string cancelButtonCaption;  // "" framework default
-  std::optional<FolderItem> initialFolder;
+  std::optional<FolderItem> initialFolder;  // none, or a missing folder: the home folder
   std::vector<FileType> filter;  // empty: every file
   bool allowMultipleSelections = false;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fw/Files.h"
+#include "fw/ui/Types.h"
 
 class QIcon;
 class QPixmap;
@@ -39,6 +40,10 @@ class Picture {
   // Qt access for the ui layer and platform/linux_ui. Empty for a null picture.
   QIcon ToQIcon() const;
   QPixmap ToQPixmap(int64_t width = -1, int64_t height = -1) const;  // -1: nominal size
+
+  // The picture's shape in one colour (its transparency kept), at the given size in points:
+  // a mark that must stand out on a coloured background, such as the selection's.
+  Picture Tinted(Color colour, int64_t width, int64_t height) const;
 
   // Same underlying image.
   bool SameImage(const Picture& other) const { return impl_ == other.impl_; }

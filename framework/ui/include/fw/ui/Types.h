@@ -15,8 +15,24 @@ struct Color {
   static constexpr Color RGB(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) { return Color{r, g, b, a}; }
   static constexpr Color Black() { return Color{0, 0, 0, 255}; }
   static constexpr Color White() { return Color{255, 255, 255, 255}; }
+  // `a` moved towards `b` by the fraction t (0: a, 1: b), alpha included.
+  static Color Mix(Color a, Color b, double t);
   bool operator==(const Color&) const = default;
 };
+
+// The colours of the desktop's theme (light or dark) that controls use for themselves.
+enum class PaletteRole {
+  Window,           // a window's background
+  WindowText,       // text on it
+  Base,             // the background of lists and text fields
+  AlternateBase,    // every other row of a list
+  Text,             // text on Base
+  Highlight,        // the selection's background
+  HighlightedText,  // text and marks on the selection
+  Link,             // a link's text
+};
+// The theme's colour for that role, as it is now.
+Color PaletteColor(PaletteRole role);
 
 // The mouse cursors the Parts name. Settable per control and per window.
 enum class MouseCursor {

@@ -77,7 +77,14 @@ class Window : public std::enable_shared_from_this<Window> {
 
   // --- Window properties (sizes in points; the size is the content area's) ---
   const std::string& Title() const { return title_; }
+  // An empty title shows the application's name, so that task switchers and screen readers
+  // never show an empty or placeholder name.
   void SetTitle(const std::string& title);
+  // The title the desktop shows.
+  std::string ShownTitle() const;
+  // Escape and the desktop's close key (Ctrl+W) close the window as its close button does.
+  bool ClosesOnKeys() const { return closesOnKeys_; }
+  void SetClosesOnKeys(bool b);
   int64_t Width() const { return width_; }
   int64_t Height() const { return height_; }
   void SetWidth(int64_t w) { SetSize(w, height_); }
@@ -215,6 +222,7 @@ class Window : public std::enable_shared_from_this<Window> {
   std::vector<std::unique_ptr<Control>> controls_;
   std::shared_ptr<MenuBar> menuBar_;
   std::string title_;
+  bool closesOnKeys_ = false;
   int64_t width_ = 600, height_ = 400;
   int64_t minWidth_ = 64, minHeight_ = 64, maxWidth_ = 32000, maxHeight_ = 32000;
   bool resizable_ = true, hasClose_ = true, hasMinimize_ = true, hasMaximize_ = true;

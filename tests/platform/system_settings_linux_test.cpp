@@ -1,0 +1,95 @@
+// Opening the startup (autostart) folder on Linux: the folder goes to xdg-open as one
+// argument; when xdg-open is missing or fails (nothing opens folders), the caller hears of it
+// with the folder's path. A stand-in xdg-open on PATH records what it gets and ends as told.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/Service.h"
+#include "platform/SystemSettings.h"
+
+namespace {
+
+struct OpenerCase {
+  const char* name;
+  std::optional<int> exitCode;  // none: no xdg-open at all
+  bool autostartExists;
+  bool reportsFailure;
+};
+
+class SystemSettingsLinux : public ::testing::TestWithParam<OpenerCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bin.isValid() && config.isValid());
+    if (const char* p = std::getenv("PATH")) oldPath = p;
+    if (const char* c = std::getenv("XDG_CONFIG_HOME")) oldConfig = c;
+    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath.c_str(), 1);
+    if (oldConfig)
+      setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+  }
+  void InstallOpener(int exitCode) {
+    QFile script(bin.path() + "/xdg-open");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\nexit " + std::to_string(exitCode) + "\n").c_str());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  QTemporaryDir bin, config;
+  std::string oldPath;
+  std::optional<std::string> oldConfig;
+};
+
+TEST_P(SystemSettingsLinux, OpensTheFolderOrSaysWhichOneCouldNotBeOpened) {
+  const OpenerCase& c = GetParam();
+  if (c.exitCode) InstallOpener(*c.exitCode);
+  // Only the stand-in's folder: a missing stand-in means no xdg-open.
+  setenv("PATH", bin.path().toUtf8().constData(), 1);
+  if (c.autostartExists) QDir(config.path()).mkpath("autostart");
+  const std::string folder = config.path().toStdString() + (c.autostartExists ? "/autostart" : "");
+
+  auto settings = platform::CreateLinux<platform::SystemSettings>();
+  std::optional<std::string> failedFolder;
+  settings->OpenLoginItemsSettings([&](const std::string& f) { failedFolder = f; });
+
+  // Until the stand-in has ended and its end was seen, or the failure came.
+  QElapsedTimer t;
+  t.start();
+  const QString args = bin.path() + "/xdg-open.args";
+  while (t.elapsed() < 5000 && !failedFolder && !(c.exitCode && QFile::exists(args) && !c.reportsFailure))
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+  if (c.reportsFailure) {
+    ASSERT_TRUE(failedFolder.has_value());
+    EXPECT_EQ(*failedFolder, folder);
+  } else {
+    EXPECT_FALSE(failedFolder.has_value());
+  }
+  if (c.exitCode) {
+    QFile received(args);
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+    EXPECT_EQ(received.readAll().toStdString(), folder + "\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, SystemSettingsLinux,
+                         ::testing::Values(OpenerCase{"FileManagerOpensIt", 0, true, false},
+                                           OpenerCase{"NoAutostartFolderYet", 0, false, false},
+                                           OpenerCase{"NothingOpensFolders", 3, true, true},
+                                           OpenerCase{"NoXdgOpen", std::nullopt, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
