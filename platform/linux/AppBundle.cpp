@@ -53,10 +53,4 @@ std::string WithoutBundleSuffix(std::string_view fileName) {
   return std::string(fileName);
 }
 
-bool IsDesktopEntryName(std::string_view fileName) {
-  constexpr std::string_view kSuffix = ".desktop";
-  return fileName.size() > kSuffix.size() &&
-         fw::EqualsIgnoreCase(fileName.substr(fileName.size() - kSuffix.size()), kSuffix);
-}
-
 }  // namespace platform

@@ -11,8 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "AutostartEntryGio.h"
+#include "platform/Service.h"
 #include "fw/Text.h"
+#include "platform/DesktopEntries.h"
 
 namespace platform {
 
@@ -51,17 +52,16 @@ bool IsApplication(const fw::FolderItem& file) {
   }
   // A regular file only: a FIFO or a device is never opened.
   if (!S_ISREG(st.st_mode)) return false;
-  if (IsDesktopEntryName(file.Name())) {
-    gio::DesktopEntry entry = gio::ReadDesktopEntryFile(path);
-    return entry.parsed && entry.type == "Application" && !entry.hidden && entry.startable;
-  }
+  if (HasDesktopEntryName(file.Name())) return Get<DesktopEntryService>().ReadApplicationEntry(path, "").has_value();
   return IsExecutableFile(path) && StartsWithElfMagic(path);
 }
 
 std::string ApplicationDisplayName(const fw::FolderItem& file, const std::string& language) {
   std::string name = file.Name();
-  if (IsDesktopEntryName(name) && !file.IsFolder()) {
-    if (std::optional<std::string> entryName = gio::LocalizedName(file.NativePath(), language)) return *entryName;
+  if (HasDesktopEntryName(name) && !file.IsFolder()) {
+    if (std::optional<DesktopApplicationEntry> entry =
+            Get<DesktopEntryService>().ReadApplicationEntry(file.NativePath(), language))
+      return entry->name;
     return name.substr(0, name.size() - std::string_view(".desktop").size());
   }
   if (BundleExecutable(file.NativePath())) return WithoutBundleSuffix(name);

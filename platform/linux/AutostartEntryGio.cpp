@@ -199,19 +199,4 @@ bool GioLoadsFile(const std::string& path) {
   return true;
 }
 
-std::optional<std::string> LocalizedName(const std::string& path, const std::string& language) {
-  std::string text;
-  try {
-    text = fw::ReadAllText(fw::FolderItem(path));
-  } catch (const fw::IOException&) {
-    return std::nullopt;
-  }
-  KeyFile kf = LoadKeyFile(text);
-  if (!kf) return std::nullopt;
-  GText value(g_key_file_get_locale_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_NAME,
-                                           language.empty() ? nullptr : language.c_str(), nullptr));
-  if (!value || !*value.get()) return std::nullopt;
-  return std::string(value.get());
-}
-
 }  // namespace platform::gio

@@ -71,7 +71,4 @@ std::optional<std::string> DesktopEntryText(const EntryToWrite& entry);
 // Whether GIO loads the file as an application (g_desktop_app_info_new_from_filename).
 bool GioLoadsFile(const std::string& path);
 
-// Name in `language` ("fr": Name[fr], else Name); nothing when the file has no usable Name.
-std::optional<std::string> LocalizedName(const std::string& path, const std::string& language);
-
 }  // namespace platform::gio

@@ -36,6 +36,7 @@
 
 #include "fw/Files.h"
 #include "fw/Text.h"
+#include "platform/DesktopEntries.h"
 #include "platform/Applications.h"
 #include "platform/LoginItems.h"
 #include "platform/Service.h"
@@ -206,7 +207,7 @@ std::optional<PlannedEntry> planEntry(const std::string& displayName, const fw::
   plan.entry.target = target;
   plan.entry.comments = details.comments;
   if (!details.icon.empty()) plan.entry.icon = details.icon;
-  if (IsDesktopEntryName(file.Name()) && isRegularFile(target)) {
+  if (HasDesktopEntryName(file.Name()) && isRegularFile(target)) {
     // A desktop entry: the new entry runs what it runs, where and how it runs it.
     gio::DesktopEntry source = gio::ReadDesktopEntryFile(target);
     if (!source.parsed || !source.exec || !source.startable) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "LoginItemsXdg.h"
 #include "fw/Files.h"
 #include "fw/Text.h"
+#include "platform/DesktopEntries.h"
 #include "platform/Applications.h"
 
 namespace platform::xdg {
@@ -35,7 +36,7 @@ bool IsRegularFile(const std::string& path) {
 // the one argument; a desktop entry whose Exec runs the same arguments.
 bool TargetAgrees(const std::string& target, const std::vector<std::string>& args, const std::string& exec) {
   if (target.empty() || target[0] != '/') return false;
-  if (IsDesktopEntryName(target)) {
+  if (HasDesktopEntryName(target)) {
     gio::DesktopEntry source = gio::ReadDesktopEntryFile(target);
     if (!source.parsed || !source.exec) return false;
     return gio::ExecArguments(*source.exec) == gio::ExecArguments(exec);

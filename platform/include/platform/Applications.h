@@ -27,9 +27,6 @@ std::string WithoutBundleSuffix(std::string_view fileName);
 // Whether `file` is an application; links are followed. False when it cannot be read.
 bool IsApplication(const fw::FolderItem& file);
 
-// Whether `file` is a desktop entry by its name (ends in ".desktop", any letter case).
-bool IsDesktopEntryName(std::string_view fileName);
-
 // The name an application shows in `language` ("fr", "en"): a bundle's name without ".app",
 // a desktop entry's Name in that language (else its Name, else its file name without
 // ".desktop"), any other file's name.
