@@ -53,13 +53,22 @@ fw::Dictionary ParseSet(const fw::Variant& value) {
 
 }  // namespace
 
-fw::Dictionary ParseConfiguration(const fw::Variant& json) {
+fw::Dictionary ParseConfiguration(fw::Variant&& json) {
   fw::Dictionary root;
   fw::Dictionary document = Object(json, "La racine du document");
+  json = fw::Variant();
   if (!document.HasKey("loginSets")) return root;
   fw::Dictionary loginSets = Object(document.Value("loginSets"), "\"loginSets\"");
+  document.RemoveAll();
   fw::Dictionary sets;
-  for (const std::string& name : loginSets.Keys()) sets.SetValue(name, ParseSet(loginSets.Value(name)));
+  // Each set of the document is let go once read, so that the document and the sets read
+  // from it are never both whole in memory.
+  for (int64_t i = 0; i < loginSets.KeyCount(); ++i) {
+    std::string name = loginSets.Key(i);
+    fw::Dictionary set = ParseSet(loginSets.Value(name));
+    loginSets.SetValue(name, fw::Variant());
+    sets.Put(std::move(name), std::move(set));
+  }
   root.SetValue("loginSets", sets);
   return root;
 }
