@@ -2,18 +2,19 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/eventfd.h>
+#include <sys/epoll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -21,10 +22,12 @@ namespace platform::linux_impl {
 
 namespace {
 
-// Waits for the programs we started and reaps each as it ends. Each child is watched
-// through a process descriptor (pidfd); where the kernel has none, the children without one
-// are polled once a second. The thread blocks every signal, so signals keep reaching the
-// program's main thread, and it lives as long as the process.
+// Waits for the programs we started and reaps each as it ends. Each child is watched through
+// a process descriptor (pidfd) added to an epoll set, which the thread's wait takes into
+// account at once, so a start costs no wake-up of the thread. Where the kernel has no process
+// descriptors (before Linux 5.3), such children are reaped at the next start and polled once a
+// second while the thread is awake. The thread blocks every signal,
+// so signals keep reaching the program's main thread, and it lives as long as the process.
 class Reaper {
  public:
   static Reaper& Instance() {
@@ -34,21 +37,22 @@ class Reaper {
 
   void Watch(pid_t pid) {
     int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      children_.push_back({pid, fd});
+    if (fd >= 0) {
+      epoll_event e{};
+      e.events = EPOLLIN;
+      e.data.u64 = (static_cast<uint64_t>(static_cast<uint32_t>(fd)) << 32) | static_cast<uint32_t>(pid);
+      if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e) == 0) return;
+      ::close(fd);
     }
-    uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
+    // Without a process descriptor: the children that ended so far are reaped now, this one
+    // at a later start or by the thread's polling.
+    ReapUnwatched();
+    std::lock_guard<std::mutex> lock(mutex_);
+    unwatched_.push_back(pid);
   }
 
  private:
-  struct Child {
-    pid_t pid;
-    int fd;  // -1 without a process descriptor
-  };
-
-  Reaper() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  Reaper() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
@@ -57,45 +61,43 @@ class Reaper {
   }
 
   void Run() {
-    std::vector<pollfd> fds;
+    epoll_event ready[16];
     for (;;) {
-      bool polling = false;
-      fds.assign(1, pollfd{wake_, POLLIN, 0});
+      bool polling;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (const Child& c : children_) {
-          if (c.fd >= 0)
-            fds.push_back(pollfd{c.fd, POLLIN, 0});
-          else
-            polling = true;
-        }
+        polling = !unwatched_.empty();
       }
-      if (::poll(fds.data(), fds.size(), polling ? 1000 : -1) < 0 && errno != EINTR) return;
-      uint64_t count;
-      while (::read(wake_, &count, sizeof count) > 0) {
+      int n = ::epoll_wait(epoll_, ready, 16, polling ? 1000 : -1);
+      if (n < 0 && errno != EINTR) return;
+      for (int i = 0; i < n; ++i) {
+        int fd = static_cast<int>(ready[i].data.u64 >> 32);
+        pid_t pid = static_cast<pid_t>(ready[i].data.u64 & 0xFFFFFFFFu);
+        ::waitpid(pid, nullptr, WNOHANG);
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+        ::close(fd);
       }
-      ReapEnded();
+      if (polling) ReapUnwatched();
     }
   }
 
-  void ReapEnded() {
+  void ReapUnwatched() {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (size_t i = 0; i < children_.size();) {
-      pid_t r = ::waitpid(children_[i].pid, nullptr, WNOHANG);
+    for (size_t i = 0; i < unwatched_.size();) {
+      pid_t r = ::waitpid(unwatched_[i], nullptr, WNOHANG);
       if (r == 0 || (r < 0 && errno == EINTR)) {
         ++i;
         continue;
       }
       // Reaped, or no longer ours to reap (someone else waited for it).
-      if (children_[i].fd >= 0) ::close(children_[i].fd);
-      children_[i] = children_.back();
-      children_.pop_back();
+      unwatched_[i] = unwatched_.back();
+      unwatched_.pop_back();
     }
   }
 
-  int wake_;
+  int epoll_;
   std::mutex mutex_;
-  std::vector<Child> children_;
+  std::vector<pid_t> unwatched_;  // children without a process descriptor
 };
 
 }  // namespace
