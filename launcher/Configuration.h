@@ -11,8 +11,8 @@ namespace launcher {
 // "loginSets" when the document has it; each set holds "triggerIndex" (0 when absent),
 // "triggerParams" when present, and "items" (every item with its five keys, defaults
 // filled in). Raises fw::TypeMismatch when the document does not have the expected shape.
-// The document is taken over: its sets are let go as they are read, so that a large file is
-// never held twice (a copy of a handle into it sees it emptied).
+// The document is taken over: its dictionaries are rewritten in place into the configuration,
+// so that a large file is never held twice (a handle into it sees the rewritten values).
 fw::Dictionary ParseConfiguration(fw::Variant&& json);
 
 // Parses the file's bytes as JSON, as the Manager reads them (fw::ParseJSONFileText): JSON
