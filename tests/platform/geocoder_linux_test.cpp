@@ -164,24 +164,22 @@ TEST(GeocoderOnlineTest, AStreetAddressIsAskedOnline) {
 }
 
 TEST(GeocoderOnlineTest, RefusedEmptyAndSilentAnswers) {
+  StandInServer server;
   {
-    StandInServer server({"--search-mode", "refuse"});
-    GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7");
+    GeocoderLinux g(server.Url("/search?mode=refuse"), "Lumarel/9.8.7");
     GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
     EXPECT_TRUE(a.places.empty());
     EXPECT_NE(a.error.find("503"), std::string::npos) << a.error;
   }
   {
-    StandInServer server({"--search-mode", "empty"});
-    GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7");
+    GeocoderLinux g(server.Url("/search?mode=empty"), "Lumarel/9.8.7");
     GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
     EXPECT_TRUE(a.places.empty());
     EXPECT_EQ(a.error, "");
     EXPECT_EQ(a.step, GeocodeStep::None);
   }
   {
-    StandInServer server({"--search-mode", "hang"});
-    GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7", 300);
+    GeocoderLinux g(server.Url("/search?mode=hang"), "Lumarel/9.8.7", 300);
     GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
     EXPECT_TRUE(a.places.empty());
     EXPECT_EQ(a.error, "The address search did not answer in time.");
@@ -201,10 +199,11 @@ TEST(GeocoderOnlineTest, AnAnswerIsReadUpToOneMegabyteAndOnlyItsFirstPlaces) {
       {"found", GeocoderLinux::kMaxAnswerBytes + 1, 0, true},
       {"many", 0, static_cast<size_t>(GeocoderLinux::kOnlineLimit), false},
   };
+  StandInServer server;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.bytes);
-    StandInServer server({"--search-mode", c.mode, "--search-bytes", QString::number(c.bytes)});
-    GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7");
+    GeocoderLinux g(server.Url("/search?mode=" + std::string(c.mode) + "&pad=" + std::to_string(c.bytes)),
+                    "Lumarel/9.8.7");
     GeocodeAnswer a = SearchAndWait(g, "99 rue de Rivoli, Paris");
     EXPECT_EQ(a.places.size(), c.places);
     if (c.tooLong)
