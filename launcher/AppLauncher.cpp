@@ -1,6 +1,10 @@
 #include "AppLauncher.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "Configuration.h"
 #include "GlobalVars.h"
@@ -18,6 +22,18 @@ using fw::SystemLog;
 namespace {
 
 constexpr int64_t kTimerPeriodMs = 5000;
+
+// The check timer's period: 5000 ms, unless LMLAUNCHER_TIMER_PERIOD_MS holds a positive
+// number of milliseconds (tests of the whole program, which cannot wait for seconds).
+int64_t TimerPeriodMs() {
+  const char* text = std::getenv("LMLAUNCHER_TIMER_PERIOD_MS");
+  if (!text || !*text) return kTimerPeriodMs;
+  char* end = nullptr;
+  errno = 0;
+  long long value = std::strtoll(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value <= 0 || value > INT32_MAX) return kTimerPeriodMs;
+  return value;
+}
 // Launch options of a hidden item: launch hidden, and keep it out of the recent items.
 constexpr uint32_t kHiddenLaunchOptions = platform::kLaunchAndHide | platform::kLaunchWithoutAddingToRecents;
 // Item delays are clamped so that their milliseconds and microseconds stay representable.
@@ -47,7 +63,7 @@ void QuitApplication(int code) {
 AppLauncher::AppLauncher() : mSelf(std::make_shared<AppLauncher*>(this)) {
   SystemLog("=== AppLauncher Constructor appelé ===");
   LoadConfiguration();
-  mCheckTimer.SetPeriod(kTimerPeriodMs);
+  mCheckTimer.SetPeriod(TimerPeriodMs());
   mCheckTimer.SetAction([this] { TimerCheck(); });
   mCheckTimer.SetEnabled(true);
   try {
@@ -192,16 +208,17 @@ void AppLauncher::LoadConfiguration() {
       SystemLog("Fichier de configuration introuvable");
       return;
     }
+    // The file's text goes at the end of the first statement, the parsed document while it is read.
     fw::Variant json = launcher::ParseConfigurationJSON(fw::ReadAllText(file));
-    mConfiguration = ParseJSONToDictionary(json);
+    mConfiguration = ParseJSONToDictionary(std::move(json));
     SystemLog("Configuration chargée avec succès");
   } catch (const std::exception& e) {
     SystemLog("Erreur lors du chargement de la configuration : " + fw::ExceptionMessage(e));
   }
 }
 
-fw::Dictionary AppLauncher::ParseJSONToDictionary(const fw::Variant& json) {
-  return launcher::ParseConfiguration(json);
+fw::Dictionary AppLauncher::ParseJSONToDictionary(fw::Variant json) {
+  return launcher::ParseConfiguration(std::move(json));
 }
 
 void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& setData) {

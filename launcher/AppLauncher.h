@@ -13,14 +13,16 @@
 
 class AppLauncher {
  public:
-  // Logs, loads the configuration, starts the 5000 ms timer and runs the first pass.
+  // Logs, loads the configuration, starts the 5000 ms timer and runs the first pass. Tests
+  // of the whole program shorten the timer with LMLAUNCHER_TIMER_PERIOD_MS (milliseconds).
   AppLauncher();
   virtual ~AppLauncher();
   AppLauncher(const AppLauncher&) = delete;
   AppLauncher& operator=(const AppLauncher&) = delete;
 
-  // The parsed configuration of a parsed JSON document (raises on a shape error).
-  virtual fw::Dictionary ParseJSONToDictionary(const fw::Variant& json);
+  // The parsed configuration of a parsed JSON document (raises on a shape error). The
+  // document is taken over and let go while it is read.
+  virtual fw::Dictionary ParseJSONToDictionary(fw::Variant json);
   void TimerCheck();
   // One evaluation pass; quits with exit code 0 when a configuration is loaded.
   void CheckAllTriggers();

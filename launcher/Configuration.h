@@ -11,7 +11,9 @@ namespace launcher {
 // "loginSets" when the document has it; each set holds "triggerIndex" (0 when absent),
 // "triggerParams" when present, and "items" (every item with its five keys, defaults
 // filled in). Raises fw::TypeMismatch when the document does not have the expected shape.
-fw::Dictionary ParseConfiguration(const fw::Variant& json);
+// The document is taken over: its dictionaries are rewritten in place into the configuration,
+// so that a large file is never held twice (a handle into it sees the rewritten values).
+fw::Dictionary ParseConfiguration(fw::Variant&& json);
 
 // Parses the file's bytes as JSON, as the Manager reads them (fw::ParseJSONFileText): JSON
 // white space around the document, an empty or blank text is an empty object. Raises

@@ -177,8 +177,12 @@ bool App::CheckUpdate() {
   platform::HttpRequest request;
   request.url = UpdateURL();
   request.timeoutMs = UpdateTimeoutMs;
+  request.maxBodyBytes = app::kMaxVersionAnswerBytes;
   request.followRedirects = false;
   platform::HttpResponse response = platform::Get<platform::HttpService>().Get(request);
+  // An answer too long to be a version number is judged as the body would be.
+  if (response.failure == platform::HttpFailure::TooLarge)
+    throw app::NetworkFailure(std::string(texts::kUnrecognisedAnswer), 0);
   if (!response.Answered()) {
     std::string message = response.errorText.empty() ? request.url : response.errorText;
     throw app::NetworkFailure(message, app::ErrorNumberOf(response.failure));

@@ -24,6 +24,7 @@ int64_t ErrorNumberOf(platform::HttpFailure failure) {
     case F::TimedOut: return kErrorTimedOut;
     case F::TlsFailed: return kErrorSecureConnection;
     case F::Cancelled: return kErrorCancelled;
+    case F::TooLarge:
     case F::Other: break;
   }
   return kErrorUnknown;

@@ -32,6 +32,10 @@ inline constexpr int64_t kErrorSecureConnection = -1200;
 inline constexpr int64_t kErrorCancelled = -999;
 inline constexpr int64_t kErrorUnknown = -1;
 
+// The longest answer the update check reads: a version number is a few bytes, and an answer
+// longer than this is "Réponse du serveur non reconnue" without being read whole.
+inline constexpr int64_t kMaxVersionAnswerBytes = 4 * 1024;
+
 // The error number of a failed request (0 for HttpFailure::None).
 int64_t ErrorNumberOf(platform::HttpFailure failure);
 

@@ -1,6 +1,7 @@
 #include "FakeHttpService.h"
 
 #include <algorithm>
+#include <string>
 
 #include "fw/Clock.h"
 
@@ -35,6 +36,13 @@ std::pair<HttpResponse, int64_t> FakeHttpService::AnswerFor(const HttpRequest& r
     response.failure = HttpFailure::TimedOut;
     response.errorText = "Operation timed out";
     return {response, timeout};
+  }
+  if (answer->response.Answered() &&
+      static_cast<int64_t>(answer->response.body.size()) > std::max<int64_t>(0, request.maxBodyBytes)) {
+    HttpResponse response;
+    response.failure = HttpFailure::TooLarge;
+    response.errorText = "The answer is longer than " + std::to_string(request.maxBodyBytes) + " bytes";
+    return {response, std::max<int64_t>(0, answer->delayMs)};
   }
   return {answer->response, std::max<int64_t>(0, answer->delayMs)};
 }

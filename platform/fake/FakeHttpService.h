@@ -3,7 +3,8 @@
 // answer for every other URL; a URL with no answer fails as Other. Every request is
 // recorded. Asynchronous answers arrive through fw::CurrentClock().Schedule after the
 // scripted delay, so only while events are pumped; Get pumps events for the delay. An
-// answer whose delay exceeds the request's time-out fails as TimedOut at the time-out.
+// answer whose delay exceeds the request's time-out fails as TimedOut at the time-out, and
+// one whose body is longer than the request's maxBodyBytes fails as TooLarge.
 #include <cstdint>
 #include <map>
 #include <optional>

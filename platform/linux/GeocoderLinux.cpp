@@ -100,7 +100,7 @@ std::vector<Place> GazetteerPlace(const std::string& text) {
   return {};
 }
 
-std::vector<Place> ParseNominatimAnswer(const std::string& json, std::string& error) {
+std::vector<Place> ParseNominatimAnswer(const std::string& json, std::string& error, int limit) {
   std::vector<Place> out;
   QJsonParseError pe;
   QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &pe);
@@ -108,8 +108,9 @@ std::vector<Place> ParseNominatimAnswer(const std::string& json, std::string& er
     error = "The address search gave an answer that could not be read.";
     return out;
   }
-  for (const QJsonValue& v : doc.array()) {
-    QJsonObject o = v.toObject();
+  const QJsonArray places = doc.array();
+  for (qsizetype i = 0; i < places.size() && i < limit; ++i) {
+    QJsonObject o = places.at(i).toObject();
     Place p;
     bool latOk = false, lonOk = false;
     double lat = o.value("lat").toString().toDouble(&latOk);
@@ -218,6 +219,7 @@ void GeocoderLinux::Next() {
   req.url = searchUrl_ + (searchUrl_.find('?') == std::string::npos ? "?" : "&") +
             "format=jsonv2&addressdetails=1&limit=" + std::to_string(kOnlineLimit) + "&q=" + q.toStdString();
   req.timeoutMs = timeoutMs_;
+  req.maxBodyBytes = kMaxAnswerBytes;
   req.followRedirects = true;
   req.headers.push_back({"User-Agent", userAgent_});
   req.headers.push_back({"Accept", "application/json"});
@@ -229,12 +231,14 @@ void GeocoderLinux::Next() {
     answer.step = GeocodeStep::Online;
     if (r.failure == HttpFailure::TimedOut)
       answer.error = "The address search did not answer in time.";
+    else if (r.failure == HttpFailure::TooLarge)
+      answer.error = "The address search's answer is too long to be read.";
     else if (!r.Answered())
       answer.error = "The address search could not be reached: " + r.errorText;
     else if (r.status != 200)
       answer.error = "The address search refused the request (HTTP " + std::to_string(r.status) + ").";
     else
-      answer.places = ParseNominatimAnswer(r.body, answer.error);
+      answer.places = ParseNominatimAnswer(r.body, answer.error, kOnlineLimit);
     if (answer.places.empty() && answer.error.empty()) answer.step = GeocodeStep::None;
     busy_ = false;
     if (done) done(answer);

@@ -24,9 +24,9 @@ std::vector<Place> GazetteerTowns(const std::string& text, int limit);
 // among towns of one name. Empty when the text names no town of the gazetteer.
 std::vector<Place> GazetteerPlace(const std::string& text);
 
-// The places of a Nominatim search answer (format jsonv2 with addressdetails); `error` is set
-// when the text is not such an answer.
-std::vector<Place> ParseNominatimAnswer(const std::string& json, std::string& error);
+// The first `limit` places of a Nominatim search answer (format jsonv2 with addressdetails);
+// `error` is set when the text is not such an answer.
+std::vector<Place> ParseNominatimAnswer(const std::string& json, std::string& error, int limit);
 
 // $LUMAREL_GEOCODER_URL, else the build setting.
 std::string ConfiguredGeocoderUrl();
@@ -36,6 +36,8 @@ class GeocoderLinux : public Geocoder {
   static constexpr int64_t kTimeoutMs = 10000;
   static constexpr int64_t kMinIntervalMs = 1000;
   static constexpr int kOnlineLimit = 5;
+  // Five places take a few kilobytes; a longer answer is not read.
+  static constexpr int64_t kMaxAnswerBytes = 1024 * 1024;
 
   GeocoderLinux(std::string searchUrl, std::string userAgent, int64_t timeoutMs = kTimeoutMs);
   ~GeocoderLinux() override;

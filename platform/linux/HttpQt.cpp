@@ -1,6 +1,7 @@
 #include "HttpQt.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -10,6 +11,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "fw/Application.h"
 #include "platform/Service.h"
@@ -32,8 +34,27 @@ bool IsStatusError(QNetworkReply::NetworkError e) {
          (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
 }
 
-HttpResponse Collect(QNetworkReply& reply, bool timedOut) {
-  if (timedOut) return Failed(HttpFailure::TimedOut, "Operation timed out");
+// One request under way: its deadline, its body as it comes, and how it was stopped.
+struct Exchange {
+  enum class Stop { No, TimedOut, TooLarge };
+  QDeadlineTimer deadline;
+  int64_t maxBodyBytes = 0;
+  std::string body;
+  Stop stopped = Stop::No;
+};
+
+// The time-out's text, in the words (and language) of Qt's own network errors.
+std::string TimedOutText() {
+  return QCoreApplication::translate("QNativeSocketEngine", "Network operation timed out").toStdString();
+}
+
+std::string TooLargeText(int64_t maxBodyBytes) {
+  return "The answer is longer than " + std::to_string(maxBodyBytes) + " bytes";
+}
+
+HttpResponse Collect(QNetworkReply& reply, Exchange& x) {
+  if (x.stopped == Exchange::Stop::TimedOut) return Failed(HttpFailure::TimedOut, TimedOutText());
+  if (x.stopped == Exchange::Stop::TooLarge) return Failed(HttpFailure::TooLarge, TooLargeText(x.maxBodyBytes));
   QNetworkReply::NetworkError error = reply.error();
   QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
   bool answered = status.isValid() && status.toInt() > 0 && (error == QNetworkReply::NoError || IsStatusError(error));
@@ -41,10 +62,13 @@ HttpResponse Collect(QNetworkReply& reply, bool timedOut) {
     QString text = reply.errorString();
     return Failed(FailureFromQtError(error, text), text.toStdString());
   }
+  QByteArray rest = reply.readAll();
+  if (static_cast<int64_t>(x.body.size()) + rest.size() > x.maxBodyBytes)
+    return Failed(HttpFailure::TooLarge, TooLargeText(x.maxBodyBytes));
   HttpResponse response;
   response.status = status.toInt();
-  QByteArray body = reply.readAll();
-  response.body.assign(body.constData(), static_cast<size_t>(body.size()));
+  response.body = std::move(x.body);
+  response.body.append(rest.constData(), static_cast<size_t>(rest.size()));
   for (const auto& [name, value] : reply.rawHeaderPairs())
     response.headers.emplace_back(name.toLower().toStdString(), value.toStdString());
   return response;
@@ -125,20 +149,41 @@ QNetworkReply* QtHttpService::Send(const HttpRequest& request, std::function<voi
   if (const QSslConfiguration* tls = TlsConfiguration()) q.setSslConfiguration(*tls);
 
   QNetworkReply* reply = Manager().get(q);
-  auto timedOut = std::make_shared<bool>(false);
+  auto x = std::make_shared<Exchange>();
+  const int timeoutMs = static_cast<int>(std::clamp<int64_t>(request.timeoutMs, 0, INT32_MAX));
+  x->deadline = QDeadlineTimer(timeoutMs);
+  x->maxBodyBytes = std::max<int64_t>(0, request.maxBodyBytes);
+  // Ends the exchange at once: what was read is let go, and the reply finishes aborted.
+  auto stop = [reply, x](Exchange::Stop why) {
+    if (x->stopped != Exchange::Stop::No) return;
+    x->stopped = why;
+    std::string().swap(x->body);
+    reply->abort();
+  };
   auto* timer = new QTimer(reply);
   timer->setSingleShot(true);
-  QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-    *timedOut = true;
-    reply->abort();
+  QObject::connect(timer, &QTimer::timeout, reply, [stop] { stop(Exchange::Stop::TimedOut); });
+  timer->start(timeoutMs);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, x, stop] {
+    QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > x->maxBodyBytes) stop(Exchange::Stop::TooLarge);
   });
-  timer->start(static_cast<int>(std::clamp<int64_t>(request.timeoutMs, 0, INT32_MAX)));
+  // The body is taken as it comes, so Qt buffers no more than one arrival; a server that
+  // keeps sending meets the deadline here even when the timer's turn comes late.
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, x, stop] {
+    if (x->stopped != Exchange::Stop::No) return;
+    if (x->deadline.hasExpired()) return stop(Exchange::Stop::TimedOut);
+    if (static_cast<int64_t>(x->body.size()) + reply->bytesAvailable() > x->maxBodyBytes)
+      return stop(Exchange::Stop::TooLarge);
+    QByteArray chunk = reply->readAll();
+    x->body.append(chunk.constData(), static_cast<size_t>(chunk.size()));
+  });
   // Queued: the answer never arrives inside the call that asked for it.
   QObject::connect(
       reply, &QNetworkReply::finished, reply,
-      [reply, timer, timedOut, finished = std::move(finished)] {
+      [reply, timer, x, finished = std::move(finished)] {
         timer->stop();
-        HttpResponse response = Collect(*reply, *timedOut);
+        HttpResponse response = Collect(*reply, *x);
         reply->deleteLater();
         finished(std::move(response));
       },

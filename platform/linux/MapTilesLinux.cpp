@@ -66,11 +66,24 @@ bool WriteAll(const QString& path, const std::string& bytes) {
 
 }  // namespace
 
+namespace {
+
+// A template from the environment replaces the built-in source, and the built-in credit
+// names a source that no longer sends the tiles: only the override's own credit variable
+// gives it one (none, and no credit line is shown).
+TileSourceSettings Configured(const char* variable, const char* builtInTemplate, const char* builtInAttribution) {
+  const char* overridden = std::getenv(variable);
+  if (!overridden || !*overridden) return {builtInTemplate, builtInAttribution};
+  return {overridden, EnvOr((std::string(variable) + "_ATTRIBUTION").c_str(), "")};
+}
+
+}  // namespace
+
 std::array<TileSourceSettings, 3> ConfiguredTileSources() {
   return {{
-      {EnvOr("LUMAREL_TILES_STANDARD", LUMAREL_TILES_STANDARD_DEFAULT), LUMAREL_TILES_STANDARD_ATTRIBUTION},
-      {EnvOr("LUMAREL_TILES_SATELLITE", LUMAREL_TILES_SATELLITE_DEFAULT), LUMAREL_TILES_SATELLITE_ATTRIBUTION},
-      {EnvOr("LUMAREL_TILES_HYBRID", LUMAREL_TILES_HYBRID_DEFAULT), LUMAREL_TILES_HYBRID_ATTRIBUTION},
+      Configured("LUMAREL_TILES_STANDARD", LUMAREL_TILES_STANDARD_DEFAULT, LUMAREL_TILES_STANDARD_ATTRIBUTION),
+      Configured("LUMAREL_TILES_SATELLITE", LUMAREL_TILES_SATELLITE_DEFAULT, LUMAREL_TILES_SATELLITE_ATTRIBUTION),
+      Configured("LUMAREL_TILES_HYBRID", LUMAREL_TILES_HYBRID_DEFAULT, LUMAREL_TILES_HYBRID_ATTRIBUTION),
   }};
 }
 
@@ -195,6 +208,7 @@ void MapTilesLinux::Start(int64_t id) {
   HttpRequest req;
   req.url = TileUrl(sources_[static_cast<size_t>(job.source)].urlTemplate, job.zoom, job.x, job.y);
   req.timeoutMs = kTimeoutMs;
+  req.maxBodyBytes = kMaxTileBytes;
   req.followRedirects = true;
   req.headers.push_back({"User-Agent", userAgent_});
   if (job.haveCached && !job.etag.empty()) req.headers.push_back({"If-None-Match", job.etag});

@@ -27,7 +27,8 @@ struct TileSourceSettings {
 };
 
 // The build settings, each template overridden by its environment variable when set
-// (LUMAREL_TILES_STANDARD, LUMAREL_TILES_SATELLITE, LUMAREL_TILES_HYBRID).
+// (LUMAREL_TILES_STANDARD, LUMAREL_TILES_SATELLITE, LUMAREL_TILES_HYBRID). An overridden
+// template takes its credit from <variable>_ATTRIBUTION, and has none without it.
 std::array<TileSourceSettings, 3> ConfiguredTileSources();
 // $LUMAREL_TILE_CACHE, else $XDG_CACHE_HOME/Lumarel/tiles, else ~/.cache/Lumarel/tiles.
 std::string ConfiguredTileCacheFolder();
@@ -48,6 +49,8 @@ class MapTilesLinux : public MapTileService {
  public:
   static constexpr int kMaxParallel = 4;
   static constexpr int64_t kTimeoutMs = 15000;
+  // A tile is a 256-point image of some tens of kilobytes; a longer answer is no tile.
+  static constexpr int64_t kMaxTileBytes = 2 * 1024 * 1024;
   static constexpr double kDefaultLifetimeSeconds = 24 * 3600;
 
   MapTilesLinux(std::array<TileSourceSettings, 3> sources, std::string cacheFolder, std::string userAgent);

@@ -149,9 +149,13 @@ TEST_F(LauncherBinary, ALogReaderThatGoesAwayFirstDoesNotEndTheRun) {
 }
 
 TEST_F(LauncherBinary, WithoutAConfigurationStaysUpPastOneTimerPeriod) {
+  // The timer's 5 seconds, shortened: several periods pass within the wait.
+  QProcessEnvironment env = process.processEnvironment();
+  env.insert("LMLAUNCHER_TIMER_PERIOD_MS", "100");
+  process.setProcessEnvironment(env);
   process.start();
   ASSERT_TRUE(process.waitForStarted(10000));
-  EXPECT_FALSE(process.waitForFinished(5500));
+  EXPECT_FALSE(process.waitForFinished(550));
   EXPECT_EQ(process.state(), QProcess::Running);
   QString log = QString::fromUtf8(process.readAllStandardError());
   EXPECT_EQ(log.split('\n', Qt::SkipEmptyParts),

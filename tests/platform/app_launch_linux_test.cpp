@@ -1,5 +1,7 @@
 // Launching files as detached processes: executables, flat bundles and documents.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,11 +31,20 @@ void WriteFile(const fs::path& p, const std::string& text, bool executable) {
   fs::permissions(p, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// A shell script that writes its parent's pid and then each of its arguments on a line of
-// its own into `marker` (through a temporary file, so a reader never sees half of it).
+// A descriptor of the test's own, open without close-on-exec: a launched program must not get it.
+constexpr int kOwnDescriptor = 57;
+
+// A shell script that writes into `marker` (through a temporary file, so a reader never sees
+// half of it) its pid, its session, what its standard input is, whether it holds the test's
+// own descriptor, and then each of its arguments on a line of its own.
+constexpr size_t kHeaderLines = 4;
 std::string RecordingScript(const fs::path& marker) {
   return "#!/bin/sh\n"
-         "{ echo \"$PPID\"; for a in \"$@\"; do echo \"$a\"; done; } > '" +
+         "{ echo \"$$\"; sed 's/.*) //' /proc/$$/stat | cut -d' ' -f4; readlink /proc/$$/fd/0;\n"
+         "  if [ -e /proc/$$/fd/" +
+         std::to_string(kOwnDescriptor) +
+         " ]; then echo inherited; else echo closed; fi;\n"
+         "  for a in \"$@\"; do echo \"$a\"; done; } > '" +
          marker.string() +
          ".tmp'\n"
          "mv '" +
@@ -51,15 +62,21 @@ std::vector<std::string> AwaitMarker(const fs::path& marker) {
   return lines;
 }
 
-// The launched program is not a child of ours: it was handed to init through a double
-// fork, and nothing of it is left for us to reap.
+// The launched program led a session of its own, read nothing from our standard input, got
+// none of our other descriptors, and, once ended, was reaped without anybody asking: no
+// zombie of it is left (a zombie still answers kill with 0).
 void ExpectDetached(const std::vector<std::string>& marker) {
-  ASSERT_FALSE(marker.empty()) << "the program did not run";
+  ASSERT_GE(marker.size(), kHeaderLines) << "the program did not run";
   EXPECT_NE(marker[0], std::to_string(getpid()));
-  int status = 0;
-  errno = 0;
-  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
+  EXPECT_EQ(marker[1], marker[0]) << "not the leader of a session of its own";
+  EXPECT_EQ(marker[2], "/dev/null");
+  EXPECT_EQ(marker[3], "closed");
+  pid_t pid = static_cast<pid_t>(std::stol(marker[0]));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(::kill(pid, 0), -1) << "the ended program was not reaped";
+  EXPECT_EQ(errno, ESRCH);
 }
 
 // How each kind of file is launched, without launching it.
@@ -151,6 +168,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LaunchPlanning,
 
 class AppLaunchTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    int fd = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, kOwnDescriptor), kOwnDescriptor);
+    ::close(fd);
+  }
+  void TearDown() override { ::close(kOwnDescriptor); }
+
   fs::path Folder() const { return fs::path(dir_.path().toStdString()); }
   platform::LaunchOutcome Launch(const fs::path& file, uint32_t options = 0) {
     return service_.LaunchApplicationAtFile(fw::FolderItem(file.string()), options);
@@ -171,7 +196,7 @@ TEST_F(AppLaunchTest, ScriptInFolderWithBlankRunsDetached) {
   EXPECT_EQ(outcome.application->localizedName, "start it.sh");
   auto lines = AwaitMarker(marker);
   ExpectDetached(lines);
-  EXPECT_EQ(lines.size(), 1u) << "the script gets no argument";
+  EXPECT_EQ(lines.size(), kHeaderLines) << "the script gets no argument";
 }
 
 TEST_F(AppLaunchTest, FlatBundleRunsItsExecutableUnderTheBundleName) {
@@ -200,8 +225,8 @@ TEST_F(AppLaunchTest, DocumentPathReachesXdgOpenAsOneArgument) {
   ASSERT_TRUE(outcome.application.has_value());
   EXPECT_EQ(outcome.application->localizedName, document.filename().string());
   ExpectDetached(lines);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], document.string());
+  ASSERT_EQ(lines.size(), kHeaderLines + 1);
+  EXPECT_EQ(lines[kHeaderLines], document.string());
   EXPECT_FALSE(fs::exists(Folder() / "pwned"));
   EXPECT_FALSE(fs::exists(Folder() / "hacked"));
 }

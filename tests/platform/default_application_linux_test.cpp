@@ -1,6 +1,7 @@
 // Opening files with their default application: bundles run their executable, everything
 // else goes to xdg-open, always as one argument and in a detached process.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,10 +31,10 @@ void WriteFile(const fs::path& p, const std::string& text, bool executable) {
   fs::permissions(p, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// A script that writes its parent's pid, then each argument on a line of its own, into
-// `marker` (through a temporary file, so a reader never sees half of it).
+// A script that writes its pid, then each argument on a line of its own, into `marker`
+// (through a temporary file, so a reader never sees half of it).
 std::string RecordingScript(const fs::path& marker) {
-  return "#!/bin/sh\n{ echo \"$PPID\"; for a in \"$@\"; do echo \"$a\"; done; } > '" + marker.string() + ".tmp'\nmv '" +
+  return "#!/bin/sh\n{ echo \"$$\"; for a in \"$@\"; do echo \"$a\"; done; } > '" + marker.string() + ".tmp'\nmv '" +
          marker.string() + ".tmp' '" + marker.string() + "'\n";
 }
 
@@ -47,14 +48,17 @@ std::vector<std::string> AwaitMarker(const fs::path& marker) {
   return lines;
 }
 
-// The opened program is not our child, and nothing of it is left for us to reap.
+// The opened program ran as a process of its own, and once it ended it was reaped without
+// anybody asking: no zombie of it is left (a zombie still answers kill with 0).
 void ExpectDetached(const std::vector<std::string>& marker) {
   ASSERT_FALSE(marker.empty()) << "the program did not run";
   EXPECT_NE(marker[0], std::to_string(getpid()));
-  int status = 0;
-  errno = 0;
-  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
+  pid_t pid = static_cast<pid_t>(std::stol(marker[0]));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(::kill(pid, 0), -1) << "the ended program was not reaped";
+  EXPECT_EQ(errno, ESRCH);
 }
 
 struct PlanCase {

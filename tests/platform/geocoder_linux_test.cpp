@@ -79,7 +79,7 @@ TEST(NominatimAnswerTest, PlacesWithTheirAddressParts) {
       "postcode":"75001","state":"Ile-de-France","county":"Paris","country":"France",
       "country_code":"fr","tourism":"Museum","amenity":"Cafe"}},
       {"lat":"x","lon":"2","display_name":"Nowhere, Land","address":{}}])",
-                                     error);
+                                     error, 5);
   EXPECT_EQ(error, "");
   ASSERT_EQ(places.size(), 2u);
   const Place& p = places[0];
@@ -98,7 +98,10 @@ TEST(NominatimAnswerTest, PlacesWithTheirAddressParts) {
   EXPECT_FALSE(places[1].hasLocation);
   EXPECT_EQ(places[1].name, "Nowhere");
 
-  ParseNominatimAnswer("<html>busy</html>", error);
+  // Only the places shown are read.
+  EXPECT_EQ(ParseNominatimAnswer(R"([{"name":"A"},{"name":"B"},{"name":"C"}])", error, 2).size(), 2u);
+
+  ParseNominatimAnswer("<html>busy</html>", error, 5);
   EXPECT_FALSE(error.empty());
 }
 
@@ -161,27 +164,52 @@ TEST(GeocoderOnlineTest, AStreetAddressIsAskedOnline) {
 }
 
 TEST(GeocoderOnlineTest, RefusedEmptyAndSilentAnswers) {
+  StandInServer server;
   {
-    StandInServer server({"--search-mode", "refuse"});
-    GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7");
+    GeocoderLinux g(server.Url("/search?mode=refuse"), "Lumarel/9.8.7");
     GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
     EXPECT_TRUE(a.places.empty());
     EXPECT_NE(a.error.find("503"), std::string::npos) << a.error;
   }
   {
-    StandInServer server({"--search-mode", "empty"});
-    GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7");
+    GeocoderLinux g(server.Url("/search?mode=empty"), "Lumarel/9.8.7");
     GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
     EXPECT_TRUE(a.places.empty());
     EXPECT_EQ(a.error, "");
     EXPECT_EQ(a.step, GeocodeStep::None);
   }
   {
-    StandInServer server({"--search-mode", "hang"});
-    GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7", 300);
+    GeocoderLinux g(server.Url("/search?mode=hang"), "Lumarel/9.8.7", 300);
     GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
     EXPECT_TRUE(a.places.empty());
     EXPECT_EQ(a.error, "The address search did not answer in time.");
+  }
+}
+
+// The answer is read up to 1 MB, and only the places the search shows are taken from it.
+TEST(GeocoderOnlineTest, AnAnswerIsReadUpToOneMegabyteAndOnlyItsFirstPlaces) {
+  ASSERT_EQ(GeocoderLinux::kMaxAnswerBytes, 1024 * 1024);
+  struct Case {
+    const char* mode;
+    int64_t bytes;  // padded to this length, 0 for as it is
+    size_t places;
+    bool tooLong;
+  } cases[] = {
+      {"found", GeocoderLinux::kMaxAnswerBytes, 1, false},
+      {"found", GeocoderLinux::kMaxAnswerBytes + 1, 0, true},
+      {"many", 0, static_cast<size_t>(GeocoderLinux::kOnlineLimit), false},
+  };
+  StandInServer server;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.bytes);
+    GeocoderLinux g(server.Url("/search?mode=" + std::string(c.mode) + "&pad=" + std::to_string(c.bytes)),
+                    "Lumarel/9.8.7");
+    GeocodeAnswer a = SearchAndWait(g, "99 rue de Rivoli, Paris");
+    EXPECT_EQ(a.places.size(), c.places);
+    if (c.tooLong)
+      EXPECT_EQ(a.error, "The address search's answer is too long to be read.");
+    else
+      EXPECT_EQ(a.error, "");
   }
 }
 

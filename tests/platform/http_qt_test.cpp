@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -166,6 +168,65 @@ TEST_F(QtHttpTest, ReportsConnectionFailuresAndTimeOutsSyncAndAsync) {
     EXPECT_EQ(async.failure, c.failure);
     EXPECT_FALSE(async.errorText.empty());
   }
+}
+
+// The caller's largest body: an answer up to it comes whole; one byte more fails with a
+// failure of its own and no body, whether the length is announced, only found while reading,
+// or announced by an answer that then stalls (which must not wait for the time-out).
+TEST_F(QtHttpTest, ABodyLongerThanTheRequestAllowsFailsAtOnce) {
+  struct Case {
+    const char* path;
+    int64_t maxBodyBytes;
+    bool answered;
+  } cases[] = {
+      {"/size/4096/announced", 4096, true},   {"/size/4097/announced", 4096, false},
+      {"/size/40000/chunked", 40000, true},   {"/size/40001/chunked", 40000, false},
+      {"/size/2097152/chunked", 2097152, true}, {"/size/5000000/chunked", 2097152, false},
+      {"/size/1000000/stall", 4096, false},   {"/hello", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.path << " at most " << c.maxBodyBytes);
+    for (bool async : {false, true}) {
+      HttpRequest request = Request(Url(c.path), 20000);
+      request.maxBodyBytes = c.maxBodyBytes;
+      QElapsedTimer t;
+      t.start();
+      HttpResponse r = async ? GetAsyncAndWait(request) : http.Get(request);
+      EXPECT_LT(t.elapsed(), 8000) << "waited for the time-out";
+      if (c.answered) {
+        EXPECT_TRUE(r.Answered()) << r.errorText;
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(static_cast<int64_t>(r.body.size()), c.maxBodyBytes);
+      } else {
+        EXPECT_EQ(r.failure, HttpFailure::TooLarge);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.body.empty());
+        EXPECT_FALSE(r.errorText.empty());
+      }
+    }
+  }
+}
+
+// The time-out covers the whole exchange: a body that keeps coming is cut at the deadline,
+// with the time-out's text in the words of the network layer (translated with it).
+TEST_F(QtHttpTest, TheTimeOutIsOneDeadlineBodyIncluded) {
+  HttpRequest request = Request(Url("/trickle"), 400);
+  request.maxBodyBytes = int64_t{1} << 30;
+  QElapsedTimer t;
+  t.start();
+  HttpResponse r = http.Get(request);
+  EXPECT_LT(t.elapsed(), 3000);
+  EXPECT_EQ(r.failure, HttpFailure::TimedOut);
+  EXPECT_TRUE(r.body.empty());
+  EXPECT_EQ(r.errorText, "Network operation timed out");
+
+  QTranslator french;
+  ASSERT_TRUE(french.load("qtbase_fr", QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+  QCoreApplication::installTranslator(&french);
+  HttpResponse translated = http.Get(Request("http://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 50));
+  QCoreApplication::removeTranslator(&french);
+  EXPECT_EQ(translated.failure, HttpFailure::TimedOut);
+  EXPECT_EQ(translated.errorText, "L'opération réseau est expirée");
 }
 
 TEST_F(QtHttpTest, GetKeepsPumpingEventsWhileItWaits) {

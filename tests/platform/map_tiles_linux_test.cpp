@@ -3,8 +3,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MapTilesLinux.h"
@@ -42,6 +46,71 @@ TEST(TileSettingsTest, UrlsAndCachePolicies) {
     CachePolicy p = CachePolicyOf(c.cacheControl, c.expires, c.age, 1000);
     EXPECT_EQ(p.store, c.store) << c.cacheControl << c.expires;
     EXPECT_DOUBLE_EQ(p.expiresAt, 1000 + c.lifetime) << c.cacheControl << c.expires;
+  }
+}
+
+// Restores one environment variable when it goes.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    if (value)
+      ::setenv(name_.c_str(), value, 1);
+    else
+      ::unsetenv(name_.c_str());
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_.c_str(), old_->c_str(), 1);
+    else
+      ::unsetenv(name_.c_str());
+  }
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+TEST(TileSettingsTest, AnOverriddenTemplateCarriesOnlyItsOwnCredit) {
+  struct Case {
+    const char* tmpl;         // the template variable, nullptr for unset
+    const char* attribution;  // its credit variable, nullptr for unset
+    bool builtIn;             // the built-in template and credit stay
+    const char* credit;       // else the credit shown ("" for no credit line)
+  } cases[] = {
+      {nullptr, nullptr, true, ""},
+      {nullptr, "(c) Ignored", true, ""},  // a credit alone changes nothing
+      {"", "(c) Ignored", true, ""},       // an empty template is no override
+      {"https://own.example/{z}/{x}/{y}.png", nullptr, false, ""},
+      {"https://own.example/{z}/{x}/{y}.png", "", false, ""},
+      {"https://own.example/{z}/{x}/{y}.png", "(c) Own tiles", false, "(c) Own tiles"},
+  };
+  const std::array<TileSourceSettings, 3> builtIn = [] {
+    ScopedEnv a("LUMAREL_TILES_STANDARD", nullptr), b("LUMAREL_TILES_SATELLITE", nullptr),
+        c("LUMAREL_TILES_HYBRID", nullptr);
+    return ConfiguredTileSources();
+  }();
+  for (size_t source = 0; source < 3; ++source) EXPECT_FALSE(builtIn[source].attribution.empty());
+  const char* names[] = {"LUMAREL_TILES_STANDARD", "LUMAREL_TILES_SATELLITE", "LUMAREL_TILES_HYBRID"};
+  for (size_t source = 0; source < 3; ++source) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(names[source]) + " = " + (c.tmpl ? c.tmpl : "(unset)") + ", credit " +
+                   (c.attribution ? c.attribution : "(unset)"));
+      ScopedEnv a("LUMAREL_TILES_STANDARD", nullptr), b("LUMAREL_TILES_SATELLITE", nullptr),
+          h("LUMAREL_TILES_HYBRID", nullptr);
+      ScopedEnv t(names[source], c.tmpl);
+      ScopedEnv credit(std::string(names[source]) + "_ATTRIBUTION", c.attribution);
+      auto sources = ConfiguredTileSources();
+      for (size_t other = 0; other < 3; ++other) {
+        if (other == source && !c.builtIn) {
+          EXPECT_EQ(sources[other].urlTemplate, c.tmpl);
+          EXPECT_EQ(sources[other].attribution, c.credit);
+        } else {
+          EXPECT_EQ(sources[other].urlTemplate, builtIn[other].urlTemplate);
+          EXPECT_EQ(sources[other].attribution, builtIn[other].attribution);
+        }
+      }
+    }
   }
 }
 
@@ -126,6 +195,24 @@ TEST_F(MapTilesTest, AFailingServerGivesNoTileButAStaleCopyIsKept) {
   auto answers = FetchAll(offline, 2);
   EXPECT_EQ(answers[0], stale);
   EXPECT_EQ(answers[1], "");
+}
+
+TEST_F(MapTilesTest, ATileLongerThanTwoMegabytesIsNoTile) {
+  struct Case {
+    int64_t bytes;
+    bool kept;
+  } cases[] = {{MapTilesLinux::kMaxTileBytes, true}, {MapTilesLinux::kMaxTileBytes + 1, false}};
+  ASSERT_EQ(MapTilesLinux::kMaxTileBytes, 2 * 1024 * 1024);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    QTemporaryDir folder;
+    StandInServer server({"--tile-bytes", QString::number(c.bytes)});
+    std::string t = server.Url("/tiles/{z}/{x}/{y}.png");
+    MapTilesLinux tiles({{{t, ""}, {t, ""}, {t, ""}}}, folder.path().toStdString(), "Lumarel/9.8.7");
+    std::string answer = FetchAll(tiles, 1)[0];
+    EXPECT_EQ(static_cast<int64_t>(answer.size()), c.kept ? c.bytes : 0);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(tiles.TilePath(TileSource::Standard, 5, 0, 7))), c.kept);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "fw/SystemLog.h"
 
 #include <errno.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace fw {
@@ -54,20 +57,42 @@ std::string EscapeControlCharacters(std::string_view line) {
   return out;
 }
 
+namespace {
+
+// Whether the system log takes lines, asked once per run. Without a log service every
+// syslog call would try to connect again; the standard-error copy is written either way.
+bool SystemLogReachable() {
+  for (int type : {SOCK_DGRAM, SOCK_STREAM}) {
+    int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, _PATH_LOG, sizeof address.sun_path - 1);
+    bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    if (connected) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void SystemLog(std::string_view line) {
   static bool opened = false;
+  static bool reachable = false;
   if (!opened) {
     // openlog keeps the pointer: the name must live as long as the process. Before the Qt
     // application exists the program's name is that of its executable.
     static std::string ident = QCoreApplication::instance() ? QCoreApplication::applicationName().toStdString()
                                                             : std::string(program_invocation_short_name);
-    ::openlog(ident.c_str(), LOG_PID, LOG_USER);
+    reachable = SystemLogReachable();
+    if (reachable) ::openlog(ident.c_str(), LOG_PID | LOG_NDELAY, LOG_USER);
     opened = true;
   }
   // Names and paths inside a line come from files: a line feed in one must not start a line
   // of its own, nor a NUL end the line early, nor an escape sequence drive a terminal.
   std::string text = EscapeControlCharacters(line);
-  ::syslog(LOG_NOTICE, "%s", text.c_str());
+  if (reachable) ::syslog(LOG_NOTICE, "%s", text.c_str());
   if (g_sink)
     g_sink(text);
   else

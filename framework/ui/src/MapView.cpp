@@ -159,8 +159,12 @@ struct MapView::Impl {
   std::shared_ptr<MapLocationSource> location;
   std::shared_ptr<MapAddressLookup> lookup;
 
-  // Decoded tiles, most recently used first.
-  static constexpr size_t kMaxCachedTiles = 512;
+  // Decoded tiles, most recently used first: what two full pictures of the view hold, and
+  // at least kMinCachedTiles (a tile is about 256 KB decoded). The loader's disk cache keeps
+  // the rest.
+  static constexpr size_t kMinCachedTiles = 64;
+  size_t screenTiles = 0;  // tile squares of the last full picture, all layers
+  size_t MaxCachedTiles() const { return std::max(kMinCachedTiles, 2 * screenTiles); }
   std::list<uint64_t> lru;
   struct Cached {
     QPixmap pixmap;
@@ -295,11 +299,16 @@ struct MapView::Impl {
     }
     lru.push_front(k);
     tiles[k] = Cached{QPixmap::fromImage(std::move(image)), lru.begin()};
-    while (tiles.size() > kMaxCachedTiles) {
+    Trim();
+    Update();
+  }
+
+  // Lets the least recently drawn tiles go beyond the bound.
+  void Trim() {
+    while (tiles.size() > MaxCachedTiles()) {
       tiles.erase(lru.back());
       lru.pop_back();
     }
-    Update();
   }
 
   void CancelUnwanted(const std::unordered_set<uint64_t>& wanted) {
@@ -797,6 +806,8 @@ void MapView::Paint(QPainter& p, int w, int h) {
     }
   }
   m.CancelUnwanted(wanted);
+  m.screenTiles = static_cast<size_t>(std::max<int64_t>(0, ty1 - ty0 + 1) * (tx1 - tx0 + 1) * layers);
+  m.Trim();
   if (!missing.isEmpty()) m.PaintGraticule(p, missing, left, top, worldPx, w, h);
 
   if (showsUserLocation_ && userLocation_) {

@@ -17,6 +17,7 @@ enum class HttpFailure {
   HostUnreachable,    // no route to the peer
   NoNetwork,          // no network at all
   TimedOut,           // no complete answer within the time-out
+  TooLarge,           // the body is (or is announced) longer than the request allows
   TlsFailed,          // the certificate or the handshake was refused
   Cancelled,          // Cancel was called
   Other,
@@ -24,7 +25,11 @@ enum class HttpFailure {
 
 struct HttpRequest {
   std::string url;
+  // One deadline for the whole exchange, from the call to the body's last byte.
   int64_t timeoutMs = 10000;
+  // The longest body accepted: an answer that announces (Content-Length) or sends more fails
+  // with HttpFailure::TooLarge as soon as that is known, and what was read of it is let go.
+  int64_t maxBodyBytes = int64_t{1} << 20;
   bool followRedirects = false;
   std::vector<std::pair<std::string, std::string>> headers;  // sent as given
 };
@@ -50,7 +55,8 @@ class HttpService {
   virtual ~HttpService() = default;
 
   // Blocks the caller until the answer, the failure or the time-out; events keep being
-  // pumped meanwhile, as any wait of the framework does.
+  // pumped meanwhile, as any wait of the framework does. The failure's `errorText` is in the
+  // language of the platform's own network texts.
   virtual HttpResponse Get(const HttpRequest& request) = 0;
 
   // Starts a request and returns at once; `done` runs later on the event loop, exactly

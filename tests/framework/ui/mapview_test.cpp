@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -158,7 +159,8 @@ class FakeTiles : public MapTileLoader {
   void Deliver() {
     auto all = std::move(open);
     open.clear();
-    for (auto& [id, entry] : all) entry.second(fail ? std::string() : Png(QColor(0, 0x80, 0)));
+    static const std::string green = Png(QColor(0, 0x80, 0));
+    for (auto& [id, entry] : all) entry.second(fail ? std::string() : green);
   }
 };
 
@@ -266,6 +268,47 @@ TEST_F(MapViewTest, TilesAreAskedForTheVisibleSquaresAndDrawnWhenTheyArrive) {
   size_t asked = tiles->asked.size();
   Render(map);
   EXPECT_EQ(tiles->asked.size(), asked);
+}
+
+// Decoded tiles kept in memory stay within two pictures' worth (at least 64), however far
+// the map travels; the picture on screen keeps all of its tiles.
+TEST_F(MapViewTest, TilesInMemoryStayWithinTwoPicturesOfTheView) {
+  struct Case {
+    int width, height;
+    bool aboveTheFloor;  // two pictures hold more than 64 tiles
+  } cases[] = {{630, 354, false}, {1600, 900, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    auto tiles = std::make_shared<FakeTiles>();
+    map->SetTileLoader(tiles);
+    QImage img(c.width, c.height, QImage::Format_ARGB32);
+    auto render = [&] {
+      QPainter p(&img);
+      map->Paint(p, c.width, c.height);
+    };
+    size_t most = 0, bound = 0;
+    // Walks on until twice the bound's tiles have been seen.
+    for (int step = 0; step < 2 || (tiles->asked.size() <= 2 * bound && step < 200); ++step) {
+      // Each stop, along one parallel so the zoom level stays, is a stretch of the world
+      // whose tiles were not seen before.
+      map->SetRegion({{20, -170 + 16.0 * step}, {0.05, 0.05}}, false);
+      if (step == 0) {
+        double tilePx = mercator::kTileSize * std::exp2(map->Zoom() - std::floor(map->Zoom() + 0.5));
+        auto squares = [&](int points) { return static_cast<size_t>(std::ceil(points / tilePx)) + 1; };
+        bound = std::max<size_t>(64, 2 * squares(c.width) * squares(c.height));
+        EXPECT_EQ(bound > 64, c.aboveTheFloor);
+      }
+      render();
+      tiles->Deliver();
+      most = std::max(most, map->CachedTileCount());
+    }
+    EXPECT_GT(tiles->asked.size(), 2 * bound);
+    EXPECT_LE(most, bound);
+    size_t asked = tiles->asked.size();
+    render();
+    EXPECT_EQ(tiles->asked.size(), asked) << "a tile of the picture shown was let go";
+    EXPECT_EQ(img.pixelColor(c.width / 2, c.height / 2), QColor(0, 0x80, 0));
+  }
 }
 
 TEST_F(MapViewTest, WhileTheMapMovesByItselfNoTileIsAsked) {

@@ -92,6 +92,11 @@ TEST_F(UpdateCheck, BodiesAndWhatTheUserSees) {
       {"beginning with a small letter", 200, "beta", Seen::Newer, ""},
       {"a short body with status 404", 404, "2.0", Seen::Newer, ""},
       {"an older short body with status 404", 404, "0.1", Seen::UpToDate, ""},
+      // The answer is read up to 4 KB: blanks after the number up to that length are trimmed,
+      // one byte more and the answer is not read at all.
+      {"4 KB with blanks after the number", 200, "1.0.1" + std::string(4096 - 5, ' '), Seen::Newer, ""},
+      {"4 KB and one byte", 200, "1.0.1" + std::string(4096 - 4, ' '), Seen::Fault,
+       "Réponse du serveur non reconnue"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -25,6 +25,7 @@
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/Variant.h"
+#include "fw/ui/Mouse.h"
 #include "fw/ui/TestPresenterGTest.h"
 #include "platform/Service.h"
 #include "window/Window1.h"
@@ -131,6 +132,9 @@ class EditorTest : public ::testing::Test {
   }
 
   ShellTestEnv env;
+  // Two single clicks need only be this far apart, and a click on a selected cell starts
+  // its edit this soon: tests wait that long between clicks, not the desktop's 400 ms.
+  fw::ui::ScopedDoubleClickInterval shortDoubleClick{50};
   class App app {
     App::Creation {}
   };

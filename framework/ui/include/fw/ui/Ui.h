@@ -11,6 +11,7 @@
 #include "fw/ui/Label.h"
 #include "fw/ui/ListBox.h"
 #include "fw/ui/MapView.h"
+#include "fw/ui/Mouse.h"
 #include "fw/ui/Menu.h"
 #include "fw/ui/Picture.h"
 #include "fw/ui/PopupMenu.h"
