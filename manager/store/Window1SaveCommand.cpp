@@ -46,6 +46,8 @@ void ShowStopDialog(fw::ui::Window& parent, const std::string& message, const st
 }  // namespace
 
 void Window1::SaveConfiguration() {
+  // An in-place edit still open (a delay being typed, a rename) is part of what is saved.
+  CommitOpenEdits();
   SaveAllSetsToMemory();
 
   fw::ui::ListBox* list = lb_Sets();

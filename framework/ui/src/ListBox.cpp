@@ -328,6 +328,11 @@ void ListBox::EditCellAt(int64_t row, int64_t column) {
 }
 
 bool ListBox::IsEditing() const { return impl_->view && impl_->view->Editing(); }
+
+void ListBox::CommitEdit() {
+  if (IsEditing()) impl_->view->FinishEditing();
+}
+
 QWidget* ListBox::ActiveEditor() const { return IsEditing() ? impl_->editor.data() : nullptr; }
 
 // --- geometry ---

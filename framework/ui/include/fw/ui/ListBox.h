@@ -118,6 +118,10 @@ class ListBox : public Control {
   // committing raises CellAction, then CellTextChanged when the text changed.
   void EditCellAt(int64_t row, int64_t column);
   bool IsEditing() const;
+  // Ends the open in-place edit as pressing Return would: the typed text stays in the cell,
+  // then CellAction and CellTextChanged (when the text changed) are raised. Nothing happens
+  // when no edit is open. Commands that read the list call it first, so no edit is lost.
+  void CommitEdit();
   // The open editor's Qt widget (tests), or nullptr.
   QWidget* ActiveEditor() const;
 
