@@ -255,9 +255,11 @@ class Window1 : public fw::ui::Window {
   std::string mOldSetName;
   // The configuration file last loaded or saved: the target of every save. None at first.
   std::optional<fw::FolderItem> mCurrentConfigFile;
-  // A configuration file that exists but failed to load: kept as a backup before the next
-  // save replaces it. None when there is none.
+  // A configuration file that exists but failed to load. None when there is none.
   std::optional<fw::FolderItem> mUnloadableConfigFile;
+  // A load failed since the last save or successful load: the lists no longer show what the
+  // target file holds, so the next save keeps the target's content as "<name>.bak" first.
+  bool mBackupBeforeNextSave = false;
   // The items-list row being moved with the Option key; -1 when no move is under way.
   int64_t mDraggedRowIndex = -1;
   // A copy of the row being moved.
