@@ -1,5 +1,8 @@
 // The Save command: every set stored again from the lists, the empty check, the validation
 // of the delays, the write, and what the user is told.
+#include <unordered_map>
+#include <vector>
+
 #include "store/SetModel.h"
 #include "window/Window1.h"
 #include "fw/Application.h"
@@ -7,27 +10,162 @@
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
 #include "store/ConfigurationFile.h"
+#include "store/ListRows.h"
 #include "store/StoreTexts.h"
 
 using namespace store;
 
-void Window1::SaveAllSetsToMemory() {
-  fw::ui::ListBox* list = lb_Sets();
-  int64_t remembered = list->SelectedRowIndex();
-  for (int64_t r = 0; r < list->RowCount(); ++r) {
-    list->SetSelectedRowIndex(r);
-    SaveCurrentSetItems(list->CellTextAt(r, 0));
+namespace {
+
+// The Save command's walk over the sets. The command selects every set of the sets list in
+// turn; each selection makes the list's selection handler store the set shown so far from
+// the items list and show the newly selected one, and the command stores and shows sets
+// by name in between. Here the selection and the items list are copies: the items list is
+// the items it would store, a set shown is its stored items read back as the list would
+// show them. Every store, log line and removal happens as with the real lists, in the same
+// order, so the model ends the same; the real lists are brought to the end state once
+// (ShowSaveWalkEnd), so no row is drawn and no file looked at for every set.
+class SaveWalk {
+ public:
+  SaveWalk(class Window1& window, std::string& lastSelectedSet)
+      : window_(window), sets_(*window.lb_Sets()), last_(lastSelectedSet) {
+    const int64_t count = sets_.RowCount();
+    names_.reserve(size_t(count));
+    std::unordered_map<std::string, int64_t> firstOfKey;  // case-folded name -> first row
+    for (int64_t r = 0; r < count; ++r) {
+      names_.push_back(sets_.CellTextAt(r, 0));
+      int64_t first = firstOfKey.try_emplace(fw::CaseFoldKey(names_.back()), r).first->second;
+      firstRowOfName_.try_emplace(names_.back(), first);
+    }
+    selected_ = sets_.SelectedRowIndex();
+    rows_ = ItemsOfList(*window.ListBox1());
   }
 
-  std::vector<std::string> listed;
-  for (int64_t r = 0; r < list->RowCount(); ++r) listed.push_back(list->CellTextAt(r, 0));
-  for (const std::string& name : Sets().KeepOnly(listed)) fw::SystemLog("🗑️ Suppression de : " + name);
+  const std::vector<std::string>& Names() const { return names_; }
+  int64_t Selected() const { return selected_; }
+  // Whether the walk changed the selection (the handler then also set the trigger menu).
+  bool SelectionMoved() const { return selectionMoved_; }
+  // The delay texts of the set shown last by Show, row by row.
+  const std::vector<std::string>& ShownDelayTexts() const { return delayTexts_; }
 
-  list->SetSelectedRowIndex(remembered);
-  if (remembered >= 0)
-    LoadSetItems(list->CellTextAt(remembered, 0));
+  // A change of the sets list's selection and what its handler does.
+  void Select(int64_t row) {
+    if (row == selected_) return;
+    selected_ = row;
+    selectionMoved_ = true;
+    if (!last_.empty()) Store(last_);
+    if (row < 0) {
+      Clear();
+      last_.clear();
+      return;
+    }
+    Show(names_[size_t(row)]);
+    last_ = names_[size_t(row)];
+  }
+
+  // Stores the items list into the set, as SaveCurrentSetItems does.
+  void Store(const std::string& setName) {
+    try {
+      std::string name = setName;
+      if (name.empty()) {
+        if (selected_ < 0) return;
+        name = names_[size_t(selected_)];
+      }
+      if (fw::Trim(name).empty()) return;
+      std::optional<int64_t> rowTrigger;
+      int64_t row = FirstRowOf(name);
+      if (row >= 0) {
+        std::optional<fw::Variant> tag = sets_.CellTagAt(row, 1);
+        if (tag && tag->IsInteger()) rowTrigger = tag->Int64Value();
+      }
+      window_.Sets().StoreItems(name, rows_, rowTrigger,
+                                [&](const fw::Variant& index) { return window_.GetTriggerParameters(name, index); });
+    } catch (const std::exception& e) {
+      fw::SystemLog("Erreur SaveCurrentSetItems: " + fw::ExceptionMessage(e));
+    }
+  }
+
+  // Shows the set's stored items, as LoadSetItems does (without the pictures).
+  void Show(const std::string& setName) {
+    std::vector<ShownItem> shown = window_.Sets().Items(setName);
+    rows_.clear();
+    delayTexts_.clear();
+    rows_.reserve(shown.size());
+    delayTexts_.reserve(shown.size());
+    for (const ShownItem& item : shown) {
+      rows_.push_back(ItemAsListed(item));
+      delayTexts_.push_back(item.delay.value_or(""));
+    }
+  }
+  void Clear() {
+    rows_.clear();
+    delayTexts_.clear();
+  }
+
+  // The save-all walk: every listed set stored from its own items, the records of unlisted
+  // sets dropped, the selection back where it was.
+  void StoreAllSets() {
+    const int64_t remembered = selected_;
+    for (size_t r = 0; r < names_.size(); ++r) {
+      Select(int64_t(r));
+      Store(names_[r]);
+    }
+    for (const std::string& name : window_.Sets().KeepOnly(names_)) fw::SystemLog("🗑️ Suppression de : " + name);
+    Select(remembered);
+    ShowSelected(remembered);
+  }
+
+  // Shows the set of the row, or nothing for -1.
+  void ShowSelected(int64_t row) {
+    if (row >= 0)
+      Show(names_[size_t(row)]);
+    else
+      Clear();
+  }
+
+ private:
+  // The first row whose name equals this one ignoring letter case; -1 when none.
+  int64_t FirstRowOf(const std::string& name) const {
+    auto exact = firstRowOfName_.find(name);
+    if (exact != firstRowOfName_.end()) return exact->second;
+    for (size_t r = 0; r < names_.size(); ++r)
+      if (fw::EqualsIgnoreCase(names_[r], name)) return int64_t(r);
+    return -1;
+  }
+
+  class Window1& window_;
+  fw::ui::ListBox& sets_;
+  std::string& last_;  // the window's lastSelectedSet, kept as the handler keeps it
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, int64_t> firstRowOfName_;  // listed name -> its first row ignoring case
+  int64_t selected_ = -1;
+  bool selectionMoved_ = false;
+  std::vector<SetItem> rows_;
+  std::vector<std::string> delayTexts_;
+};
+
+}  // namespace
+
+void Window1::ShowSaveWalkEnd(int64_t selected, bool selectionMoved) {
+  // The sets list's selection never left this row; the items list and the trigger menu
+  // take the state the walk's last selection left.
+  fw::ui::ListBox* rows = ListBox1();
+  rows->SuspendRepaint();
+  if (selected >= 0)
+    LoadSetItems(lb_Sets()->CellTextAt(selected, 0));
   else
-    ListBox1()->RemoveAllRows();
+    rows->RemoveAllRows();
+  rows->ResumeRepaint();
+  if (selectionMoved) {
+    PopupMenuTrigger()->SetEnabled(selected >= 0);
+    if (selected >= 0) PopupMenuTrigger()->SetSelectedRowIndex(0);
+  }
+}
+
+void Window1::SaveAllSetsToMemory() {
+  SaveWalk walk(*this, lastSelectedSet);
+  walk.StoreAllSets();
+  ShowSaveWalkEnd(walk.Selected(), walk.SelectionMoved());
 }
 
 namespace {
@@ -48,34 +186,35 @@ void ShowStopDialog(fw::ui::Window& parent, const std::string& message, const st
 void Window1::SaveConfiguration() {
   // An in-place edit still open (a delay being typed, a rename) is part of what is saved.
   CommitOpenEdits();
-  SaveAllSetsToMemory();
+  SaveWalk walk(*this, lastSelectedSet);
+  walk.StoreAllSets();
 
-  fw::ui::ListBox* list = lb_Sets();
-  if (list->RowCount() == 0) {
-    fw::ui::MessageBox(texts::kNoSetsToSave.Pick(State().LangFR));
-    return;
-  }
-
+  const std::vector<std::string>& names = walk.Names();
   std::string errors;
   bool hasErrors = false;
-  for (int64_t i = 0; i < list->RowCount(); ++i) {
-    std::string name = list->CellTextAt(i, 0);
-    int64_t remembered = list->SelectedRowIndex();
-    list->SetSelectedRowIndex(i);
-    LoadSetItems(name);
-    fw::ui::ListBox* rows = ListBox1();
-    for (int64_t j = 0; j < rows->RowCount(); ++j) {
-      int64_t delay = DelayFromText(fw::Trim(rows->CellTextAt(j, 2)));
-      if (delay >= 0) continue;
-      errors += texts::kNegativeDelay.Pick(State().LangFR, {name, fw::Str(j + 1)});
-      errors += fw::EndOfLine();
-      hasErrors = true;
+  if (!names.empty()) {
+    // Every set is shown again as the walk stored it and its delays are checked.
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string& name = names[i];
+      int64_t remembered = walk.Selected();
+      walk.Select(int64_t(i));
+      walk.Show(name);
+      const std::vector<std::string>& delays = walk.ShownDelayTexts();
+      for (size_t j = 0; j < delays.size(); ++j) {
+        if (DelayFromText(fw::Trim(delays[j])) >= 0) continue;
+        errors += texts::kNegativeDelay.Pick(State().LangFR, {name, fw::Str(int64_t(j + 1))});
+        errors += fw::EndOfLine();
+        hasErrors = true;
+      }
+      walk.Select(remembered);
+      walk.ShowSelected(remembered);
     }
-    list->SetSelectedRowIndex(remembered);
-    if (remembered >= 0)
-      LoadSetItems(list->CellTextAt(remembered, 0));
-    else
-      ListBox1()->RemoveAllRows();
+  }
+  ShowSaveWalkEnd(walk.Selected(), walk.SelectionMoved());
+
+  if (names.empty()) {
+    fw::ui::MessageBox(texts::kNoSetsToSave.Pick(State().LangFR));
+    return;
   }
 
   if (hasErrors) {

@@ -273,6 +273,10 @@ class Window1 : public fw::ui::Window {
   // Configuration store: moving one set between the items list and the model.
   void SaveCurrentSetItems(const std::string& setName);
   void LoadSetItems(const std::string& setName);
+  // Configuration store: the lists after the Save command's walk, which ran on copies of
+  // them (Window1SaveCommand.cpp): the selected set shown, and the trigger menu as the
+  // selection handler leaves it when the walk moved the selection.
+  void ShowSaveWalkEnd(int64_t selected, bool selectionMoved);
   std::string GetWiFiSSIDForSet(const std::string& setName);
   std::optional<fw::Dictionary> GetGPSCoordsForSet(const std::string& setName);
   void SaveWiFiSSID(const std::string& setName, const std::string& ssid);

@@ -23,7 +23,7 @@ using namespace detail;
 ListBox::Impl::Impl(ListBox* owner) : lb(owner), model(std::make_unique<ListBoxModel>()) {}
 
 void ListBox::Impl::SyncSelectionToQt() {
-  if (!view) return;
+  if (!view || repaintSuspended > 0) return;
   Updating u(updating);
   auto* sm = view->selectionModel();
   if (lb->selected_ < 0) {
@@ -293,6 +293,19 @@ Picture ListBox::RowImageAt(int64_t row) const {
 void ListBox::SetRowImageAt(int64_t row, const Picture& picture) {
   CheckRow(row);
   impl_->model->SetRowPicture(row, picture);
+}
+
+// --- repainting ---
+
+void ListBox::SuspendRepaint() {
+  if (impl_->repaintSuspended++ == 0 && impl_->view) impl_->view->setUpdatesEnabled(false);
+}
+
+void ListBox::ResumeRepaint() {
+  if (impl_->repaintSuspended == 0 || --impl_->repaintSuspended > 0) return;
+  if (!impl_->view) return;
+  impl_->SyncSelectionToQt();
+  impl_->view->setUpdatesEnabled(true);
 }
 
 // --- selection ---

@@ -381,6 +381,27 @@ TEST_F(ListBoxTest, CommittingTheOpenEditKeepsTheTypedTextWithItsEvents) {
   EXPECT_EQ(order.size(), 2u);
 }
 
+// A list filled while its repaints are suspended is drawn once at the end; rows, cells and
+// the selection change meanwhile as usual, and the view shows the selection afterwards.
+TEST_F(ListBoxTest, SuspendedRepaintsResumeWithTheSelectionShown) {
+  ShowWindow();
+  lb->SuspendRepaint();
+  lb->SuspendRepaint();  // nested
+  AddRows(3);
+  lb->SetSelectedRowIndex(2);
+  EXPECT_EQ(selectionEvents, 1);
+  EXPECT_FALSE(lb->QtTable()->updatesEnabled());
+  lb->ResumeRepaint();
+  EXPECT_FALSE(lb->QtTable()->updatesEnabled());
+  lb->ResumeRepaint();
+  lb->ResumeRepaint();  // one too many: ignored
+  EXPECT_TRUE(lb->QtTable()->updatesEnabled());
+  auto selected = lb->QtTable()->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0].row(), 2);
+  EXPECT_EQ(lb->CellTextAt(2, 0), "row 2");
+}
+
 TEST_F(ListBoxTest, ReturnInTheEditorEndsTheEditAndIsNoKeyOfTheList) {
   AddRows(2);
   ShowWindow();

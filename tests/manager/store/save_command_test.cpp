@@ -161,6 +161,32 @@ TEST_F(SaveCommand, DelaysThatPassTheValidation) {
   dialogs.Verify();
 }
 
+// The walk stores and checks every set without showing each in the items list: only the set
+// shown at the end has its items' files looked at, once each; a new set's trigger still
+// comes from its own row, found whatever the letter case of the names before it.
+TEST_F(SaveCommand, TheWalkLooksAtTheShownSetsFilesOnceAndKeepsEachRowsTrigger) {
+  fs::path folder = fs::path(DefaultFile().Parent().NativePath()) / "apps";
+  fs::create_directories(folder);
+  for (const char* name : {"x1", "x2"}) WriteFile((folder / name).string(), "");
+  CloseWindows();
+  WriteDefaultFile(R"({"loginSets": {
+      "A": {"triggerIndex": 1, "items": [{"name": "a1", "path": "/nowhere/a1"}]},
+      "B": {"triggerIndex": 3, "items": [{"name": "x1", "path": ")" + (folder / "x1").string() + R"("},
+                                         {"name": "x2", "path": ")" + (folder / "x2").string() + R"("}]}}})");
+  w = OpenWindow();
+  AddSetRow(*w, "nouveau", int64_t{5});
+  AddSetRow(*w, "Nouveau", int64_t{6});  // differs only in case: its own row's tag is not used
+  w->lb_Sets()->SetSelectedRowIndex(1);
+  icons.asked.clear();
+  dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");
+  w->SaveConfiguration();
+  dialogs.Verify();
+  EXPECT_EQ(icons.asked, (std::vector<std::string>{(folder / "x1").string(), (folder / "x2").string()}));
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"x1", "x2"}));
+  EXPECT_EQ(Record(*w, "nouveau").Value("triggerIndex").Int64Value(), 5);
+  EXPECT_EQ(Record(*w, "Nouveau").Value("triggerIndex").Int64Value(), 5);
+}
+
 struct ValidationCase {
   std::string locale;
   std::string message;

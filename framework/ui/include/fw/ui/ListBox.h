@@ -108,6 +108,13 @@ class ListBox : public Control {
   Picture RowImageAt(int64_t row) const;
   void SetRowImageAt(int64_t row, const Picture& picture);
 
+  // --- Repainting ---
+  // While suspended (calls nest), the list is not redrawn: a list filled or changed row by
+  // row is drawn once, when the last suspension ends. Rows, cells and the selection change
+  // and raise their events as usual meanwhile.
+  void SuspendRepaint();
+  void ResumeRepaint();
+
   // --- Selection (one row at a time; -1 none) ---
   int64_t SelectedRowIndex() const { return selected_; }
   // -1 clears; another value outside 0..RowCount-1 throws OutOfBounds.
