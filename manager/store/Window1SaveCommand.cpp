@@ -1,21 +1,32 @@
 // The Save command: every set stored again from the lists, the empty check, the validation
 // of the delays, the write, and what the user is told.
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
-#include "store/SetModel.h"
-#include "window/Window1.h"
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
 #include "store/ConfigurationFile.h"
 #include "store/ListRows.h"
+#include "store/SetModel.h"
 #include "store/StoreTexts.h"
+#include "window/Window1.h"
 
 using namespace store;
 
 namespace {
+
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// fw::Trim(text), without leaving plain ASCII text that has nothing to trim.
+std::string Trimmed(const std::string& text) {
+  if (text.empty() || (static_cast<unsigned char>(text.front()) < 0x80 && !IsAsciiSpace(text.front()) &&
+                       static_cast<unsigned char>(text.back()) < 0x80 && !IsAsciiSpace(text.back())))
+    return text;
+  return fw::Trim(text);
+}
 
 // The Save command's walk over the sets. The command selects every set of the sets list in
 // turn; each selection makes the list's selection handler store the set shown so far from
@@ -25,8 +36,16 @@ namespace {
 // show them. Every store, log line and removal happens as with the real lists, in the same
 // order, so the model ends the same; the real lists are brought to the end state once
 // (ShowSaveWalkEnd), so no row is drawn and no file looked at for every set.
+//
+// Two shortcuts keep it linear and light, without changing what it produces:
+// - storing a set again with the very items it was last stored with (and nothing else
+//   changed it since) would rebuild the same record: only its log line, if any, is written;
+// - a set shown again while its record is unchanged shows the same rows.
 class SaveWalk {
  public:
+  using Rows = std::shared_ptr<const std::vector<SetItem>>;
+  using Texts = std::shared_ptr<const std::vector<std::string>>;
+
   SaveWalk(class Window1& window, std::string& lastSelectedSet)
       : window_(window), sets_(*window.lb_Sets()), last_(lastSelectedSet) {
     const int64_t count = sets_.RowCount();
@@ -38,7 +57,8 @@ class SaveWalk {
       firstRowOfName_.try_emplace(names_.back(), first);
     }
     selected_ = sets_.SelectedRowIndex();
-    rows_ = ItemsOfList(*window.ListBox1());
+    rows_ = std::make_shared<const std::vector<SetItem>>(ItemsOfList(*window.ListBox1()));
+    delayTexts_ = std::make_shared<const std::vector<std::string>>();
   }
 
   const std::vector<std::string>& Names() const { return names_; }
@@ -46,7 +66,7 @@ class SaveWalk {
   // Whether the walk changed the selection (the handler then also set the trigger menu).
   bool SelectionMoved() const { return selectionMoved_; }
   // The delay texts of the set shown last by Show, row by row.
-  const std::vector<std::string>& ShownDelayTexts() const { return delayTexts_; }
+  const std::vector<std::string>& ShownDelayTexts() const { return *delayTexts_; }
 
   // A change of the sets list's selection and what its handler does.
   void Select(int64_t row) {
@@ -71,15 +91,24 @@ class SaveWalk {
         if (selected_ < 0) return;
         name = names_[size_t(selected_)];
       }
-      if (fw::Trim(name).empty()) return;
+      if (Trimmed(name).empty()) return;
+      auto last = stored_.find(name);
+      if (last != stored_.end() && SameItems(*last->second.rows, *rows_)) {
+        if (last->second.indexError) fw::SystemLog(*last->second.indexError);
+        return;
+      }
       std::optional<int64_t> rowTrigger;
       int64_t row = FirstRowOf(name);
       if (row >= 0) {
         std::optional<fw::Variant> tag = sets_.CellTagAt(row, 1);
         if (tag && tag->IsInteger()) rowTrigger = tag->Int64Value();
       }
-      window_.Sets().StoreItems(name, rows_, rowTrigger,
-                                [&](const fw::Variant& index) { return window_.GetTriggerParameters(name, index); });
+      shown_.erase(name);
+      stored_.erase(name);
+      store::SetModel model = window_.Sets();
+      model.StoreItems(name, *rows_, rowTrigger,
+                       [&](const fw::Variant& index) { return window_.GetTriggerParameters(name, index); });
+      stored_.emplace(name, Stored{rows_, UnreadableTriggerIndexLine(model, name)});
     } catch (const std::exception& e) {
       fw::SystemLog("Erreur SaveCurrentSetItems: " + fw::ExceptionMessage(e));
     }
@@ -87,19 +116,28 @@ class SaveWalk {
 
   // Shows the set's stored items, as LoadSetItems does (without the pictures).
   void Show(const std::string& setName) {
-    std::vector<ShownItem> shown = window_.Sets().Items(setName);
-    rows_.clear();
-    delayTexts_.clear();
-    rows_.reserve(shown.size());
-    delayTexts_.reserve(shown.size());
-    for (const ShownItem& item : shown) {
-      rows_.push_back(ItemAsListed(item));
-      delayTexts_.push_back(item.delay.value_or(""));
+    auto known = shown_.find(setName);
+    if (known != shown_.end()) {
+      rows_ = known->second.first;
+      delayTexts_ = known->second.second;
+      return;
     }
+    std::vector<ShownItem> shown = window_.Sets().Items(setName);
+    auto rows = std::make_shared<std::vector<SetItem>>();
+    auto delays = std::make_shared<std::vector<std::string>>();
+    rows->reserve(shown.size());
+    delays->reserve(shown.size());
+    for (const ShownItem& item : shown) {
+      rows->push_back(ItemAsListed(item));
+      delays->push_back(item.delay.value_or(""));
+    }
+    rows_ = std::move(rows);
+    delayTexts_ = std::move(delays);
+    shown_[setName] = {rows_, delayTexts_};
   }
   void Clear() {
-    rows_.clear();
-    delayTexts_.clear();
+    rows_ = std::make_shared<const std::vector<SetItem>>();
+    delayTexts_ = std::make_shared<const std::vector<std::string>>();
   }
 
   // The save-all walk: every listed set stored from its own items, the records of unlisted
@@ -110,7 +148,11 @@ class SaveWalk {
       Select(int64_t(r));
       Store(names_[r]);
     }
-    for (const std::string& name : window_.Sets().KeepOnly(names_)) fw::SystemLog("🗑️ Suppression de : " + name);
+    for (const std::string& name : window_.Sets().KeepOnly(names_)) {
+      shown_.erase(name);
+      stored_.erase(name);
+      fw::SystemLog("🗑️ Suppression de : " + name);
+    }
     Select(remembered);
     ShowSelected(remembered);
   }
@@ -124,6 +166,29 @@ class SaveWalk {
   }
 
  private:
+  static bool SameItems(const std::vector<SetItem>& a, const std::vector<SetItem>& b) {
+    if (&a == &b) return true;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].delay != b[i].delay ||
+          a[i].hideWindow != b[i].hideWindow || !a[i].path.StrictEquals(b[i].path))
+        return false;
+    return true;
+  }
+
+  // The one thing a store over an unchanged record still does: the line about a stored
+  // trigger index that cannot be read as a number.
+  static std::optional<std::string> UnreadableTriggerIndexLine(const store::SetModel& model, const std::string& name) {
+    std::optional<fw::Dictionary> record = model.Record(name);
+    if (!record || !record->HasKey(kTriggerIndex)) return std::nullopt;
+    try {
+      (void)record->Value(kTriggerIndex).Int64Value();
+    } catch (const std::exception& e) {
+      return "Erreur lors de la récupération des paramètres de déclencheur: " + fw::ExceptionMessage(e);
+    }
+    return std::nullopt;
+  }
+
   // The first row whose name equals this one ignoring letter case; -1 when none.
   int64_t FirstRowOf(const std::string& name) const {
     auto exact = firstRowOfName_.find(name);
@@ -140,8 +205,17 @@ class SaveWalk {
   std::unordered_map<std::string, int64_t> firstRowOfName_;  // listed name -> its first row ignoring case
   int64_t selected_ = -1;
   bool selectionMoved_ = false;
-  std::vector<SetItem> rows_;
-  std::vector<std::string> delayTexts_;
+  Rows rows_;         // the items list
+  Texts delayTexts_;  // its delay cells' texts, for a set shown
+  // The items each set was last stored with by this walk, and the line storing it again
+  // writes (see UnreadableTriggerIndexLine).
+  struct Stored {
+    Rows rows;
+    std::optional<std::string> indexError;
+  };
+  std::unordered_map<std::string, Stored> stored_;
+  // What showing a set gives while its record has not been stored again.
+  std::unordered_map<std::string, std::pair<Rows, Texts>> shown_;
 };
 
 }  // namespace
@@ -201,7 +275,7 @@ void Window1::SaveConfiguration() {
       walk.Show(name);
       const std::vector<std::string>& delays = walk.ShownDelayTexts();
       for (size_t j = 0; j < delays.size(); ++j) {
-        if (DelayFromText(fw::Trim(delays[j])) >= 0) continue;
+        if (DelayFromText(Trimmed(delays[j])) >= 0) continue;
         errors += texts::kNegativeDelay.Pick(State().LangFR, {name, fw::Str(int64_t(j + 1))});
         errors += fw::EndOfLine();
         hasErrors = true;
