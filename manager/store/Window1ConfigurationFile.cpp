@@ -121,6 +121,12 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
     ListBox1()->RemoveAllRows();
 
     fw::ui::ListBox* list = lb_Sets();
+    // The sets list is filled from the sets read, once, and drawn when it is full.
+    list->SuspendRepaint();
+    struct Resume {
+      fw::ui::ListBox* list;
+      ~Resume() { list->ResumeRepaint(); }
+    } resume{list};
     for (int64_t s = 0; s < sets.KeyCount(); ++s) {
       std::string name = sets.Key(s);
       int64_t index = TriggerIndexOfRecord(sets.Value(name).DictionaryValue());
