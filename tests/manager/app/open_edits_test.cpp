@@ -38,6 +38,13 @@ const EntryPoint kEntryPoints[] = {
     {"SaveButton", [](auto& d) { d.ExpectMessageBox(kSaved); }, [](auto&, auto& w) { w.Btn_SaveItems()->Press(); },
      true},
     {"SaveMenuItem", [](auto& d) { d.ExpectMessageBox(kSaved); }, [](auto&, auto&) { Choose("SaveSetItem"); }, true},
+    {"SaveShortcut", [](auto& d) { d.ExpectMessageBox(kSaved); },
+     [](auto&, auto& w) {
+       w.SaveSetItem()->SetEnabled(true);  // as an earlier edit leaves it
+       QApplication::setActiveWindow(w.QtWidget());
+       QTest::keyClick(w.ListBox1()->ActiveEditor(), Qt::Key_S, Qt::ControlModifier);
+     },
+     true},
     {"LoadCancelled", [](auto& d) { d.ExpectOpenFile(std::nullopt); }, [](auto&, auto&) { Choose("LoadSetItem"); },
      false},
     {"Import", [](auto& d) { d.ExpectMessageBox(); }, [](auto&, auto&) { Choose("ImportLoginSetItems"); }, false},
