@@ -187,6 +187,20 @@ TEST_F(SaveCommand, TheWalkLooksAtTheShownSetsFilesOnceAndKeepsEachRowsTrigger) 
   EXPECT_EQ(Record(*w, "Nouveau").Value("triggerIndex").Int64Value(), 5);
 }
 
+// Each store of a set whose stored trigger index cannot be read writes its line, as many
+// times as the walk and the validation store it: here once while walking to it, once when
+// the selection goes back to the first set, and once more when the validation leaves it.
+TEST_F(SaveCommand, EveryStoreOfASetWithAnUnreadableIndexWritesItsLine) {
+  w->lb_Sets()->SetSelectedRowIndex(0);
+  Record(*w, "C").SetValue("triggerIndex", fw::Dictionary());
+  dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");
+  w->SaveConfiguration();
+  size_t lines = 0;
+  for (const std::string& line : log.Lines())
+    lines += line.rfind("Erreur lors de la récupération des paramètres de déclencheur: ", 0) == 0;
+  EXPECT_EQ(lines, 3u);
+}
+
 struct ValidationCase {
   std::string locale;
   std::string message;
