@@ -66,6 +66,18 @@ class Emitter {
   void String(std::string_view s) {
     text += '"';
     for (size_t i = 0; i < s.size();) {
+      // A run of characters written as they are goes in at once.
+      size_t plain = i;
+      while (plain < s.size()) {
+        unsigned char p = static_cast<unsigned char>(s[plain]);
+        if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+        ++plain;
+      }
+      if (plain > i) {
+        text.append(s.substr(i, plain - i));
+        i = plain;
+        continue;
+      }
       unsigned char c = static_cast<unsigned char>(s[i]);
       if (c < 0x80) {
         switch (c) {

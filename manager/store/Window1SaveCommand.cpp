@@ -40,7 +40,8 @@ std::string Trimmed(const std::string& text) {
 // Two shortcuts keep it linear and light, without changing what it produces:
 // - storing a set again with the very items it was last stored with (and nothing else
 //   changed it since) would rebuild the same record: only its log line, if any, is written;
-// - a set shown again while its record is unchanged shows the same rows.
+// - a set shown again while its record is unchanged shows the same rows, and a set just
+//   stored with items whose paths are texts shows those very items.
 class SaveWalk {
  public:
   using Rows = std::shared_ptr<const std::vector<SetItem>>;
@@ -109,6 +110,8 @@ class SaveWalk {
       model.StoreItems(name, *rows_, rowTrigger,
                        [&](const fw::Variant& index) { return window_.GetTriggerParameters(name, index); });
       stored_.emplace(name, Stored{rows_, UnreadableTriggerIndexLine(model, name)});
+      // Items whose paths are texts read back as the very same rows.
+      if (PathsAreTexts(*rows_)) shown_[name] = {rows_, DelayTextsOf(*rows_)};
     } catch (const std::exception& e) {
       fw::SystemLog("Erreur SaveCurrentSetItems: " + fw::ExceptionMessage(e));
     }
@@ -174,6 +177,19 @@ class SaveWalk {
           a[i].hideWindow != b[i].hideWindow || !a[i].path.StrictEquals(b[i].path))
         return false;
     return true;
+  }
+
+  static bool PathsAreTexts(const std::vector<SetItem>& rows) {
+    for (const SetItem& item : rows)
+      if (!item.path.IsText()) return false;
+    return true;
+  }
+  // The delays as a shown set's delay cells hold them once stored.
+  static Texts DelayTextsOf(const std::vector<SetItem>& rows) {
+    auto texts = std::make_shared<std::vector<std::string>>();
+    texts->reserve(rows.size());
+    for (const SetItem& item : rows) texts->push_back(fw::Variant(item.delay).StringValue());
+    return texts;
   }
 
   // The one thing a store over an unchanged record still does: the line about a stored
