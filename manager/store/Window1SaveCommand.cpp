@@ -1,5 +1,6 @@
 // The Save command: every set stored again from the lists, the empty check, the validation
 // of the delays, the write, and what the user is told.
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -59,8 +60,18 @@ class SaveWalk {
     }
     selected_ = sets_.SelectedRowIndex();
     rows_ = std::make_shared<const std::vector<SetItem>>(ItemsOfList(*window.ListBox1()));
+    lastAtStart_ = last_;
     delayTexts_ = std::make_shared<const std::vector<std::string>>();
   }
+
+  // A failure that ends the walk half-way (a record of another kind than a set holds)
+  // reaches the command's caller. The real lists were not touched: the items list still
+  // shows the set it showed, and the selection handler must go on naming that set.
+  ~SaveWalk() {
+    if (std::uncaught_exceptions() > exceptionsAtStart_) last_ = lastAtStart_;
+  }
+  SaveWalk(const SaveWalk&) = delete;
+  SaveWalk& operator=(const SaveWalk&) = delete;
 
   const std::vector<std::string>& Names() const { return names_; }
   int64_t Selected() const { return selected_; }
@@ -217,6 +228,8 @@ class SaveWalk {
   class Window1& window_;
   fw::ui::ListBox& sets_;
   std::string& last_;  // the window's lastSelectedSet, kept as the handler keeps it
+  std::string lastAtStart_;
+  const int exceptionsAtStart_ = std::uncaught_exceptions();
   std::vector<std::string> names_;
   std::unordered_map<std::string, int64_t> firstRowOfName_;  // listed name -> its first row ignoring case
   int64_t selected_ = -1;

@@ -201,6 +201,18 @@ TEST_F(SaveCommand, EveryStoreOfASetWithAnUnreadableIndexWritesItsLine) {
   EXPECT_EQ(lines, 3u);
 }
 
+// A record of another kind than a set ends the walk with its failure, which reaches the
+// caller; the items list keeps the shown set's unsaved rows and still stands for that set.
+TEST_F(SaveCommand, AFailureHalfWayKeepsTheShownSetAndItsRows) {
+  w->lb_Sets()->SetSelectedRowIndex(0);
+  w->ListBox1()->RemoveRowAt(0);  // unsaved: a2, a3 left
+  Sets(*w).SetValue("C", int64_t{5});  // the walk has shown B by then
+  EXPECT_ANY_THROW(w->SaveConfiguration());
+  EXPECT_EQ(Window1TestPeer::lastSelectedSet(*w), "A");
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"a2", "a3"}));
+  EXPECT_EQ(ReadFile(DefaultFile().NativePath()), before);
+}
+
 struct ValidationCase {
   std::string locale;
   std::string message;
