@@ -24,6 +24,16 @@
 
 namespace texts = app::texts;
 
+namespace {
+
+// Ends the in-place edits open in every window as pressing Return would, so that a command
+// reading the lists, and the question before quitting, see them.
+void CommitOpenEdits() {
+  for (const auto& window : fw::ui::Window::OpenWindows()) window->CommitOpenEdits();
+}
+
+}  // namespace
+
 App::App(Creation) {
   SharedMenuBar = [] { return std::shared_ptr<fw::ui::MenuBar>(MainMenuBar()); };
   BundlePicture = BundlePictureNamed;
@@ -48,6 +58,7 @@ void App::Event_Opening() {
 }
 
 bool App::Event_CancelClosing() {
+  CommitOpenEdits();
   if (SavedChange) return false;
 
   fw::ui::MessageDialog question;
@@ -79,6 +90,7 @@ bool App::Event_CancelClosing() {
 // ---- The File menu's commands ----
 
 bool App::_LoadSetItem_Action() {
+  CommitOpenEdits();
   fw::ui::OpenFileDialog dialog;
   dialog.title = texts::kLoadDialogTitle.Pick(LangFR);
   dialog.initialFolder = fw::GetSpecialFolder(fw::SpecialFolder::Preferences);
@@ -105,13 +117,18 @@ bool App::_LoadSetItem_Action() {
 }
 
 bool App::_SaveSetItem_Action() {
+  CommitOpenEdits();
   Window1()->SaveConfiguration();
   return true;
 }
 
-bool App::_ImportLoginSetItems_Action() { return Window1()->ImportSetFromLoginItems(); }
+bool App::_ImportLoginSetItems_Action() {
+  CommitOpenEdits();
+  return Window1()->ImportSetFromLoginItems();
+}
 
 bool App::_ReplaceLoginSetItems_Action() {
+  CommitOpenEdits();
   fw::ui::MessageDialog question;
   question.icon = fw::ui::DialogIcon::Question;
   question.actionButton = {std::string(texts::kCopy), true};

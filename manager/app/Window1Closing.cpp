@@ -5,6 +5,7 @@
 
 bool Window1::Event_CancelClosing(bool appQuitting) {
   if (appQuitting) return false;
+  CommitOpenEdits();  // an edit still open counts as made before the question
   auto* app = fw::ui::DesktopApplication::Instance();
   if (!app || !app->QuitWhenLastWindowCloses()) return false;
   // The application asks about unsaved edits and, when the quit goes on, closes every window

@@ -66,6 +66,18 @@ class Emitter {
   void String(std::string_view s) {
     text += '"';
     for (size_t i = 0; i < s.size();) {
+      // A run of characters written as they are goes in at once.
+      size_t plain = i;
+      while (plain < s.size()) {
+        unsigned char p = static_cast<unsigned char>(s[plain]);
+        if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+        ++plain;
+      }
+      if (plain > i) {
+        text.append(s.substr(i, plain - i));
+        i = plain;
+        continue;
+      }
       unsigned char c = static_cast<unsigned char>(s[i]);
       if (c < 0x80) {
         switch (c) {
@@ -262,6 +274,15 @@ fw::Dictionary objectOrEmptyArray(const fw::Variant& v) {
   return v.DictionaryValue();
 }
 
+// Whether a parsed item holds exactly "name", "path", "type", "delay" and "hideWindow", in
+// that order: the record the reader makes of it would be the same.
+bool IsItemRecord(const fw::Dictionary& item) {
+  if (item.KeyCount() != 5) return false;
+  for (int64_t k = 0; k < 5; ++k)
+    if (item.Key(k) != kItemKeys[k]) return false;
+  return true;
+}
+
 }  // namespace
 
 fw::Dictionary ReadLoginSets(std::string_view text) {
@@ -290,8 +311,17 @@ fw::Dictionary ReadLoginSets(std::string_view text) {
       fw::Variant fileItems = fileSet.Value(kItems);
       if (fileItems.IsDictionary() && fileItems.DictionaryValue().KeyCount() == 0) fileItems = fw::List();
       fw::List list = fileItems.ListValue();
+      // The parsed text is dropped once read: an item that already holds exactly the five
+      // keys in their order (as the writer makes it) is taken as it is, and so is a list of
+      // only such items.
+      bool allTaken = true;
       for (int64_t i = 0; i < list.Count(); ++i) {
         fw::Dictionary fileItem = list.At(i).DictionaryValue();
+        if (IsItemRecord(fileItem)) {
+          items.Add(fileItem);
+          continue;
+        }
+        allTaken = false;
         fw::Dictionary item;
         item.SetValue(kName, fileItem.Lookup(kName, ""));
         item.SetValue(kPath, fileItem.Lookup(kPath, ""));
@@ -300,6 +330,7 @@ fw::Dictionary ReadLoginSets(std::string_view text) {
         item.SetValue(kHideWindow, fileItem.Lookup(kHideWindow, false));
         items.Add(item);
       }
+      if (allTaken) items = list;
     }
     record.SetValue(kItems, items);
     sets.SetValue(name, record);

@@ -72,16 +72,16 @@ std::vector<std::string> SetModel::KeepOnly(const std::vector<std::string>& list
   std::vector<std::string> removed;
   if (!HasSets()) return removed;
   std::unordered_set<std::string> exact(listed.begin(), listed.end());
+  std::unordered_set<std::string> folded;  // made once, when a key is not listed exactly
+  bool foldedMade = false;
   fw::Dictionary sets = data_->Value(kLoginSets).DictionaryValue();
   for (const std::string& key : sets.Keys()) {
     if (exact.count(key)) continue;
-    bool found = false;
-    for (const std::string& name : listed)
-      if (fw::EqualsIgnoreCase(key, name)) {
-        found = true;
-        break;
-      }
-    if (!found) removed.push_back(key);
+    if (!foldedMade) {
+      for (const std::string& name : listed) folded.insert(fw::CaseFoldKey(name));
+      foldedMade = true;
+    }
+    if (!folded.count(fw::CaseFoldKey(key))) removed.push_back(key);
   }
   for (const std::string& name : removed) sets.Remove(name);
   return removed;

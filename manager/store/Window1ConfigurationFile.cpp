@@ -1,4 +1,8 @@
 // The configuration file: its default location, the writer and the Manager's loader.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -13,16 +17,30 @@ using namespace store;
 
 namespace {
 
-// Keeps a copy of the file beside it, as "<name>.bak" (an earlier copy is replaced).
-// Throws fw::IOException when the copy cannot be made.
-void KeepBackup(const fw::FolderItem& file) {
+// Keeps a copy of the file beside it, as "<name>.bak", replacing an earlier copy. The copy is
+// made under a temporary name and then renamed, so a "<name>.bak" that is a symbolic link is
+// replaced itself and never written through. Throws fw::IOException when the copy cannot be
+// made.
+void KeepBackup(const fw::FolderItem& file, bool unloadable) {
+  namespace fs = std::filesystem;
   fw::FolderItem backup = file.Parent().Child(file.Name() + ".bak");
+  std::string temporary = file.Parent().Child("." + file.Name() + ".bak.XXXXXX").NativePath();
+  int fd = mkstemp(temporary.data());
+  if (fd < 0)
+    throw fw::IOException("Cannot copy " + file.NativePath() + " to " + backup.NativePath() + ": " +
+                          std::error_code(errno, std::generic_category()).message());
+  close(fd);
   std::error_code ec;
-  std::filesystem::copy_file(file.NativePath(), backup.NativePath(), std::filesystem::copy_options::overwrite_existing,
-                             ec);
-  if (ec)
+  fs::copy_file(file.NativePath(), temporary, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(temporary, backup.NativePath(), ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
     throw fw::IOException("Cannot copy " + file.NativePath() + " to " + backup.NativePath() + ": " + ec.message());
-  fw::SystemLog("Fichier de configuration illisible conservé sous : " + backup.NativePath());
+  }
+  fw::SystemLog((unloadable ? "Fichier de configuration illisible conservé sous : "
+                            : "Configuration précédente conservée sous : ") +
+                backup.NativePath());
 }
 
 }  // namespace
@@ -58,9 +76,11 @@ bool Window1::SaveConfigurationToJSON() {
       }
     }
 
-    // A file that exists but could not be loaded is never replaced without a copy of it.
-    if (mUnloadableConfigFile && *mUnloadableConfigFile == target) {
-      if (target.Exists()) KeepBackup(target);
+    // After a failed load the lists no longer show what the target holds (it may even be
+    // the file that could not be loaded): its content is kept before it is replaced.
+    if (mBackupBeforeNextSave) {
+      if (target.Exists()) KeepBackup(target, mUnloadableConfigFile && *mUnloadableConfigFile == target);
+      mBackupBeforeNextSave = false;
       mUnloadableConfigFile.reset();
     }
 
@@ -84,6 +104,8 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
     fw::FolderItem source = given ? *file : GetConfigurationFilePath();
     if (!source.Exists()) {
       fw::SystemLog("Fichier de configuration introuvable");
+      // A chosen file that has gone: the caller has emptied the configuration already.
+      if (given) mBackupBeforeNextSave = true;
       return false;
     }
     existing = source;
@@ -99,6 +121,12 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
     ListBox1()->RemoveAllRows();
 
     fw::ui::ListBox* list = lb_Sets();
+    // The sets list is filled from the sets read, once, and drawn when it is full.
+    list->SuspendRepaint();
+    struct Resume {
+      fw::ui::ListBox* list;
+      ~Resume() { list->ResumeRepaint(); }
+    } resume{list};
     for (int64_t s = 0; s < sets.KeyCount(); ++s) {
       std::string name = sets.Key(s);
       int64_t index = TriggerIndexOfRecord(sets.Value(name).DictionaryValue());
@@ -121,7 +149,8 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
     saveItem->SetEnabled(false);
 
     mCurrentConfigFile = source;
-    if (mUnloadableConfigFile == source) mUnloadableConfigFile.reset();
+    mUnloadableConfigFile.reset();
+    mBackupBeforeNextSave = false;
     if (given)
       fw::SystemLog("Configuration chargée avec succès depuis : " + source.NativePath());
     else
@@ -135,6 +164,7 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
       fw::SystemLog("Erreur lors du chargement de la configuration : " + fw::ExceptionMessage(e));
     // Nothing of the file is taken over; the target of later saves stays.
     if (existing) mUnloadableConfigFile = existing;
+    mBackupBeforeNextSave = true;
     try {
       lb_Sets()->RemoveAllRows();
       ListBox1()->RemoveAllRows();

@@ -1,33 +1,274 @@
 // The Save command: every set stored again from the lists, the empty check, the validation
 // of the delays, the write, and what the user is told.
-#include "store/SetModel.h"
-#include "window/Window1.h"
+#include <exception>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
 #include "store/ConfigurationFile.h"
+#include "store/ListRows.h"
+#include "store/SetModel.h"
 #include "store/StoreTexts.h"
+#include "window/Window1.h"
 
 using namespace store;
 
-void Window1::SaveAllSetsToMemory() {
-  fw::ui::ListBox* list = lb_Sets();
-  int64_t remembered = list->SelectedRowIndex();
-  for (int64_t r = 0; r < list->RowCount(); ++r) {
-    list->SetSelectedRowIndex(r);
-    SaveCurrentSetItems(list->CellTextAt(r, 0));
+namespace {
+
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// fw::Trim(text), without leaving plain ASCII text that has nothing to trim.
+std::string Trimmed(const std::string& text) {
+  if (text.empty() || (static_cast<unsigned char>(text.front()) < 0x80 && !IsAsciiSpace(text.front()) &&
+                       static_cast<unsigned char>(text.back()) < 0x80 && !IsAsciiSpace(text.back())))
+    return text;
+  return fw::Trim(text);
+}
+
+// The Save command's walk over the sets. The command selects every set of the sets list in
+// turn; each selection makes the list's selection handler store the set shown so far from
+// the items list and show the newly selected one, and the command stores and shows sets
+// by name in between. Here the selection and the items list are copies: the items list is
+// the items it would store, a set shown is its stored items read back as the list would
+// show them. Every store, log line and removal happens as with the real lists, in the same
+// order, so the model ends the same; the real lists are brought to the end state once
+// (ShowSaveWalkEnd), so no row is drawn and no file looked at for every set.
+//
+// Two shortcuts keep it linear and light, without changing what it produces:
+// - storing a set again with the very items it was last stored with (and nothing else
+//   changed it since) would rebuild the same record: only its log line, if any, is written;
+// - a set shown again while its record is unchanged shows the same rows, and a set just
+//   stored with items whose paths are texts shows those very items.
+class SaveWalk {
+ public:
+  using Rows = std::shared_ptr<const std::vector<SetItem>>;
+  using Texts = std::shared_ptr<const std::vector<std::string>>;
+
+  SaveWalk(class Window1& window, std::string& lastSelectedSet)
+      : window_(window), sets_(*window.lb_Sets()), last_(lastSelectedSet) {
+    const int64_t count = sets_.RowCount();
+    names_.reserve(size_t(count));
+    std::unordered_map<std::string, int64_t> firstOfKey;  // case-folded name -> first row
+    for (int64_t r = 0; r < count; ++r) {
+      names_.push_back(sets_.CellTextAt(r, 0));
+      int64_t first = firstOfKey.try_emplace(fw::CaseFoldKey(names_.back()), r).first->second;
+      firstRowOfName_.try_emplace(names_.back(), first);
+    }
+    selected_ = sets_.SelectedRowIndex();
+    rows_ = std::make_shared<const std::vector<SetItem>>(ItemsOfList(*window.ListBox1()));
+    lastAtStart_ = last_;
+    delayTexts_ = std::make_shared<const std::vector<std::string>>();
   }
 
-  std::vector<std::string> listed;
-  for (int64_t r = 0; r < list->RowCount(); ++r) listed.push_back(list->CellTextAt(r, 0));
-  for (const std::string& name : Sets().KeepOnly(listed)) fw::SystemLog("🗑️ Suppression de : " + name);
+  // A failure that ends the walk half-way (a record of another kind than a set holds)
+  // reaches the command's caller. The real lists were not touched: the items list still
+  // shows the set it showed, and the selection handler must go on naming that set.
+  ~SaveWalk() {
+    if (std::uncaught_exceptions() > exceptionsAtStart_) last_ = lastAtStart_;
+  }
+  SaveWalk(const SaveWalk&) = delete;
+  SaveWalk& operator=(const SaveWalk&) = delete;
 
-  list->SetSelectedRowIndex(remembered);
-  if (remembered >= 0)
-    LoadSetItems(list->CellTextAt(remembered, 0));
+  const std::vector<std::string>& Names() const { return names_; }
+  int64_t Selected() const { return selected_; }
+  // Whether the walk changed the selection (the handler then also set the trigger menu).
+  bool SelectionMoved() const { return selectionMoved_; }
+  // The delay texts of the set shown last by Show, row by row.
+  const std::vector<std::string>& ShownDelayTexts() const { return *delayTexts_; }
+
+  // A change of the sets list's selection and what its handler does.
+  void Select(int64_t row) {
+    if (row == selected_) return;
+    selected_ = row;
+    selectionMoved_ = true;
+    if (!last_.empty()) Store(last_);
+    if (row < 0) {
+      Clear();
+      last_.clear();
+      return;
+    }
+    Show(names_[size_t(row)]);
+    last_ = names_[size_t(row)];
+  }
+
+  // Stores the items list into the set, as SaveCurrentSetItems does.
+  void Store(const std::string& setName) {
+    try {
+      std::string name = setName;
+      if (name.empty()) {
+        if (selected_ < 0) return;
+        name = names_[size_t(selected_)];
+      }
+      if (Trimmed(name).empty()) return;
+      auto last = stored_.find(name);
+      if (last != stored_.end() && SameItems(*last->second.rows, *rows_)) {
+        if (last->second.indexError) fw::SystemLog(*last->second.indexError);
+        return;
+      }
+      std::optional<int64_t> rowTrigger;
+      int64_t row = FirstRowOf(name);
+      if (row >= 0) {
+        std::optional<fw::Variant> tag = sets_.CellTagAt(row, 1);
+        if (tag && tag->IsInteger()) rowTrigger = tag->Int64Value();
+      }
+      shown_.erase(name);
+      stored_.erase(name);
+      store::SetModel model = window_.Sets();
+      model.StoreItems(name, *rows_, rowTrigger,
+                       [&](const fw::Variant& index) { return window_.GetTriggerParameters(name, index); });
+      stored_.emplace(name, Stored{rows_, UnreadableTriggerIndexLine(model, name)});
+      // Items whose paths are texts read back as the very same rows.
+      if (PathsAreTexts(*rows_)) shown_[name] = {rows_, DelayTextsOf(*rows_)};
+    } catch (const std::exception& e) {
+      fw::SystemLog("Erreur SaveCurrentSetItems: " + fw::ExceptionMessage(e));
+    }
+  }
+
+  // Shows the set's stored items, as LoadSetItems does (without the pictures).
+  void Show(const std::string& setName) {
+    auto known = shown_.find(setName);
+    if (known != shown_.end()) {
+      rows_ = known->second.first;
+      delayTexts_ = known->second.second;
+      return;
+    }
+    std::vector<ShownItem> shown = window_.Sets().Items(setName);
+    auto rows = std::make_shared<std::vector<SetItem>>();
+    auto delays = std::make_shared<std::vector<std::string>>();
+    rows->reserve(shown.size());
+    delays->reserve(shown.size());
+    for (const ShownItem& item : shown) {
+      rows->push_back(ItemAsListed(item));
+      delays->push_back(item.delay.value_or(""));
+    }
+    rows_ = std::move(rows);
+    delayTexts_ = std::move(delays);
+    shown_[setName] = {rows_, delayTexts_};
+  }
+  void Clear() {
+    rows_ = std::make_shared<const std::vector<SetItem>>();
+    delayTexts_ = std::make_shared<const std::vector<std::string>>();
+  }
+
+  // The save-all walk: every listed set stored from its own items, the records of unlisted
+  // sets dropped, the selection back where it was.
+  void StoreAllSets() {
+    const int64_t remembered = selected_;
+    for (size_t r = 0; r < names_.size(); ++r) {
+      Select(int64_t(r));
+      Store(names_[r]);
+    }
+    for (const std::string& name : window_.Sets().KeepOnly(names_)) {
+      shown_.erase(name);
+      stored_.erase(name);
+      fw::SystemLog("🗑️ Suppression de : " + name);
+    }
+    Select(remembered);
+    ShowSelected(remembered);
+  }
+
+  // Shows the set of the row, or nothing for -1.
+  void ShowSelected(int64_t row) {
+    if (row >= 0)
+      Show(names_[size_t(row)]);
+    else
+      Clear();
+  }
+
+ private:
+  static bool SameItems(const std::vector<SetItem>& a, const std::vector<SetItem>& b) {
+    if (&a == &b) return true;
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].delay != b[i].delay ||
+          a[i].hideWindow != b[i].hideWindow || !a[i].path.StrictEquals(b[i].path))
+        return false;
+    return true;
+  }
+
+  static bool PathsAreTexts(const std::vector<SetItem>& rows) {
+    for (const SetItem& item : rows)
+      if (!item.path.IsText()) return false;
+    return true;
+  }
+  // The delays as a shown set's delay cells hold them once stored.
+  static Texts DelayTextsOf(const std::vector<SetItem>& rows) {
+    auto texts = std::make_shared<std::vector<std::string>>();
+    texts->reserve(rows.size());
+    for (const SetItem& item : rows) texts->push_back(fw::Variant(item.delay).StringValue());
+    return texts;
+  }
+
+  // The one thing a store over an unchanged record still does: the line about a stored
+  // trigger index that cannot be read as a number.
+  static std::optional<std::string> UnreadableTriggerIndexLine(const store::SetModel& model, const std::string& name) {
+    std::optional<fw::Dictionary> record = model.Record(name);
+    if (!record || !record->HasKey(kTriggerIndex)) return std::nullopt;
+    try {
+      (void)record->Value(kTriggerIndex).Int64Value();
+    } catch (const std::exception& e) {
+      return "Erreur lors de la récupération des paramètres de déclencheur: " + fw::ExceptionMessage(e);
+    }
+    return std::nullopt;
+  }
+
+  // The first row whose name equals this one ignoring letter case; -1 when none.
+  int64_t FirstRowOf(const std::string& name) const {
+    auto exact = firstRowOfName_.find(name);
+    if (exact != firstRowOfName_.end()) return exact->second;
+    for (size_t r = 0; r < names_.size(); ++r)
+      if (fw::EqualsIgnoreCase(names_[r], name)) return int64_t(r);
+    return -1;
+  }
+
+  class Window1& window_;
+  fw::ui::ListBox& sets_;
+  std::string& last_;  // the window's lastSelectedSet, kept as the handler keeps it
+  std::string lastAtStart_;
+  const int exceptionsAtStart_ = std::uncaught_exceptions();
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, int64_t> firstRowOfName_;  // listed name -> its first row ignoring case
+  int64_t selected_ = -1;
+  bool selectionMoved_ = false;
+  Rows rows_;         // the items list
+  Texts delayTexts_;  // its delay cells' texts, for a set shown
+  // The items each set was last stored with by this walk, and the line storing it again
+  // writes (see UnreadableTriggerIndexLine).
+  struct Stored {
+    Rows rows;
+    std::optional<std::string> indexError;
+  };
+  std::unordered_map<std::string, Stored> stored_;
+  // What showing a set gives while its record has not been stored again.
+  std::unordered_map<std::string, std::pair<Rows, Texts>> shown_;
+};
+
+}  // namespace
+
+void Window1::ShowSaveWalkEnd(int64_t selected, bool selectionMoved) {
+  // The sets list's selection never left this row; the items list and the trigger menu
+  // take the state the walk's last selection left.
+  fw::ui::ListBox* rows = ListBox1();
+  rows->SuspendRepaint();
+  if (selected >= 0)
+    LoadSetItems(lb_Sets()->CellTextAt(selected, 0));
   else
-    ListBox1()->RemoveAllRows();
+    rows->RemoveAllRows();
+  rows->ResumeRepaint();
+  if (selectionMoved) {
+    PopupMenuTrigger()->SetEnabled(selected >= 0);
+    if (selected >= 0) PopupMenuTrigger()->SetSelectedRowIndex(0);
+  }
+}
+
+void Window1::SaveAllSetsToMemory() {
+  SaveWalk walk(*this, lastSelectedSet);
+  walk.StoreAllSets();
+  ShowSaveWalkEnd(walk.Selected(), walk.SelectionMoved());
 }
 
 namespace {
@@ -46,34 +287,37 @@ void ShowStopDialog(fw::ui::Window& parent, const std::string& message, const st
 }  // namespace
 
 void Window1::SaveConfiguration() {
-  SaveAllSetsToMemory();
+  // An in-place edit still open (a delay being typed, a rename) is part of what is saved.
+  CommitOpenEdits();
+  SaveWalk walk(*this, lastSelectedSet);
+  walk.StoreAllSets();
 
-  fw::ui::ListBox* list = lb_Sets();
-  if (list->RowCount() == 0) {
-    fw::ui::MessageBox(texts::kNoSetsToSave.Pick(State().LangFR));
-    return;
-  }
-
+  const std::vector<std::string>& names = walk.Names();
   std::string errors;
   bool hasErrors = false;
-  for (int64_t i = 0; i < list->RowCount(); ++i) {
-    std::string name = list->CellTextAt(i, 0);
-    int64_t remembered = list->SelectedRowIndex();
-    list->SetSelectedRowIndex(i);
-    LoadSetItems(name);
-    fw::ui::ListBox* rows = ListBox1();
-    for (int64_t j = 0; j < rows->RowCount(); ++j) {
-      int64_t delay = DelayFromText(fw::Trim(rows->CellTextAt(j, 2)));
-      if (delay >= 0) continue;
-      errors += texts::kNegativeDelay.Pick(State().LangFR, {name, fw::Str(j + 1)});
-      errors += fw::EndOfLine();
-      hasErrors = true;
+  if (!names.empty()) {
+    // Every set is shown again as the walk stored it and its delays are checked.
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string& name = names[i];
+      int64_t remembered = walk.Selected();
+      walk.Select(int64_t(i));
+      walk.Show(name);
+      const std::vector<std::string>& delays = walk.ShownDelayTexts();
+      for (size_t j = 0; j < delays.size(); ++j) {
+        if (DelayFromText(Trimmed(delays[j])) >= 0) continue;
+        errors += texts::kNegativeDelay.Pick(State().LangFR, {name, fw::Str(int64_t(j + 1))});
+        errors += fw::EndOfLine();
+        hasErrors = true;
+      }
+      walk.Select(remembered);
+      walk.ShowSelected(remembered);
     }
-    list->SetSelectedRowIndex(remembered);
-    if (remembered >= 0)
-      LoadSetItems(list->CellTextAt(remembered, 0));
-    else
-      ListBox1()->RemoveAllRows();
+  }
+  ShowSaveWalkEnd(walk.Selected(), walk.SelectionMoved());
+
+  if (names.empty()) {
+    fw::ui::MessageBox(texts::kNoSetsToSave.Pick(State().LangFR));
+    return;
   }
 
   if (hasErrors) {

@@ -8,8 +8,51 @@
 #include "platform/FileIcon.h"
 #include "platform/Service.h"
 #include "store/ConfigurationFile.h"
+#include "store/ListRows.h"
 
 using namespace store;
+
+namespace store {
+
+std::vector<SetItem> ItemsOfList(const fw::ui::ListBox& rows) {
+  std::vector<SetItem> items;
+  items.reserve(size_t(rows.RowCount()));
+  for (int64_t r = 0; r < rows.RowCount(); ++r) {
+    try {
+      SetItem item;
+      item.name = rows.CellTextAt(r, 0);
+      std::optional<fw::Variant> tag = rows.RowTagAt(r);
+      item.path = tag ? *tag : fw::Variant();
+      item.type = rows.CellTextAt(r, 1);
+      item.delay = DelayFromText(rows.CellTextAt(r, 2));
+      try {
+        item.hideWindow = rows.CellCheckBoxValueAt(r, 3);
+      } catch (const std::exception&) {
+        item.hideWindow = false;
+      }
+      items.push_back(std::move(item));
+    } catch (const std::exception&) {
+      // A row whose cells cannot be read is left out.
+    }
+  }
+  return items;
+}
+
+SetItem ItemAsListed(const ShownItem& shown) {
+  // As LoadSetItems lays the row out: the delay, the check box and the tag only when the
+  // item could be read as far as its delay.
+  SetItem item;
+  item.name = shown.name;
+  item.type = shown.type.value_or("");
+  if (shown.delay) {
+    item.delay = DelayFromText(*shown.delay);
+    item.hideWindow = shown.hideWindow.value_or(false);
+    if (shown.path) item.path = *shown.path;
+  }
+  return item;
+}
+
+}  // namespace store
 
 void Window1::SaveCurrentSetItems(const std::string& setName) {
   try {
@@ -32,26 +75,7 @@ void Window1::SaveCurrentSetItems(const std::string& setName) {
       break;
     }
 
-    std::vector<SetItem> items;
-    fw::ui::ListBox* rows = ListBox1();
-    for (int64_t r = 0; r < rows->RowCount(); ++r) {
-      try {
-        SetItem item;
-        item.name = rows->CellTextAt(r, 0);
-        std::optional<fw::Variant> tag = rows->RowTagAt(r);
-        item.path = tag ? *tag : fw::Variant();
-        item.type = rows->CellTextAt(r, 1);
-        item.delay = DelayFromText(rows->CellTextAt(r, 2));
-        try {
-          item.hideWindow = rows->CellCheckBoxValueAt(r, 3);
-        } catch (const std::exception&) {
-          item.hideWindow = false;
-        }
-        items.push_back(std::move(item));
-      } catch (const std::exception&) {
-        // A row whose cells cannot be read is left out.
-      }
-    }
+    std::vector<SetItem> items = ItemsOfList(*ListBox1());
 
     Sets().StoreItems(name, items, rowTrigger,
                       [&](const fw::Variant& index) { return GetTriggerParameters(name, index); });
@@ -62,6 +86,12 @@ void Window1::SaveCurrentSetItems(const std::string& setName) {
 
 void Window1::LoadSetItems(const std::string& setName) {
   fw::ui::ListBox* rows = ListBox1();
+  // The rows are drawn once, when all are there.
+  rows->SuspendRepaint();
+  struct Resume {
+    fw::ui::ListBox* rows;
+    ~Resume() { rows->ResumeRepaint(); }
+  } resume{rows};
   rows->RemoveAllRows();
   for (const ShownItem& item : Sets().Items(setName)) {
     try {

@@ -255,9 +255,11 @@ class Window1 : public fw::ui::Window {
   std::string mOldSetName;
   // The configuration file last loaded or saved: the target of every save. None at first.
   std::optional<fw::FolderItem> mCurrentConfigFile;
-  // A configuration file that exists but failed to load: kept as a backup before the next
-  // save replaces it. None when there is none.
+  // A configuration file that exists but failed to load. None when there is none.
   std::optional<fw::FolderItem> mUnloadableConfigFile;
+  // A load failed since the last save or successful load: the lists no longer show what the
+  // target file holds, so the next save keeps the target's content as "<name>.bak" first.
+  bool mBackupBeforeNextSave = false;
   // The items-list row being moved with the Option key; -1 when no move is under way.
   int64_t mDraggedRowIndex = -1;
   // A copy of the row being moved.
@@ -271,6 +273,10 @@ class Window1 : public fw::ui::Window {
   // Configuration store: moving one set between the items list and the model.
   void SaveCurrentSetItems(const std::string& setName);
   void LoadSetItems(const std::string& setName);
+  // Configuration store: the lists after the Save command's walk, which ran on copies of
+  // them (Window1SaveCommand.cpp): the selected set shown, and the trigger menu as the
+  // selection handler leaves it when the walk moved the selection.
+  void ShowSaveWalkEnd(int64_t selected, bool selectionMoved);
   std::string GetWiFiSSIDForSet(const std::string& setName);
   std::optional<fw::Dictionary> GetGPSCoordsForSet(const std::string& setName);
   void SaveWiFiSSID(const std::string& setName, const std::string& ssid);

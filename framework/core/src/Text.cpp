@@ -1,5 +1,6 @@
 #include "fw/Text.h"
 
+#include <QList>
 #include <QString>
 #include <charconv>
 #include <cmath>
@@ -13,6 +14,23 @@ static std::string u(const QString& s) { return s.toStdString(); }
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   if (a == b) return true;
   return q(a).compare(q(b), Qt::CaseInsensitive) == 0;
+}
+
+std::string CaseFoldKey(std::string_view s) {
+  // The comparison above folds each code point on its own; so does this key.
+  bool ascii = true;
+  for (char c : s) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    std::string key(s);
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return key;
+  }
+  QString text = q(s);
+  std::u32string folded;
+  folded.reserve(size_t(text.size()));
+  for (char32_t c : text.toUcs4()) folded.push_back(char32_t(QChar::toCaseFolded(c)));
+  return u(QString::fromUcs4(folded.data(), qsizetype(folded.size())));
 }
 
 bool ContainsIgnoreCase(std::string_view haystack, std::string_view needle) {

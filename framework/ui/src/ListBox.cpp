@@ -23,7 +23,7 @@ using namespace detail;
 ListBox::Impl::Impl(ListBox* owner) : lb(owner), model(std::make_unique<ListBoxModel>()) {}
 
 void ListBox::Impl::SyncSelectionToQt() {
-  if (!view) return;
+  if (!view || repaintSuspended > 0) return;
   Updating u(updating);
   auto* sm = view->selectionModel();
   if (lb->selected_ < 0) {
@@ -295,6 +295,19 @@ void ListBox::SetRowImageAt(int64_t row, const Picture& picture) {
   impl_->model->SetRowPicture(row, picture);
 }
 
+// --- repainting ---
+
+void ListBox::SuspendRepaint() {
+  if (impl_->repaintSuspended++ == 0 && impl_->view) impl_->view->setUpdatesEnabled(false);
+}
+
+void ListBox::ResumeRepaint() {
+  if (impl_->repaintSuspended == 0 || --impl_->repaintSuspended > 0) return;
+  if (!impl_->view) return;
+  impl_->SyncSelectionToQt();
+  impl_->view->setUpdatesEnabled(true);
+}
+
 // --- selection ---
 
 void ListBox::SetSelectedRowIndex(int64_t index) {
@@ -328,6 +341,11 @@ void ListBox::EditCellAt(int64_t row, int64_t column) {
 }
 
 bool ListBox::IsEditing() const { return impl_->view && impl_->view->Editing(); }
+
+void ListBox::CommitEdit() {
+  if (IsEditing()) impl_->view->FinishEditing();
+}
+
 QWidget* ListBox::ActiveEditor() const { return IsEditing() ? impl_->editor.data() : nullptr; }
 
 // --- geometry ---

@@ -32,6 +32,7 @@ struct ListBox::Impl {
   QPointer<detail::ListBoxView> view;
   detail::ListBoxDelegate* delegate = nullptr;
   int updating = 0;  // > 0 while code changes the view's selection
+  int repaintSuspended = 0;  // > 0 while repaints wait (the view's selection follows at the end)
 
   // The press that MouseDown claimed: its drags and release go to MouseDrag and MouseUp.
   bool claimed = false;

@@ -20,6 +20,7 @@
 #include "fw/Variant.h"
 #include "fw/ui/DesktopApplication.h"
 #include "fw/ui/Dialogs.h"
+#include "fw/ui/ListBox.h"
 #include "fw/ui/Menu.h"
 
 namespace fw::ui {
@@ -170,6 +171,12 @@ std::vector<Control*> Window::Controls() const {
   std::vector<Control*> v;
   for (auto& c : controls_) v.push_back(c.get());
   return v;
+}
+
+void Window::CommitOpenEdits() {
+  // A committed edit may run handlers that change the controls: walk a copy.
+  for (Control* c : Controls())
+    if (auto* list = dynamic_cast<ListBox*>(c)) list->CommitEdit();
 }
 
 void Window::Open() {

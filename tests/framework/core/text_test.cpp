@@ -40,6 +40,24 @@ TEST(Text, NumbersIgnoreTheCLocale) {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+// The lookup key agrees with the comparison: equal keys exactly for texts equal ignoring case.
+TEST(Text, CaseFoldKeyAgreesWithTheComparison) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {"Home", "home"},
+      {"ÉTÉ", "été"},
+      {"Straße", "STRASSE"},
+      {"Σίσυφος", "ΣΊΣΥΦΟΣ"},
+      {"Box ", "box"},
+      {"Jeu 1", "Jeu 2"},
+      {"\xF0\x9D\x90\x80", "\xF0\x9D\x90\x81"},  // two letters outside the 16-bit range
+      {"", ""},
+  };
+  for (const auto& [a, b] : pairs) {
+    SCOPED_TRACE(std::string(a) + " / " + b);
+    EXPECT_EQ(fw::CaseFoldKey(a) == fw::CaseFoldKey(b), fw::EqualsIgnoreCase(a, b));
+  }
+}
+
 TEST(Text, CaseAndBlanks) {
   EXPECT_TRUE(fw::EqualsIgnoreCase("ÉTÉ", "été"));
   EXPECT_FALSE(fw::EqualsIgnoreCase("Box ", "box"));

@@ -357,6 +357,51 @@ TEST_F(ListBoxTest, EditCellAtOpensAPlainCellAndCommitsWithEvents) {
   EXPECT_FALSE(Index(0, 0).flags() & Qt::ItemIsEditable);  // plain again
 }
 
+// A command that reads the list first ends the open edit as Return would: the typed text
+// stays and the handlers see it; with no edit open nothing happens.
+TEST_F(ListBoxTest, CommittingTheOpenEditKeepsTheTypedTextWithItsEvents) {
+  AddRows(2);
+  lb->SetCellTypeAt(1, 2, CellType::EditableText);
+  ShowWindow();
+  std::vector<std::string> order;
+  lb->CellAction = [&](int64_t, int64_t) { order.push_back("action"); };
+  lb->CellTextChanged = [&](int64_t r, int64_t c) { order.push_back("text " + lb->CellTextAt(r, c)); };
+  window->CommitOpenEdits();  // nothing open
+  EXPECT_TRUE(order.empty());
+
+  lb->EditCellAt(1, 2);
+  auto* editor = qobject_cast<QLineEdit*>(lb->ActiveEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->setText("42");
+  window->CommitOpenEdits();
+  EXPECT_FALSE(lb->IsEditing());
+  EXPECT_EQ(lb->CellTextAt(1, 2), "42");
+  EXPECT_EQ(order, (std::vector<std::string>{"action", "text 42"}));
+  fwtest::Pump();  // the closed editor raises nothing later
+  EXPECT_EQ(order.size(), 2u);
+}
+
+// A list filled while its repaints are suspended is drawn once at the end; rows, cells and
+// the selection change meanwhile as usual, and the view shows the selection afterwards.
+TEST_F(ListBoxTest, SuspendedRepaintsResumeWithTheSelectionShown) {
+  ShowWindow();
+  lb->SuspendRepaint();
+  lb->SuspendRepaint();  // nested
+  AddRows(3);
+  lb->SetSelectedRowIndex(2);
+  EXPECT_EQ(selectionEvents, 1);
+  EXPECT_FALSE(lb->QtTable()->updatesEnabled());
+  lb->ResumeRepaint();
+  EXPECT_FALSE(lb->QtTable()->updatesEnabled());
+  lb->ResumeRepaint();
+  lb->ResumeRepaint();  // one too many: ignored
+  EXPECT_TRUE(lb->QtTable()->updatesEnabled());
+  auto selected = lb->QtTable()->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0].row(), 2);
+  EXPECT_EQ(lb->CellTextAt(2, 0), "row 2");
+}
+
 TEST_F(ListBoxTest, ReturnInTheEditorEndsTheEditAndIsNoKeyOfTheList) {
   AddRows(2);
   ShowWindow();

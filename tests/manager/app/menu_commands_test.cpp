@@ -336,6 +336,45 @@ TEST_F(MenuCommands, AnUnloadableFileIsKeptAsABackupBeforeTheFirstSaveReplacesIt
   EXPECT_FALSE(log.HasPrefix("Fichier de configuration illisible"));
 }
 
+// A failed load empties the lists while the save target keeps the sets loaded before: the
+// first save afterwards keeps the target's content beside it before replacing it.
+TEST_F(MenuCommands, AFailedLoadKeepsTheTargetAsABackupBeforeTheNextSave) {
+  const std::string good = ReadFile(DefaultFile().NativePath());
+  fw::FolderItem backup = DefaultFile().Parent().Child("Lumarel.json.bak");
+  // A link in the backup's place is replaced, never written through.
+  fw::FolderItem outside = DefaultFile().Parent().Parent().Child("outside.txt");
+  WriteFile(outside.NativePath(), "not a backup");
+  fs::create_symlink(outside.NativePath(), backup.NativePath());
+
+  fw::FolderItem bad = OtherFile("bad.json", "{ \"loginSets\": broken");
+  dialogs.ExpectOpenFile(bad).ExpectMessageBox("Erreur lors du chargement de la configuration");
+  app._LoadSetItem_Action();
+  ASSERT_TRUE(SetNames(*w).empty());
+  AddSetRow(*w, "New", int64_t{1});
+  w->lb_Sets()->SetSelectedRowIndex(0);
+  AddItemRow(*w, "n1");
+  app.SavedChange = false;
+  dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");
+  w->SaveConfiguration();
+
+  EXPECT_FALSE(fs::is_symlink(backup.NativePath()));
+  EXPECT_EQ(ReadFile(backup.NativePath()), good);
+  EXPECT_EQ(ReadFile(outside.NativePath()), "not a backup");
+  EXPECT_TRUE(log.Has("Configuration précédente conservée sous : " + backup.NativePath()));
+  EXPECT_EQ(ReadFile(bad.NativePath()), "{ \"loginSets\": broken");
+  fw::Dictionary sets =
+      fw::ParseJSON(ReadFile(DefaultFile().NativePath())).DictionaryValue().Value("loginSets").DictionaryValue();
+  EXPECT_EQ(sets.Keys(), (std::vector<std::string>{"New"}));
+
+  // Only the first save: the next one replaces the file as usual.
+  log.Clear();
+  app.SavedChange = false;
+  dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");
+  w->SaveConfiguration();
+  EXPECT_EQ(ReadFile(backup.NativePath()), good);
+  EXPECT_FALSE(log.HasPrefix("Configuration précédente"));
+}
+
 TEST_F(MenuCommands, AFileThatLoadsNeedsNoBackup) {
   app.SavedChange = false;
   dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");

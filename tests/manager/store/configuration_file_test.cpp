@@ -226,6 +226,26 @@ TEST(ConfigurationReader, SetsInFileOrderWithDefaultsAndParsedKinds) {
   EXPECT_EQ(store::TriggerIndexOfRecord(m), 0);
 }
 
+// An item whose five members come in another order is rebuilt in the record's order; one
+// written as the writer writes it keeps its values and kinds all the same.
+TEST(ConfigurationReader, ItemsTakeTheRecordsKeyOrderWhateverTheFilesOrder) {
+  Dictionary sets = store::ReadLoginSets(R"({"loginSets": {"S": {"items": [
+      {"hideWindow": 1, "delay": 2.5, "type": "AppleScript", "path": "/p", "name": "reversed"},
+      {"name": "written", "path": "/q", "type": "Application", "delay": 7, "hideWindow": false}]}}})");
+  List items = sets.Value("S").DictionaryValue().Value("items").ListValue();
+  ASSERT_EQ(items.Count(), 2);
+  for (int64_t i = 0; i < 2; ++i)
+    EXPECT_EQ(items.At(i).DictionaryValue().Keys(),
+              (std::vector<std::string>{"name", "path", "type", "delay", "hideWindow"}));
+  Dictionary reversed = items.At(0).DictionaryValue();
+  EXPECT_EQ(reversed.Value("delay").kind(), Variant::Kind::Double);
+  EXPECT_EQ(reversed.Value("hideWindow").kind(), Variant::Kind::Int32);
+  Dictionary written = items.At(1).DictionaryValue();
+  EXPECT_EQ(written.Value("name").StringValue(), "written");
+  EXPECT_EQ(written.Value("delay").Int64Value(), 7);
+  EXPECT_FALSE(written.Value("hideWindow").BooleanValue());
+}
+
 TEST(ConfigurationReader, AcceptedAndRefusedShapes) {
   struct Row {
     std::string text;

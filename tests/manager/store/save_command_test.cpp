@@ -161,6 +161,58 @@ TEST_F(SaveCommand, DelaysThatPassTheValidation) {
   dialogs.Verify();
 }
 
+// The walk stores and checks every set without showing each in the items list: only the set
+// shown at the end has its items' files looked at, once each; a new set's trigger still
+// comes from its own row, found whatever the letter case of the names before it.
+TEST_F(SaveCommand, TheWalkLooksAtTheShownSetsFilesOnceAndKeepsEachRowsTrigger) {
+  fs::path folder = fs::path(DefaultFile().Parent().NativePath()) / "apps";
+  fs::create_directories(folder);
+  for (const char* name : {"x1", "x2"}) WriteFile((folder / name).string(), "");
+  CloseWindows();
+  WriteDefaultFile(R"({"loginSets": {
+      "A": {"triggerIndex": 1, "items": [{"name": "a1", "path": "/nowhere/a1"}]},
+      "B": {"triggerIndex": 3, "items": [{"name": "x1", "path": ")" + (folder / "x1").string() + R"("},
+                                         {"name": "x2", "path": ")" + (folder / "x2").string() + R"("}]}}})");
+  w = OpenWindow();
+  AddSetRow(*w, "nouveau", int64_t{5});
+  AddSetRow(*w, "Nouveau", int64_t{6});  // differs only in case: its own row's tag is not used
+  w->lb_Sets()->SetSelectedRowIndex(1);
+  icons.asked.clear();
+  dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");
+  w->SaveConfiguration();
+  dialogs.Verify();
+  EXPECT_EQ(icons.asked, (std::vector<std::string>{(folder / "x1").string(), (folder / "x2").string()}));
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"x1", "x2"}));
+  EXPECT_EQ(Record(*w, "nouveau").Value("triggerIndex").Int64Value(), 5);
+  EXPECT_EQ(Record(*w, "Nouveau").Value("triggerIndex").Int64Value(), 5);
+}
+
+// Each store of a set whose stored trigger index cannot be read writes its line, as many
+// times as the walk and the validation store it: here once while walking to it, once when
+// the selection goes back to the first set, and once more when the validation leaves it.
+TEST_F(SaveCommand, EveryStoreOfASetWithAnUnreadableIndexWritesItsLine) {
+  w->lb_Sets()->SetSelectedRowIndex(0);
+  Record(*w, "C").SetValue("triggerIndex", fw::Dictionary());
+  dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");
+  w->SaveConfiguration();
+  size_t lines = 0;
+  for (const std::string& line : log.Lines())
+    lines += line.rfind("Erreur lors de la récupération des paramètres de déclencheur: ", 0) == 0;
+  EXPECT_EQ(lines, 3u);
+}
+
+// A record of another kind than a set ends the walk with its failure, which reaches the
+// caller; the items list keeps the shown set's unsaved rows and still stands for that set.
+TEST_F(SaveCommand, AFailureHalfWayKeepsTheShownSetAndItsRows) {
+  w->lb_Sets()->SetSelectedRowIndex(0);
+  w->ListBox1()->RemoveRowAt(0);  // unsaved: a2, a3 left
+  Sets(*w).SetValue("C", int64_t{5});  // the walk has shown B by then
+  EXPECT_ANY_THROW(w->SaveConfiguration());
+  EXPECT_EQ(Window1TestPeer::lastSelectedSet(*w), "A");
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"a2", "a3"}));
+  EXPECT_EQ(ReadFile(DefaultFile().NativePath()), before);
+}
+
 struct ValidationCase {
   std::string locale;
   std::string message;

@@ -9,6 +9,9 @@ namespace fw {
 
 // Equality ignoring letter case (Unicode case folding).
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// A key for looking texts up ignoring letter case: two texts have the same key exactly when
+// EqualsIgnoreCase holds for them (every character case-folded as that comparison does).
+std::string CaseFoldKey(std::string_view s);
 // True when needle occurs in haystack, ignoring letter case.
 bool ContainsIgnoreCase(std::string_view haystack, std::string_view needle);
 std::string Lowercase(std::string_view s);

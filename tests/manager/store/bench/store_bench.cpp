@@ -1,6 +1,7 @@
 // Time of the configuration writer and of the Manager's loader on a generated configuration
 // of 1,000 sets of 20 items each, and of the reader and the loader on files of many sets
-// without items (5,000 and 50,000), whose times must grow in proportion to the number of sets.
+// without items (5,000 and 50,000), whose times must grow in proportion to the number of sets,
+// and of the Save command on 10,000 and 20,000 sets of one item and 1,000 and 2,000 sets of 20.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include "fw/Json.h"
 #include "fw/SystemLog.h"
 #include "fw/Variant.h"
+#include "fw/ui/Dialogs.h"
 #include "platform/Service.h"
 #include "store/ConfigurationFile.h"
 
@@ -162,6 +164,45 @@ void BM_LoadManySets(benchmark::State& state) {
   state.counters["sets"] = static_cast<double>(bench.window->lb_Sets()->RowCount());
 }
 BENCHMARK(BM_LoadManySets)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Answers the Save command's message boxes and dialogs, remembering the last text shown.
+class SaveAnswers : public fw::ui::Presenter {
+ public:
+  void ShowMessageBox(const std::string& text) override { last = text; }
+  fw::ui::DialogButton ShowMessageDialog(const fw::ui::MessageDialog& dialog, fw::ui::Window*) override {
+    last = dialog.message;
+    return fw::ui::DialogButton::Action;
+  }
+  std::optional<fw::FolderItem> ShowOpenFileDialog(const fw::ui::OpenFileDialog&) override { return std::nullopt; }
+  void ShowModalWindow(fw::ui::Window& window) override { window.Close(); }
+  std::string last;
+};
+
+// The Save command as the Save button runs it, on a configuration loaded into the window
+// (first set shown): the walk over every set, the validation, the write and the success
+// message. Arguments: sets, items per set. Twice the sets should take about twice the time.
+void BM_SaveCommand(benchmark::State& state) {
+  WindowBench bench;
+  SaveAnswers answers;
+  fw::ui::ScopedPresenter scoped(answers);
+  bench.window->mLoginSetsData = GenerateModel(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!bench.window->SaveConfigurationToJSON()) state.SkipWithError("the write failed");
+  bench.window->mLoginSetsData = fw::Dictionary();
+  if (!bench.window->LoadConfigurationFromJSON(bench.File())) state.SkipWithError("the load failed");
+  for (auto _ : state) {
+    bench.window->State().SavedChange = false;
+    bench.window->SaveConfiguration();
+    if (answers.last != "Configuration sauvegardée avec succès.")
+      state.SkipWithError(("the save said: " + answers.last).c_str());
+  }
+  state.counters["sets"] = static_cast<double>(bench.window->lb_Sets()->RowCount());
+}
+BENCHMARK(BM_SaveCommand)
+    ->Args({10000, 1})
+    ->Args({20000, 1})
+    ->Args({1000, 20})
+    ->Args({2000, 20})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -108,6 +108,13 @@ class ListBox : public Control {
   Picture RowImageAt(int64_t row) const;
   void SetRowImageAt(int64_t row, const Picture& picture);
 
+  // --- Repainting ---
+  // While suspended (calls nest), the list is not redrawn: a list filled or changed row by
+  // row is drawn once, when the last suspension ends. Rows, cells and the selection change
+  // and raise their events as usual meanwhile.
+  void SuspendRepaint();
+  void ResumeRepaint();
+
   // --- Selection (one row at a time; -1 none) ---
   int64_t SelectedRowIndex() const { return selected_; }
   // -1 clears; another value outside 0..RowCount-1 throws OutOfBounds.
@@ -118,6 +125,10 @@ class ListBox : public Control {
   // committing raises CellAction, then CellTextChanged when the text changed.
   void EditCellAt(int64_t row, int64_t column);
   bool IsEditing() const;
+  // Ends the open in-place edit as pressing Return would: the typed text stays in the cell,
+  // then CellAction and CellTextChanged (when the text changed) are raised. Nothing happens
+  // when no edit is open. Commands that read the list call it first, so no edit is lost.
+  void CommitEdit();
   // The open editor's Qt widget (tests), or nullptr.
   QWidget* ActiveEditor() const;
 

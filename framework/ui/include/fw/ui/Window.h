@@ -181,6 +181,9 @@ class Window : public std::enable_shared_from_this<Window> {
   }
   // In creation order.
   std::vector<Control*> Controls() const;
+  // Ends every in-place edit open in the window's list boxes as pressing Return would (see
+  // ListBox::CommitEdit), so that a command reading the lists, or quitting, sees it.
+  void CommitOpenEdits();
 
   // Raised after Event_Opening (for windows built without a subclass).
   Event<void()> Opening;
