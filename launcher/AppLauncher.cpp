@@ -13,6 +13,8 @@
 #include "fw/Files.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
+#include "lumarel/ConfigurationFile.h"
+#include "lumarel/TriggerKind.h"
 #include "platform/AppLaunch.h"
 #include "platform/Location.h"
 #include "platform/Service.h"
@@ -112,7 +114,7 @@ void AppLauncher::RunPass() {
   // Raise the location-permission prompt before any set is evaluated when a set needs it.
   for (const std::string& name : names) {
     fw::Dictionary setData = sets.Value(name).DictionaryValue();
-    if (setData.Value("triggerIndex").Int64Value() == 4) {
+    if (setData.Value("triggerIndex").Int64Value() == lumarel::kTriggerGPS) {
       InitializeGPSManager();
       break;
     }
@@ -140,12 +142,12 @@ void AppLauncher::RunPass() {
 
 bool AppLauncher::IsTriggerActivated(int64_t triggerIndex, const fw::Dictionary& setData) {
   switch (triggerIndex) {
-    case 1: return true;
-    case 2: return CheckWiFiTrigger(setData);
-    case 3: return CheckEthernetTrigger();
-    case 4: return CheckGPSTrigger(setData);
-    case 5: return CheckACPowerTrigger();
-    case 6: return CheckBatteryTrigger();
+    case lumarel::kTriggerAlways: return true;
+    case lumarel::kTriggerWiFi: return CheckWiFiTrigger(setData);
+    case lumarel::kTriggerEthernet: return CheckEthernetTrigger();
+    case lumarel::kTriggerGPS: return CheckGPSTrigger(setData);
+    case lumarel::kTriggerACPower: return CheckACPowerTrigger();
+    case lumarel::kTriggerBattery: return CheckBatteryTrigger();
     default: return false;
   }
 }
@@ -203,7 +205,7 @@ void AppLauncher::WaitForLocationAuthorization() {
 
 void AppLauncher::LoadConfiguration() {
   try {
-    fw::FolderItem file = fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child("Lumarel.json");
+    fw::FolderItem file = fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child(lumarel::kConfigurationFileName);
     if (!file.Exists()) {
       SystemLog("Fichier de configuration introuvable");
       return;
@@ -231,7 +233,7 @@ void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& s
     if (delay > 0) fw::CurrentClock().Sleep(std::min(delay, kMaxDelaySeconds) * 1000);
 
     std::string escapedPath = item.Value("path").StringValue();
-    std::string path = fw::ReplaceAll(escapedPath, "\\ ", " ");
+    std::string path = lumarel::UnescapePath(escapedPath);
     // Only an absolute path names a file: a relative one would depend on the working folder.
     if (path.empty() || path[0] != '/' || !fw::FolderItem(path).Exists()) {
       SystemLog("Fichier introuvable : " + escapedPath);

@@ -50,16 +50,6 @@ fw::FolderItem ItemDialogFolder() {
   return home;
 }
 
-std::string EscapePath(const std::string& nativePath) {
-  std::string escaped;
-  escaped.reserve(nativePath.size());
-  for (char c : nativePath) {
-    if (c == ' ') escaped += '\\';
-    escaped += c;
-  }
-  return escaped;
-}
-
 DefaultSetName ChooseDefaultSetName(const std::string& prefix, const std::vector<std::string>& listed,
                                     const std::function<std::string()>& clockReading) {
   for (int64_t n = 0; n <= 999; ++n) {

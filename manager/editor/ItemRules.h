@@ -39,9 +39,6 @@ std::optional<ItemKind> ItemKindOfFile(const fw::FolderItem& file, bool french);
 // by default) when they exist, else the system's (/usr/share/applications), else the home
 // folder.
 fw::FolderItem ItemDialogFolder();
-// The path that identifies an item: the native path with every blank written as
-// backslash + blank.
-std::string EscapePath(const std::string& nativePath);
 
 // The default name of a new set: `prefix` followed by the first number from 0 to 999 that
 // gives a name equal to none of `listed` (ignoring letter case), and that number; when all

@@ -3,6 +3,7 @@
 #include "window/Window1.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
+#include "lumarel/TriggerKind.h"
 #include "store/ConfigurationFile.h"
 
 void Window1::CheckAndActivateListBox1() {
@@ -13,7 +14,7 @@ void Window1::CheckAndActivateListBox1() {
     std::optional<fw::Variant> tag = sets->CellTagAt(r, 1);
     if (!tag) continue;
     int64_t index = tag->Int64Value();
-    found = index >= 1 && index <= 6;
+    found = lumarel::IsAssignableTrigger(index);
   }
   ListBox1()->SetEnabled(found);
 }
@@ -43,10 +44,10 @@ void Window1::UpdateSaveButtonState() {
         index = -1;
       }
     }
-    if (index < 1) {
+    if (index < lumarel::kTriggerAlways) {
       if (std::optional<int64_t> stored = Sets().TriggerIndex(sets->CellTextAt(r, 0))) index = *stored;
     }
-    if (index < 1) {
+    if (index < lumarel::kTriggerAlways) {
       button->SetEnabled(false);
       return;
     }

@@ -8,6 +8,7 @@
 #include "fw/Files.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
+#include "lumarel/ConfigurationFile.h"
 #include "platform/FileIcon.h"
 #include "platform/Service.h"
 #include "store/SetModel.h"
@@ -33,7 +34,7 @@ void AppendItemRow(fw::ui::ListBox& items, const fw::FolderItem& file, const Ite
   items.SetCellTextAt(row, 1, kind.typeLabel);
   items.SetCellTypeAt(row, 2, fw::ui::CellType::EditableText);
   items.SetCellTextAt(row, 2, "0");
-  items.SetRowTagAt(row, EscapePath(file.NativePath()));
+  items.SetRowTagAt(row, lumarel::EscapePath(file.NativePath()));
   items.SetRowImageAt(row, platform::Get<platform::FileIcon>().IconForFile(file, 16));
   items.SetCellTypeAt(row, 3, fw::ui::CellType::CheckBox);
 }
@@ -68,7 +69,7 @@ void Window1::ListBox1_DropObject(fw::ui::ListBox& sender, const fw::ui::DragIte
       fw::ui::MessageBox(texts::kOnlyAcceptedKinds.Pick(State().LangFR));
       continue;
     }
-    if (ListHoldsItem(sender, EscapePath(file.NativePath()))) {
+    if (ListHoldsItem(sender, lumarel::EscapePath(file.NativePath()))) {
       fw::ui::MessageBox(texts::kIdenticalItem.Pick(State().LangFR));
       continue;
     }
@@ -103,7 +104,7 @@ void Window1::BevelButton1_Pressed(fw::ui::BevelButton&) {
     fw::ui::MessageBox(texts::kOnlyAcceptedKinds.Pick(State().LangFR));
     return;
   }
-  if (ListHoldsItem(items, EscapePath(file->NativePath()))) {
+  if (ListHoldsItem(items, lumarel::EscapePath(file->NativePath()))) {
     fw::ui::MessageBox(texts::kIdenticalItem.Pick(State().LangFR));
     return;
   }

@@ -7,20 +7,21 @@
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
+#include "lumarel/TriggerKind.h"
 #include "store/SetModel.h"
 #include "window/Window1.h"
 
 namespace {
 
-// The bundled picture of each trigger index from 1 to 6.
+// The bundled picture of each trigger kind the menu can assign.
 const char* TriggerPictureName(int64_t triggerIndex) {
   switch (triggerIndex) {
-    case 1: return "notrigger";
-    case 2: return "wifi";
-    case 3: return "rectangleconnectedtolinebelow";
-    case 4: return "gpslocation";
-    case 5: return "powercordfill";
-    case 6: return "battery100percentbolt";
+    case lumarel::kTriggerAlways: return "notrigger";
+    case lumarel::kTriggerWiFi: return "wifi";
+    case lumarel::kTriggerEthernet: return "rectangleconnectedtolinebelow";
+    case lumarel::kTriggerGPS: return "gpslocation";
+    case lumarel::kTriggerACPower: return "powercordfill";
+    case lumarel::kTriggerBattery: return "battery100percentbolt";
     default: return nullptr;
   }
 }

@@ -6,6 +6,7 @@
 #include "fw/ui/Dialogs.h"
 #include "loginitems/LoginItemsSummary.h"
 #include "loginitems/LoginItemsTexts.h"
+#include "lumarel/ConfigurationFile.h"
 #include "platform/Applications.h"
 #include "platform/LoginItems.h"
 #include "platform/Service.h"
@@ -79,7 +80,7 @@ Window1::LoginItemsCopy Window1::CopySelectedSetToLoginItems() {
       std::string name = item.Lookup(store::kName, "").StringValue();
       std::string type = item.Lookup(store::kType, "").StringValue();
       if (path.empty()) continue;
-      fw::FolderItem file(store::UnescapePath(path));
+      fw::FolderItem file(lumarel::UnescapePath(path));
       if (!file.Exists()) {
         error(texts::kFileNotFound.Pick(fr, {name, file.NativePath()}));
       } else if (platform::IsApplication(file) && fw::EqualsIgnoreCase(type, "Application")) {

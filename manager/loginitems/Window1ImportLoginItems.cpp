@@ -7,6 +7,7 @@
 #include "loginitems/LauncherEntry.h"
 #include "loginitems/LoginItemsSummary.h"
 #include "loginitems/LoginItemsTexts.h"
+#include "lumarel/ConfigurationFile.h"
 #include "platform/Applications.h"
 #include "platform/LoginItems.h"
 #include "platform/Service.h"
@@ -90,7 +91,7 @@ bool Window1::ImportSetFromLoginItems() {
         error(texts::kNotAnApplication.Pick(State().LangFR, {file->Name()}));
         continue;
       }
-      std::string path = fw::ReplaceAll(file->NativePath(), " ", "\\ ");
+      std::string path = lumarel::EscapePath(file->NativePath());
       if (HoldsPath(items, path)) continue;
       std::string name = platform::ApplicationDisplayName(*file, State().LangFR ? "fr" : "en");
       items.Add(store::ItemRecord({name, path, "Application", 0, false}));

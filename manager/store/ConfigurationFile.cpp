@@ -33,8 +33,6 @@ int64_t DelayFromText(std::string_view text) {
   return static_cast<int64_t>(magnitude);
 }
 
-std::string UnescapePath(std::string_view escaped) { return fw::ReplaceAll(escaped, "\\ ", " "); }
-
 std::string FormatDouble(double value) {
   if (!std::isfinite(value)) throw fw::TypeMismatch("TypeMismatchException: a number that JSON cannot hold");
   std::string s = fw::FixedStr(value, 15);

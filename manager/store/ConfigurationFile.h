@@ -30,18 +30,11 @@ inline constexpr const char* kType = "type";
 inline constexpr const char* kDelay = "delay";
 inline constexpr const char* kHideWindow = "hideWindow";
 
-// The file name of the default configuration in the Preferences folder.
-inline constexpr const char* kConfigurationFileName = "Lumarel.json";
-
 // Delay text rule: the decimal number at the start of the text (optional sign, digits,
 // optional fraction; leading blanks allowed) truncated toward zero; a text that does not
 // begin with a number gives 0; a number beyond the signed 64-bit range gives the smallest
 // signed 64-bit integer. "5.7" -> 5, "-2.9" -> -2, "7s" -> 7, "abc" -> 0.
 int64_t DelayFromText(std::string_view text);
-
-// An escaped path back to a native path: every backslash followed by a blank becomes a
-// blank, scanning left to right; other backslashes stay.
-std::string UnescapePath(std::string_view escaped);
 
 // A double in plain decimal notation: no exponent, at least one digit before the point and
 // one to fifteen after it (rounded to fifteen, trailing zeros dropped down to one):

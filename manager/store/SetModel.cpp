@@ -5,6 +5,7 @@
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
+#include "lumarel/TriggerKind.h"
 #include "store/ConfigurationFile.h"
 
 namespace store {
@@ -123,10 +124,10 @@ SetModel::TriggerIndexChange SetModel::SetTriggerIndex(const std::string& setNam
   TriggerIndexChange change;
   fw::Dictionary sets = Sets();
   fw::Dictionary record = RecordOrNew(sets, setName);
-  if (triggerIndex < 1 || triggerIndex > 6) return change;
+  if (!lumarel::IsAssignableTrigger(triggerIndex)) return change;
   record.SetValue(kTriggerIndex, triggerIndex);
   change.stored = true;
-  if (triggerIndex != 2 && triggerIndex != 4 && record.HasKey(kTriggerParams)) {
+  if (!lumarel::TriggerHasParameters(triggerIndex) && record.HasKey(kTriggerParams)) {
     record.Remove(kTriggerParams);
     change.paramsRemoved = true;
   }
@@ -173,7 +174,7 @@ void SetModel::StoreItems(const std::string& setName, const std::vector<SetItem>
   fw::Dictionary record;
   if (sets.HasKey(setName)) {
     record = sets.Value(setName).DictionaryValue();
-  } else if (triggerForNew && *triggerForNew >= 1 && *triggerForNew <= 6) {
+  } else if (triggerForNew && lumarel::IsAssignableTrigger(*triggerForNew)) {
     record.SetValue(kTriggerIndex, *triggerForNew);
   }
 

@@ -9,6 +9,7 @@
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
+#include "lumarel/ConfigurationFile.h"
 #include "store/ConfigurationFile.h"
 #include "store/SetModel.h"
 #include "window/Window1.h"
@@ -46,7 +47,7 @@ void KeepBackup(const fw::FolderItem& file, bool unloadable) {
 }  // namespace
 
 fw::FolderItem Window1::GetConfigurationFilePath() {
-  return fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child(kConfigurationFileName);
+  return fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child(lumarel::kConfigurationFileName);
 }
 
 bool Window1::SaveConfigurationToJSON() {

@@ -5,6 +5,8 @@
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
+#include "lumarel/ConfigurationFile.h"
+#include "lumarel/TriggerKind.h"
 #include "platform/FileIcon.h"
 #include "platform/Service.h"
 #include "store/ConfigurationFile.h"
@@ -106,7 +108,7 @@ void Window1::LoadSetItems(const std::string& setName) {
       if (item.path) {
         rows->SetRowTagAt(row, *item.path);
         try {
-          fw::FolderItem file(UnescapePath(*item.path));
+          fw::FolderItem file(lumarel::UnescapePath(*item.path));
           if (file.Exists()) rows->SetRowImageAt(row, platform::Get<platform::FileIcon>().IconForFile(file, 16));
         } catch (const std::exception&) {
           // No picture for this row.
@@ -122,10 +124,10 @@ fw::Dictionary Window1::GetTriggerParameters(const std::string& setName, const f
   fw::Dictionary result;
   try {
     int64_t index = triggerIndex.Int64Value();
-    if (index == 2) {
+    if (index == lumarel::kTriggerWiFi) {
       std::string ssid = GetWiFiSSIDForSet(setName);
       if (!ssid.empty()) result.SetValue("ssid", ssid);
-    } else if (index == 4) {
+    } else if (index == lumarel::kTriggerGPS) {
       std::optional<fw::Dictionary> coords = GetGPSCoordsForSet(setName);
       if (coords && coords->KeyCount() > 0) {
         if (coords->HasKey("latitude")) result.SetValue("latitude", coords->Value("latitude"));

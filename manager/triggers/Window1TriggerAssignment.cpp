@@ -6,6 +6,7 @@
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
+#include "lumarel/TriggerKind.h"
 #include "platform/PortableComputer.h"
 #include "platform/Service.h"
 #include "triggers/TriggersTexts.h"
@@ -13,34 +14,28 @@
 
 namespace texts = triggers::texts;
 
-namespace {
-
-constexpr int64_t kWiFi = 2, kGPS = 4, kACPower = 5, kBatteryPower = 6;
-
-}  // namespace
-
 void Window1::PopupMenuTrigger_SelectionChanged(fw::ui::PopupMenu& sender, const std::string&) {
   fw::ui::ListBox* sets = lb_Sets();
   int64_t row = sets->SelectedRowIndex();
   if (row < 0) return;
   int64_t chosen = sender.SelectedRowIndex();
-  if (chosen <= 0) return;
+  if (chosen <= lumarel::kTriggerNotChosen) return;
 
   // Back to the set's current trigger (row 0 without one). A row that differs from the
   // chosen one runs this handler again, for that trigger.
   auto goBack = [&] {
     std::optional<fw::Variant> tag = sets->CellTagAt(row, 1);
-    int64_t current = tag ? tag->Int64Value() : 0;
-    if (current < 0 || current >= sender.RowCount()) current = 0;
+    int64_t current = tag ? tag->Int64Value() : int64_t{lumarel::kTriggerNotChosen};
+    if (current < 0 || current >= sender.RowCount()) current = lumarel::kTriggerNotChosen;
     sender.SetSelectedRowIndex(current);
   };
 
   bool fr = State().LangFR;
-  if (chosen == kACPower || chosen == kBatteryPower) {
+  if (chosen == lumarel::kTriggerACPower || chosen == lumarel::kTriggerBattery) {
     if (!isMacBook()) {
       fw::ui::MessageDialog question;
       question.icon = fw::ui::DialogIcon::Question;
-      const auto& name = chosen == kACPower ? texts::kACPower : texts::kBatteryPower;
+      const auto& name = chosen == lumarel::kTriggerACPower ? texts::kACPower : texts::kBatteryPower;
       question.message = texts::kLaptopOnly.Pick(fr, {name.Pick(fr)});
       question.explanation = texts::kAddAnyway.Pick(fr);
       question.actionButton = {texts::kYes.Pick(fr), true};
@@ -64,7 +59,7 @@ void Window1::PopupMenuTrigger_SelectionChanged(fw::ui::PopupMenu& sender, const
   }
 
   std::string setName = sets->CellTextAt(row, 0);
-  if ((chosen == kWiFi || chosen == kGPS) && !ConfigureTriggerBeforeAdd(setName, chosen)) {
+  if (lumarel::TriggerHasParameters(chosen) && !ConfigureTriggerBeforeAdd(setName, chosen)) {
     goBack();
     return;
   }
@@ -78,7 +73,9 @@ void Window1::PopupMenuTrigger_SelectionChanged(fw::ui::PopupMenu& sender, const
   UpdateSaveButtonState();
 }
 
-bool Window1::CanHaveMultipleInstances(int64_t triggerIndex) { return triggerIndex == kWiFi || triggerIndex == kGPS; }
+bool Window1::CanHaveMultipleInstances(int64_t triggerIndex) {
+  return triggerIndex == lumarel::kTriggerWiFi || triggerIndex == lumarel::kTriggerGPS;
+}
 
 int64_t Window1::CountTriggerOccurrences(int64_t triggerIndex) {
   fw::ui::ListBox* sets = lb_Sets();
@@ -118,7 +115,7 @@ int64_t Window1::CountValidTriggers() {
   for (int64_t row = 0; row < sets->RowCount(); ++row) {
     try {
       std::optional<fw::Variant> tag = sets->CellTagAt(row, 1);
-      if (tag && tag->Int64Value() >= 1) ++count;
+      if (tag && tag->Int64Value() >= lumarel::kTriggerAlways) ++count;
     } catch (const std::exception&) {
       // A tag that is no number does not count.
     }

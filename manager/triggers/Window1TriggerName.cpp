@@ -1,17 +1,18 @@
 // The French names of the trigger indices, whatever the Manager's language (log lines and
 // the uniqueness message use them).
 #include "fw/Text.h"
+#include "lumarel/TriggerKind.h"
 #include "window/Window1.h"
 
 std::string Window1::GetTriggerName(int64_t triggerIndex) {
   switch (triggerIndex) {
-    case 0: return "Choisissez un déclencheur";
-    case 1: return "Aucun";
-    case 2: return "Connexion Wi-Fi";
-    case 3: return "Connexion Ethernet";
-    case 4: return "Position GPS";
-    case 5: return "Alimentation Secteur";
-    case 6: return "Alimentation Batterie";
+    case lumarel::kTriggerNotChosen: return "Choisissez un déclencheur";
+    case lumarel::kTriggerAlways: return "Aucun";
+    case lumarel::kTriggerWiFi: return "Connexion Wi-Fi";
+    case lumarel::kTriggerEthernet: return "Connexion Ethernet";
+    case lumarel::kTriggerGPS: return "Position GPS";
+    case lumarel::kTriggerACPower: return "Alimentation Secteur";
+    case lumarel::kTriggerBattery: return "Alimentation Batterie";
     default: return "Déclencheur inconnu (" + fw::Str(triggerIndex) + ")";
   }
 }

@@ -7,6 +7,7 @@
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
+#include "lumarel/TriggerKind.h"
 #include "state/AppState.h"
 #include "triggers/MapWindowRequest.h"
 #include "triggers/TriggersTexts.h"
@@ -16,8 +17,6 @@
 namespace texts = triggers::texts;
 
 namespace {
-
-constexpr int64_t kWiFi = 2, kGPS = 4;
 
 // The answer of one network-name question: nothing when cancelled, else the name as the
 // dialog gives it (cleaned, not trimmed).
@@ -36,7 +35,7 @@ std::optional<std::string> AskNetworkName(const manager::AppState& state, const 
 
 bool Window1::ConfigureTriggerBeforeAdd(const std::string& setName, int64_t triggerIndex) {
   bool fr = State().LangFR;
-  if (triggerIndex == kWiFi) {
+  if (triggerIndex == lumarel::kTriggerWiFi) {
     std::string stored = GetStoredWiFiSSIDFromData(setName);
     std::optional<std::string> answer = AskNetworkName(State(), texts::kAskSSID.Pick(fr, {setName}), stored);
     if (!answer) return false;
@@ -50,7 +49,7 @@ bool Window1::ConfigureTriggerBeforeAdd(const std::string& setName, int64_t trig
     State().SavedChange = false;
     return true;
   }
-  if (triggerIndex == kGPS) {
+  if (triggerIndex == lumarel::kTriggerGPS) {
     triggers::ShowMapWindow(triggers::PrepareMapWindow(setName, GetStoredGPSCoordsFromData(setName), fr));
     return true;
   }
@@ -109,9 +108,9 @@ void Window1::lb_Sets_DoublePressed(fw::ui::ListBox& sender) {
       std::optional<fw::Variant> tag = sender.CellTagAt(row, 1);
       if (fw::Trim(setName).empty() || !tag) return;
       int64_t index = tag->Int64Value();
-      if (index == kWiFi)
+      if (index == lumarel::kTriggerWiFi)
         EditWiFiSettings(setName);
-      else if (index == kGPS)
+      else if (index == lumarel::kTriggerGPS)
         EditGPSSettings(setName);
       else
         fw::ui::MessageBox(texts::kNoParameters.Pick(State().LangFR));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/ItemRules.h"
+#include "lumarel/ConfigurationFile.h"
 
 using namespace editor;
 
@@ -81,10 +82,10 @@ TEST(ItemKinds, ExtensionLabelAndDisplayName) {
 }
 
 TEST(ItemPaths, EveryBlankAndOnlyBlanksAreEscaped) {
-  EXPECT_EQ(EscapePath("/Users/me/My Scripts/run it.sh"), "/Users/me/My\\ Scripts/run\\ it.sh");
-  EXPECT_EQ(EscapePath("/a  b"), "/a\\ \\ b");
-  EXPECT_EQ(EscapePath("/tab\there/back\\slash/'q'/é"), "/tab\there/back\\slash/'q'/é");
-  EXPECT_EQ(EscapePath(""), "");
+  EXPECT_EQ(lumarel::EscapePath("/Users/me/My Scripts/run it.sh"), "/Users/me/My\\ Scripts/run\\ it.sh");
+  EXPECT_EQ(lumarel::EscapePath("/a  b"), "/a\\ \\ b");
+  EXPECT_EQ(lumarel::EscapePath("/tab\there/back\\slash/'q'/é"), "/tab\there/back\\slash/'q'/é");
+  EXPECT_EQ(lumarel::EscapePath(""), "");
 }
 
 }  // namespace

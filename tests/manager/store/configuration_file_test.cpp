@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fw/Json.h"
+#include "lumarel/ConfigurationFile.h"
 #include "store/ConfigurationFile.h"
 
 using fw::Dictionary;
@@ -57,8 +58,8 @@ TEST(DoubleFormat, PlainDecimalWithOneToFifteenFractionDigits) {
 }
 
 TEST(PathEscapes, BackslashBlankBecomesBlank) {
-  EXPECT_EQ(store::UnescapePath("/Applications/Google\\ Chrome.app"), "/Applications/Google Chrome.app");
-  EXPECT_EQ(store::UnescapePath("/a\\\\ b\\c"), "/a\\ b\\c");
+  EXPECT_EQ(lumarel::UnescapePath("/Applications/Google\\ Chrome.app"), "/Applications/Google Chrome.app");
+  EXPECT_EQ(lumarel::UnescapePath("/a\\\\ b\\c"), "/a\\ b\\c");
 }
 
 Dictionary item(const std::string& name, const Variant& delay) {
