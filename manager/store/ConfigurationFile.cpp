@@ -61,55 +61,7 @@ class Emitter {
   }
   void Element() { Separate(); }
 
-  void String(std::string_view s) {
-    text += '"';
-    for (size_t i = 0; i < s.size();) {
-      // A run of characters written as they are goes in at once.
-      size_t plain = i;
-      while (plain < s.size()) {
-        unsigned char p = static_cast<unsigned char>(s[plain]);
-        if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
-        ++plain;
-      }
-      if (plain > i) {
-        text.append(s.substr(i, plain - i));
-        i = plain;
-        continue;
-      }
-      unsigned char c = static_cast<unsigned char>(s[i]);
-      if (c < 0x80) {
-        switch (c) {
-          case '"': text += "\\\""; break;
-          case '\\': text += "\\\\"; break;
-          case '\n': text += "\\n"; break;
-          case '\r': text += "\\r"; break;
-          case '\t': text += "\\t"; break;
-          case '\b': text += "\\b"; break;
-          case '\f': text += "\\f"; break;
-          default:
-            if (c < 0x20) {
-              static const char* hex = "0123456789abcdef";
-              text += "\\u00";
-              text += hex[c >> 4];
-              text += hex[c & 15];
-            } else {
-              text += static_cast<char>(c);
-            }
-        }
-        ++i;
-        continue;
-      }
-      size_t n = ValidUtf8Length(s, i);
-      if (n == 0) {
-        text += "\xEF\xBF\xBD";  // an invalid byte becomes U+FFFD: the file stays valid UTF-8
-        ++i;
-      } else {
-        text.append(s.substr(i, n));
-        i += n;
-      }
-    }
-    text += '"';
-  }
+  void String(std::string_view s) { fw::AppendJSONString(text, s); }
 
   // A value by the general JSON rules.
   void Value(const fw::Variant& v) {
@@ -177,29 +129,6 @@ class Emitter {
     Indent();
   }
   void Indent() { text.append(first_.size() * 2, ' '); }
-
-  static size_t ValidUtf8Length(std::string_view s, size_t i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n;
-    uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF)
-      n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF)
-      n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4)
-      n = 4, cp = c & 0x07;
-    else
-      return 0;
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return 0;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return 0;
-    return n;
-  }
 
   std::vector<bool> first_;
 };

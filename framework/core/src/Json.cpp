@@ -14,6 +14,25 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
+// Length of the well-formed UTF-8 sequence at p, before end (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0.
+size_t Utf8SequenceLength(const char* p, const char* end) {
+  auto byte = [&](ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
+  unsigned char c = byte(0);
+  ptrdiff_t left = end - p;
+  auto cont = [&](ptrdiff_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+    return i < left && byte(i) >= lo && byte(i) <= hi;
+  };
+  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+  if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+  if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+  if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+  if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+  if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+  if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+  return 0;
+}
+
 // A strict RFC 8259 reader of UTF-8 text that builds the tree as it goes: each member goes
 // into its Dictionary as it is read (a repeated name keeps its first place and takes the
 // last value), so reading takes time in proportion to the text. A byte-order mark at the
@@ -168,25 +187,6 @@ class Reader {
     }
   }
 
-  // Length of the well-formed UTF-8 sequence at p_ (RFC 3629: no overlong forms, no
-  // surrogates, nothing above U+10FFFF), or 0.
-  size_t Utf8Length() const {
-    auto byte = [&](ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
-    unsigned char c = byte(0);
-    ptrdiff_t left = end_ - p_;
-    auto cont = [&](ptrdiff_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-      return i < left && byte(i) >= lo && byte(i) <= hi;
-    };
-    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-    if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
-    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
-    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-    if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-    return 0;
-  }
-
   std::string String() {
     ++p_;  // the opening quote
     std::string out;
@@ -206,7 +206,7 @@ class Reader {
       }
       if (c < 0x20) Fail("control character in a string must be escaped");
       if (c >= 0x80) {
-        size_t n = Utf8Length();
+        size_t n = Utf8SequenceLength(p_, end_);
         if (n == 0) Fail("invalid UTF-8 in a string");
         out.append(p_, n);
         p_ += n;
@@ -315,41 +315,136 @@ Variant ParseJSONFileText(std::string_view bytes) {
   return Dictionary();
 }
 
-static ojson toJson(const Variant& v, int depth) {
-  switch (v.kind()) {
-    case Variant::Kind::Nil: return nullptr;
-    case Variant::Kind::Boolean: return v.BooleanValue();
-    case Variant::Kind::Int32:
-    case Variant::Kind::Int64: return v.Int64Value();
-    case Variant::Kind::Double: {
-      double d = v.DoubleValue();
-      if (!std::isfinite(d)) return nullptr;
-      return d;
+void AppendJSONString(std::string& out, std::string_view s) {
+  out += '"';
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p != end) {
+    // A run of characters written as they are goes in at once.
+    const char* run = p;
+    while (p != end) {
+      unsigned char c = static_cast<unsigned char>(*p);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+      ++p;
     }
-    case Variant::Kind::Text: return v.StringValue();
-    case Variant::Kind::List: {
-      if (depth >= kMaxJSONNesting) throw JSONException("JSONException: nesting too deep");
-      ojson a = ojson::array();
-      List l = v.ListValue();
-      for (int64_t i = 0; i < l.Count(); ++i) a.push_back(toJson(l.At(i), depth + 1));
-      return a;
+    if (p != run) {
+      out.append(run, static_cast<size_t>(p - run));
+      continue;
     }
-    case Variant::Kind::Dictionary: {
-      if (depth >= kMaxJSONNesting) throw JSONException("JSONException: nesting too deep");
-      ojson o = ojson::object();
-      Dictionary d = v.DictionaryValue();
-      for (int64_t i = 0; i < d.KeyCount(); ++i) {
-        std::string k = d.Key(i);
-        o[k] = toJson(d.Value(k), depth + 1);
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x80) {
+      size_t n = Utf8SequenceLength(p, end);
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";  // an invalid byte becomes U+FFFD: the text stays valid UTF-8
+        ++p;
+      } else {
+        out.append(p, n);
+        p += n;
       }
-      return o;
+      continue;
     }
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default: {
+        static const char* hex = "0123456789abcdef";
+        out += "\\u00";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      }
+    }
+    ++p;
   }
-  return nullptr;
+  out += '"';
 }
 
+namespace {
+
+// The expanded text of GenerateJSON: `indent` blanks per level (a negative indent: compact,
+// on one line), "key": value, empty containers as {} and [].
+class Writer {
+ public:
+  explicit Writer(int indent) : indent_(indent) {}
+
+  void Value(const Variant& v, int depth) {
+    switch (v.kind()) {
+      case Variant::Kind::Nil: out += "null"; break;
+      case Variant::Kind::Boolean: out += v.BooleanValue() ? "true" : "false"; break;
+      case Variant::Kind::Int32:
+      case Variant::Kind::Int64: out += std::to_string(v.Int64Value()); break;
+      case Variant::Kind::Double: {
+        double d = v.DoubleValue();
+        out += std::isfinite(d) ? ojson(d).dump() : "null";
+        break;
+      }
+      case Variant::Kind::Text: AppendJSONString(out, v.StringValue()); break;
+      case Variant::Kind::List: {
+        if (depth >= kMaxJSONNesting) throw JSONException("JSONException: nesting too deep");
+        List l = v.ListValue();
+        if (l.Count() == 0) {
+          out += "[]";
+          break;
+        }
+        out += '[';
+        for (int64_t i = 0; i < l.Count(); ++i) {
+          Separate(i, depth + 1);
+          Value(l.At(i), depth + 1);
+        }
+        Close(']', depth);
+        break;
+      }
+      case Variant::Kind::Dictionary: {
+        if (depth >= kMaxJSONNesting) throw JSONException("JSONException: nesting too deep");
+        Dictionary d = v.DictionaryValue();
+        if (d.KeyCount() == 0) {
+          out += "{}";
+          break;
+        }
+        out += '{';
+        for (int64_t i = 0; i < d.KeyCount(); ++i) {
+          std::string k = d.Key(i);
+          Separate(i, depth + 1);
+          AppendJSONString(out, k);
+          out += indent_ < 0 ? ":" : ": ";
+          Value(d.Value(k), depth + 1);
+        }
+        Close('}', depth);
+        break;
+      }
+    }
+  }
+
+  std::string out;
+
+ private:
+  void Separate(int64_t index, int depth) {
+    if (index > 0) out += ',';
+    NewLine(depth);
+  }
+  void Close(char c, int depth) {
+    NewLine(depth);
+    out += c;
+  }
+  void NewLine(int depth) {
+    if (indent_ < 0) return;
+    out += '\n';
+    out.append(static_cast<size_t>(depth) * static_cast<size_t>(indent_), ' ');
+  }
+
+  int indent_;
+};
+
+}  // namespace
+
 std::string GenerateJSON(const Variant& value, int indent) {
-  return toJson(value, 0).dump(indent, ' ', false, ojson::error_handler_t::replace);
+  Writer writer(indent);
+  writer.Value(value, 0);
+  return std::move(writer.out);
 }
 
 }  // namespace fw

@@ -30,7 +30,14 @@ Variant ParseJSON(std::string_view text);
 Variant ParseJSONFileText(std::string_view bytes);
 
 // Expanded (indented) text of a tree. Int32, Int64 and Double are written as JSON numbers,
-// nil as null. Throws JSONException on nesting deeper than kMaxJSONNesting.
+// nil and a Double that is not finite as null, text through AppendJSONString. Throws
+// JSONException on nesting deeper than kMaxJSONNesting.
 std::string GenerateJSON(const Variant& value, int indent = 2);
+
+// Appends `s` to `out` as a JSON string, quotes included, the one way every writer of ours
+// writes text: '"' and '\\' escaped, the control characters as \n \r \t \b \f or \u00xx
+// (lower-case hex), valid UTF-8 as it is and each byte that begins no valid UTF-8 sequence
+// as U+FFFD, so the result is always valid UTF-8. Plain runs are copied at once.
+void AppendJSONString(std::string& out, std::string_view s);
 
 }  // namespace fw
