@@ -384,36 +384,18 @@ class Writer {
       }
       case Variant::Kind::Text: AppendJSONString(out, v.StringValue()); break;
       case Variant::Kind::List: {
-        if (depth >= kMaxJSONNesting) throw JSONException("JSONException: nesting too deep");
         List l = v.ListValue();
-        if (l.Count() == 0) {
-          out += "[]";
-          break;
-        }
-        out += '[';
-        for (int64_t i = 0; i < l.Count(); ++i) {
-          Separate(i, depth + 1);
-          Value(l.At(i), depth + 1);
-        }
-        Close(']', depth);
+        Container('[', ']', l.Count(), depth, [&](int64_t i) { Value(l.At(i), depth + 1); });
         break;
       }
       case Variant::Kind::Dictionary: {
-        if (depth >= kMaxJSONNesting) throw JSONException("JSONException: nesting too deep");
         Dictionary d = v.DictionaryValue();
-        if (d.KeyCount() == 0) {
-          out += "{}";
-          break;
-        }
-        out += '{';
-        for (int64_t i = 0; i < d.KeyCount(); ++i) {
+        Container('{', '}', d.KeyCount(), depth, [&](int64_t i) {
           std::string k = d.Key(i);
-          Separate(i, depth + 1);
           AppendJSONString(out, k);
           out += indent_ < 0 ? ":" : ": ";
           Value(d.Value(k), depth + 1);
-        }
-        Close('}', depth);
+        });
         break;
       }
     }
@@ -422,13 +404,18 @@ class Writer {
   std::string out;
 
  private:
-  void Separate(int64_t index, int depth) {
-    if (index > 0) out += ',';
-    NewLine(depth);
-  }
-  void Close(char c, int depth) {
-    NewLine(depth);
-    out += c;
+  // A list or an object of `count` members, each written by member(i) on its own line.
+  template <typename Member>
+  void Container(char open, char close, int64_t count, int depth, const Member& member) {
+    if (depth >= kMaxJSONNesting) throw JSONException("JSONException: nesting too deep");
+    out += open;
+    for (int64_t i = 0; i < count; ++i) {
+      if (i > 0) out += ',';
+      NewLine(depth + 1);
+      member(i);
+    }
+    if (count > 0) NewLine(depth);
+    out += close;
   }
   void NewLine(int depth) {
     if (indent_ < 0) return;

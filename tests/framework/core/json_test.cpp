@@ -90,6 +90,34 @@ TEST(Json, ManyMembersKeepDocumentOrderAndNumberKinds) {
   EXPECT_TRUE(d.Value("k7").StrictEquals("again"));
 }
 
+// Every writer of ours writes text this way: what JSON requires escaped, valid UTF-8 as it
+// is, each byte that begins no valid sequence as U+FFFD, so the file always reads back.
+TEST(Json, StringWriterEscapesAndKeepsTheTextValidUtf8) {
+  const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+  struct Case {
+    std::string text, written;
+  } cases[] = {
+      {"", "\"\""},
+      {"plain /path", "\"plain /path\""},
+      {"say \"hi\" \\ bye", "\"say \\\"hi\\\" \\\\ bye\""},
+      {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
+      {std::string("a\0b\x01\x1f\x7f", 6), "\"a\\u0000b\\u0001\\u001f\x7f\""},
+      {"été € 😀", "\"été € 😀\""},
+      {"a\xC3", "\"a" + bad + "\""},                        // cut short at the end
+      {"\xE2\x82" "A", "\"" + bad + bad + "A\""},             // cut short before a character
+      {"\xC0\xAF", "\"" + bad + bad + "\""},                  // overlong form
+      {"\xED\xA0\x80", "\"" + bad + bad + bad + "\""},        // a surrogate
+      {"\xF4\x90\x80\x80", "\"" + bad + bad + bad + bad + "\""},  // beyond U+10FFFF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out = "x";
+    fw::AppendJSONString(out, c.text);
+    EXPECT_EQ(out, "x" + c.written);
+    EXPECT_NO_THROW(fw::ParseJSON(c.written));
+  }
+}
+
 // Whatever the reader accepts the writer can write back, and the reverse.
 TEST(Json, ReaderAndWriterShareOneNestingLimit) {
   auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
