@@ -103,10 +103,10 @@ TEST(Json, StringWriterEscapesAndKeepsTheTextValidUtf8) {
       {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
       {std::string("a\0b\x01\x1f\x7f", 6), "\"a\\u0000b\\u0001\\u001f\x7f\""},
       {"été € 😀", "\"été € 😀\""},
-      {"a\xC3", "\"a" + bad + "\""},                        // cut short at the end
-      {"\xE2\x82" "A", "\"" + bad + bad + "A\""},             // cut short before a character
-      {"\xC0\xAF", "\"" + bad + bad + "\""},                  // overlong form
-      {"\xED\xA0\x80", "\"" + bad + bad + bad + "\""},        // a surrogate
+      {"a\xC3", "\"a" + bad + "\""},                              // cut short at the end
+      {std::string("\xE2\x82") + "A", "\"" + bad + bad + "A\""},  // cut short before a character
+      {"\xC0\xAF", "\"" + bad + bad + "\""},                      // overlong form
+      {"\xED\xA0\x80", "\"" + bad + bad + bad + "\""},            // a surrogate
       {"\xF4\x90\x80\x80", "\"" + bad + bad + bad + bad + "\""},  // beyond U+10FFFF
   };
   for (const Case& c : cases) {
