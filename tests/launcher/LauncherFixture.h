@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "FakeWiFi.h"
 #include "FakeWiFiNameAccess.h"
 #include "LMLauncherApp.h"
+#include "ScopedEnv.h"
 #include "fw/Clock.h"
 #include "fw/SystemLog.h"
 #include "platform/Service.h"
@@ -67,10 +69,7 @@ class LauncherTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    hadXdg = old != nullptr;
-    if (old) oldXdg = old;
-    setenv("XDG_CONFIG_HOME", Dir().c_str(), 1);
+    configHome.emplace("XDG_CONFIG_HOME", Dir());
     CapturedLines().clear();
     fw::SetLogSink(&CaptureLine);
   }
@@ -79,10 +78,7 @@ class LauncherTest : public ::testing::Test {
     app.reset();
     AppLauncher::SetLaunchObserver(nullptr);
     fw::SetLogSink(nullptr);
-    if (hadXdg)
-      setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    configHome.reset();
   }
 
   std::string Dir() const { return dir.path().toStdString(); }
@@ -132,8 +128,7 @@ class LauncherTest : public ::testing::Test {
   int64_t LaunchMs(size_t n) const { return (launcher.launches.at(n).atMicroseconds - startUs) / 1000; }
 
   QTemporaryDir dir;
-  bool hadXdg = false;
-  std::string oldXdg;
+  std::optional<ScopedEnv> configHome;
 
   fw::ScopedVirtualClock clock;
   platform::FakeLocationService location;

@@ -126,11 +126,13 @@ TEST_F(LauncherBinary, OpensTheItemsOfEachFiringSetInOrderAndExitsWithZero) {
 TEST_F(LauncherBinary, ALogReaderThatGoesAwayFirstDoesNotEndTheRun) {
   // `LMLauncher 2>&1 | head -n 1`: once head has its line and is gone, every later log line
   // meets a closed pipe; the items of both sets are still opened and the run ends normally.
+  // The second item waits too, so that the first script has written its line before the
+  // second starts.
   QString first = Script("bin/first.sh", "first");
   QString second = Script("bin/second.sh", "second");
   QString json = QString(R"({"loginSets": {
     "A": {"triggerIndex": 1, "items": [{"name": "first", "path": "%1", "delay": 1}]},
-    "B": {"triggerIndex": 1, "items": [{"name": "second", "path": "%2"}]}
+    "B": {"triggerIndex": 1, "items": [{"name": "second", "path": "%2", "delay": 1}]}
   }})")
                      .arg(first, second);
   QFile file(config + "/Lumarel.json");

@@ -16,8 +16,10 @@ class PrivateBus {
   PrivateBus() {
     daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                   QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-    if (daemon_.waitForStarted(5000) && daemon_.waitForReadyRead(5000))
-      address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    if (!daemon_.waitForStarted(5000)) return;
+    while (!daemon_.canReadLine())
+      if (!daemon_.waitForReadyRead(5000)) return;  // the address is one whole line
+    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
   }
   ~PrivateBus() {
     daemon_.terminate();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AppLaunchLinux.h"
+#include "ScopedEnv.h"
 
 namespace fs = std::filesystem;
 using platform::linux_impl::LaunchPlan;
@@ -213,14 +214,12 @@ TEST_F(AppLaunchTest, DocumentPathReachesXdgOpenAsOneArgument) {
   // A stand-in xdg-open first on the PATH records what it is given.
   fs::path marker = Folder() / "opened";
   WriteFile(Folder() / "bin/xdg-open", RecordingScript(marker), true);
-  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", ((Folder() / "bin").string() + ":" + oldPath).c_str(), 1);
+  ScopedPathPrefix path((Folder() / "bin").string());
   fs::path document = Folder() / "Report $(touch pwned); echo x > hacked 'q' .txt";
   WriteFile(document, "text", false);
 
   auto outcome = Launch(document);
   auto lines = AwaitMarker(marker);
-  setenv("PATH", oldPath.c_str(), 1);
 
   ASSERT_TRUE(outcome.application.has_value());
   EXPECT_EQ(outcome.application->localizedName, document.filename().string());

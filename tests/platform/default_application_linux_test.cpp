@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DefaultApplicationLinux.h"
+#include "ScopedEnv.h"
 
 namespace fs = std::filesystem;
 using platform::linux_impl::LinuxDefaultApplicationService;
@@ -158,11 +159,9 @@ TEST(OpenWithDefaultApplication, HandsOtherFilesToXdgOpenAsOneArgument) {
   WriteFile(root / "bin/xdg-open", RecordingScript(marker), true);
   fs::path script = root / (std::string(kAwkwardName) + ".sh");
   WriteFile(script, "#!/bin/sh\n", true);
-  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", ((root / "bin").string() + ":" + oldPath).c_str(), 1);
+  ScopedPathPrefix path((root / "bin").string());
   LinuxDefaultApplicationService service;
   bool started = service.OpenWithDefaultApplication(fw::FolderItem(script.string()), true);
-  setenv("PATH", oldPath.c_str(), 1);
   ASSERT_TRUE(started);
   std::vector<std::string> lines = AwaitMarker(marker);
   ExpectDetached(lines);
@@ -184,12 +183,10 @@ TEST(OpenWithDefaultApplication, StartsTheProgramOfADesktopEntry) {
   WriteFile(hidden,
             "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\nExec=" + (root / "bin/tool").string() + "\n",
             false);
-  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", ((root / "bin").string() + ":" + oldPath).c_str(), 1);
+  ScopedPathPrefix path((root / "bin").string());
   LinuxDefaultApplicationService service;
   bool started = service.OpenWithDefaultApplication(fw::FolderItem(entry.string()), true);
   bool hiddenStarted = service.OpenWithDefaultApplication(fw::FolderItem(hidden.string()), true);
-  setenv("PATH", oldPath.c_str(), 1);
   ASSERT_TRUE(started);
   EXPECT_FALSE(hiddenStarted);
   std::vector<std::string> lines = AwaitMarker(marker);

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "ScopedEnv.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Service.h"
 
@@ -187,10 +188,8 @@ TEST_F(DesktopEntries, LaunchOfATerminalEntryGoesThroughATerminal) {
     WriteFile(bin / terminal, RecordingScript(Marker()), true);
   fs::path file =
       Write("console.desktop", Entry("Type=Application\nName=Console\nTerminal=true\nExec=/bin/true --quiet\n"));
-  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
+  ScopedPathPrefix path(bin.string());
   platform::LaunchOutcome outcome = entries.Launch(file.string());
-  setenv("PATH", oldPath.c_str(), 1);
   ASSERT_TRUE(outcome.application) << (outcome.error ? outcome.error->localizedDescription : "");
   std::optional<Recorded> run = AwaitMarker(Marker());
   ASSERT_TRUE(run) << "no terminal ran";

@@ -1,15 +1,16 @@
 // The launcher count on Linux: the com.canonical.Unity.LauncherEntry "Update" signal on the
-// session bus, naming the desktop entry, with the count and its visibility. Runs a private
-// session bus (dbus-daemon) for the test and watches it with dbus-monitor.
+// session bus, naming the desktop entry, with the count and its visibility. Runs on the tests'
+// private bus (dbus-daemon), given as the session bus, and watches it with dbus-monitor.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <cstdlib>
 #include <memory>
 
+#include "PrivateBus.h"
+#include "ScopedEnv.h"
 #include "platform/LauncherBadge.h"
 #include "platform/Service.h"
 
@@ -20,13 +21,10 @@ TEST(LauncherBadgeLinux, SendsTheLauncherEntryUpdateSignalOnTheSessionBus) {
   const QString monitor = QStandardPaths::findExecutable("dbus-monitor");
   if (daemon.isEmpty() || monitor.isEmpty()) GTEST_SKIP() << "dbus-daemon or dbus-monitor is not installed";
 
-  QProcess bus;
-  bus.start(daemon, {"--session", "--nofork", "--print-address=1"});
-  ASSERT_TRUE(bus.waitForStarted(10000));
-  while (!bus.canReadLine()) ASSERT_TRUE(bus.waitForReadyRead(10000)) << "the bus printed no address";
-  const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+  const QString address = PrivateBus::Address();
+  ASSERT_FALSE(address.isEmpty()) << "the private bus did not start";
   // The badge takes the session bus of the environment; this program opens no other.
-  setenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8().constData(), 1);
+  ScopedEnv sessionBus("DBUS_SESSION_BUS_ADDRESS", address.toStdString());
 
   QProcess watch;
   watch.start(monitor, {"--address", address, "type='signal',interface='com.canonical.Unity.LauncherEntry'"});
@@ -53,8 +51,6 @@ TEST(LauncherBadgeLinux, SendsTheLauncherEntryUpdateSignalOnTheSessionBus) {
 
   watch.kill();
   watch.waitForFinished(5000);
-  bus.kill();
-  bus.waitForFinished(5000);
 }
 
 }  // namespace

@@ -2,45 +2,11 @@
 // library's order: LC_ALL, LC_MESSAGES, LANG; an empty variable counts as unset.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "ScopedEnv.h"
 #include "platform/Locale.h"
 #include "platform/Service.h"
 
 namespace {
-
-// Sets (or unsets) the three variables for one case and restores them afterwards.
-class ScopedLocaleEnv {
- public:
-  ScopedLocaleEnv(const char* all, const char* messages, const char* lang) {
-    Save("LC_ALL", all);
-    Save("LC_MESSAGES", messages);
-    Save("LANG", lang);
-  }
-  ~ScopedLocaleEnv() {
-    for (auto& [name, value] : saved_) {
-      if (value)
-        setenv(name, value->c_str(), 1);
-      else
-        unsetenv(name);
-    }
-  }
-
- private:
-  void Save(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
 
 struct EnvCase {
   const char* all;
@@ -61,7 +27,7 @@ TEST(LinuxLocale, FirstNonEmptyOfLcAllLcMessagesLang) {
   };
   auto service = platform::CreateLinux<platform::Locale>();
   for (const auto& c : cases) {
-    ScopedLocaleEnv env(c.all, c.messages, c.lang);
+    ScopedEnv all("LC_ALL", c.all), messages("LC_MESSAGES", c.messages), lang("LANG", c.lang);
     EXPECT_EQ(service->GlobalLocale(), c.expected)
         << "LC_ALL=" << (c.all ? c.all : "(unset)") << " LC_MESSAGES=" << (c.messages ? c.messages : "(unset)")
         << " LANG=" << (c.lang ? c.lang : "(unset)");

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "../../platform/linux/LoginItemsXdg.h"
+#include "ScopedEnv.h"
 #include "fw/Files.h"
 #include "platform/Applications.h"
 #include "platform/LoginItems.h"
@@ -22,24 +23,6 @@ namespace fs = std::filesystem;
 using platform::LoginItemPosition;
 
 namespace {
-
-class ScopedVar {
- public:
-  ScopedVar(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class ResolveTest : public ::testing::Test {
  protected:
@@ -98,7 +81,7 @@ class ResolveTest : public ::testing::Test {
   }
 
   fs::path root_, autostart_;
-  std::optional<ScopedVar> xdg_, path_, dataHome_, dataDirs_, desktop_;
+  std::optional<ScopedEnv> xdg_, path_, dataHome_, dataDirs_, desktop_;
 };
 
 TEST_F(ResolveTest, EntriesResolveToTheirFileAndTellTheirArguments) {
@@ -209,7 +192,7 @@ TEST_F(ResolveTest, SwitchedOffEntriesAreNotListed) {
     fs::remove_all(autostart_);
     fs::create_directories(autostart_);
     Entry("x.desktop", "Name=X\nExec=" + prog.string() + "\n" + r.body);
-    ScopedVar desktop("XDG_CURRENT_DESKTOP", r.currentDesktop);
+    ScopedEnv desktop("XDG_CURRENT_DESKTOP", r.currentDesktop);
     EXPECT_EQ(Open()->Snapshot().size(), r.listed ? 1u : 0u);
   }
 }

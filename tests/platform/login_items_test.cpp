@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 
 #include "../../platform/linux/LoginItemsXdg.h"
 #include "FakeLoginItems.h"
+#include "ScopedEnv.h"
 #include "fw/Files.h"
 #include "platform/LoginItems.h"
 #include "platform/Service.h"
@@ -34,16 +36,11 @@ class LoginItemsXdgTest : public ::testing::Test {
     char tmpl[] = "/tmp/lumarel-login-items-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     root_ = tmpl;
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    if (old) oldXdg_ = old;
-    setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
+    xdg_.emplace("XDG_CONFIG_HOME", root_.string());
     autostart_ = root_ / "autostart";
   }
   void TearDown() override {
-    if (oldXdg_)
-      setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    xdg_.reset();
     fs::remove_all(root_);
   }
 
@@ -79,7 +76,7 @@ class LoginItemsXdgTest : public ::testing::Test {
   }
 
   fs::path root_, autostart_;
-  std::optional<std::string> oldXdg_;
+  std::optional<ScopedEnv> xdg_;
 };
 
 TEST_F(LoginItemsXdgTest, MissingFolderIsAnEmptyListWithoutError) {

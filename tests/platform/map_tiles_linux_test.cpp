@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MapTilesLinux.h"
+#include "ScopedEnv.h"
 #include "StandInServer.h"
 #include "fw/Text.h"
 
@@ -48,28 +49,6 @@ TEST(TileSettingsTest, UrlsAndCachePolicies) {
     EXPECT_DOUBLE_EQ(p.expiresAt, 1000 + c.lifetime) << c.cacheControl << c.expires;
   }
 }
-
-// Restores one environment variable when it goes.
-class ScopedEnv {
- public:
-  ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) old_ = old;
-    if (value)
-      ::setenv(name_.c_str(), value, 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 TEST(TileSettingsTest, AnOverriddenTemplateCarriesOnlyItsOwnCredit) {
   struct Case {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "ScopedEnv.h"
 #include "platform/Service.h"
 #include "platform/SystemSettings.h"
 
@@ -28,16 +29,11 @@ class SystemSettingsLinux : public ::testing::TestWithParam<OpenerCase> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(bin.isValid() && config.isValid());
-    if (const char* p = std::getenv("PATH")) oldPath = p;
-    if (const char* c = std::getenv("XDG_CONFIG_HOME")) oldConfig = c;
-    setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
+    configHome.emplace("XDG_CONFIG_HOME", config.path().toStdString());
   }
   void TearDown() override {
-    setenv("PATH", oldPath.c_str(), 1);
-    if (oldConfig)
-      setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
+    path.reset();
+    configHome.reset();
   }
   void InstallOpener(int exitCode) {
     QFile script(bin.path() + "/xdg-open");
@@ -48,15 +44,14 @@ class SystemSettingsLinux : public ::testing::TestWithParam<OpenerCase> {
   }
 
   QTemporaryDir bin, config;
-  std::string oldPath;
-  std::optional<std::string> oldConfig;
+  std::optional<ScopedEnv> configHome, path;
 };
 
 TEST_P(SystemSettingsLinux, OpensTheFolderOrSaysWhichOneCouldNotBeOpened) {
   const OpenerCase& c = GetParam();
   if (c.exitCode) InstallOpener(*c.exitCode);
   // Only the stand-in's folder: a missing stand-in means no xdg-open.
-  setenv("PATH", bin.path().toUtf8().constData(), 1);
+  path.emplace("PATH", bin.path().toStdString());
   if (c.autostartExists) QDir(config.path()).mkpath("autostart");
   const std::string folder = config.path().toStdString() + (c.autostartExists ? "/autostart" : "");
 

@@ -8,8 +8,10 @@
 #include <QThread>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "ScopedEnv.h"
 #include "platform/Service.h"
 #include "platform/UrlOpener.h"
 
@@ -27,10 +29,9 @@ class UrlOpenerLinux : public ::testing::Test {
         "mv \"$0.args.tmp\" \"$0.args\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (const char* p = std::getenv("PATH")) oldPath = p;
-    setenv("PATH", (dir.path().toStdString() + ":" + oldPath).c_str(), 1);
+    path.emplace(dir.path().toStdString());
   }
-  void TearDown() override { setenv("PATH", oldPath.c_str(), 1); }
+  void TearDown() override { path.reset(); }
 
   // What the stand-in received, once it has run (empty when it did not run within 5 s).
   std::string Received(int waitMs = 5000) {
@@ -43,7 +44,7 @@ class UrlOpenerLinux : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  std::string oldPath;
+  std::optional<ScopedPathPrefix> path;
 };
 
 TEST_F(UrlOpenerLinux, AWebAddressIsOneArgumentOfXdgOpen) {

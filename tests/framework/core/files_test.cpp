@@ -17,20 +17,20 @@
 #include <functional>
 #include <thread>
 
+#include "ScopedEnv.h"
 #include "fw/Files.h"
 
 TEST(Files, SpecialFoldersFollowXdgAndHome) {
   QTemporaryDir dir;
   std::string home = dir.path().toStdString();
-  std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
-  setenv("HOME", home.c_str(), 1);
-  unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(fw::GetSpecialFolder(fw::SpecialFolder::Preferences).NativePath(), home + "/.config");
-  EXPECT_EQ(fw::GetSpecialFolder(fw::SpecialFolder::Applications).NativePath(), home + "/Applications");
-  setenv("XDG_CONFIG_HOME", (home + "/cfg").c_str(), 1);
+  ScopedEnv homeVar("HOME", home);
+  {
+    ScopedEnv noConfig("XDG_CONFIG_HOME", nullptr);
+    EXPECT_EQ(fw::GetSpecialFolder(fw::SpecialFolder::Preferences).NativePath(), home + "/.config");
+    EXPECT_EQ(fw::GetSpecialFolder(fw::SpecialFolder::Applications).NativePath(), home + "/Applications");
+  }
+  ScopedEnv config("XDG_CONFIG_HOME", home + "/cfg");
   EXPECT_EQ(fw::GetSpecialFolder(fw::SpecialFolder::Preferences).NativePath(), home + "/cfg");
-  unsetenv("XDG_CONFIG_HOME");
-  setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST(Files, AtomicWriteReplacesWholeOrLeavesTheOldFile) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "ScopedEnv.h"
 #include "TestSupport.h"
 #include "fw/ui/Dialogs.h"
 
@@ -134,8 +135,7 @@ class OpenFileDialogStartTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(OpenFileDialogStartTest, StartsInTheHomeFolderWithoutAUsableFolder) {
   QTemporaryDir home;
-  const QByteArray savedHome = qgetenv("HOME");
-  qputenv("HOME", home.path().toUtf8());
+  ScopedEnv homeVar("HOME", home.path().toStdString());
   fw::ui::OpenFileDialog dialog;
   if (GetParam()) dialog.initialFolder = fw::FolderItem(home.path().toStdString() + "/missing");
   QString started;
@@ -144,7 +144,6 @@ TEST_P(OpenFileDialogStartTest, StartsInTheHomeFolderWithoutAUsableFolder) {
     d.reject();
   });
   fw::ui::QtPresenter().ShowOpenFileDialog(dialog);
-  qputenv("HOME", savedHome);
   EXPECT_EQ(started, QDir(home.path()).absolutePath());
 }
 

@@ -5,35 +5,16 @@
 // scripts the dialogs it expects (env.dialogs.ExpectMessageBox(...) and the like); any other
 // dialog or modal window fails it.
 #include <QTemporaryDir>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "FakeLocale.h"
 #include "FakeLoginItems.h"
 #include "FakeSystemSettings.h"
+#include "ScopedEnv.h"
 #include "fw/ui/TestPresenterGTest.h"
 #include "fw/ui/Window.h"
 #include "platform/Service.h"
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class ShellTestEnv {
  public:

@@ -14,6 +14,7 @@
 #include "FakeLauncherBadge.h"
 #include "FakeUrlOpener.h"
 #include "HttpsTestServer.h"
+#include "ScopedEnv.h"
 #include "ShellTestEnv.h"
 #include "app/App.h"
 #include "app/BuildSettings.h"
@@ -223,7 +224,7 @@ class UpdateCheckScripted : public ::testing::Test {
 };
 
 TEST_F(UpdateCheckScripted, TheRequestGoesToTheUpdateHostWithATenSecondTimeOut) {
-  unsetenv("LUMAREL_UPDATE_URL");
+  ScopedEnv noAddress("LUMAREL_UPDATE_URL", nullptr);
   const std::string url = std::string("https://") + UpdateHost + "/auto-update/lumarel/version.txt";
   http.ScriptBody(url, "1.0.0");
   env.dialogs.ExpectDialog(DialogButton::Action, "Vous utilisez la dernière version");

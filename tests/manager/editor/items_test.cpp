@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "EditorTestSupport.h"
+#include "ScopedEnv.h"
 #include "fw/ui/Keyboard.h"
 
 using namespace editortest;
@@ -208,8 +209,6 @@ TEST_F(Items, TheAddDialogOpensWhereApplicationsAre) {
   auto w = OpenWindow();
   std::string home = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Parent().NativePath();
   std::string system = fw::FolderItem("/usr/share/applications").IsFolder() ? "/usr/share/applications" : home;
-  std::optional<std::string> oldDataHome;
-  if (const char* v = std::getenv("XDG_DATA_HOME")) oldDataHome = v;
   struct Case {
     const char* title;
     std::vector<std::string> create;  // folders made in the home folder before this case
@@ -225,10 +224,7 @@ TEST_F(Items, TheAddDialogOpensWhereApplicationsAre) {
            {"DataHomeWithoutApplications", {}, home + "/empty", system},
            {"BundlesFolderFirst", {"Applications"}, home + "/data", home + "/Applications"}}) {
     for (const std::string& f : c.create) fw::FolderItem(home + "/" + f).CreateFolder();
-    if (c.dataHome)
-      setenv("XDG_DATA_HOME", c.dataHome->c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
+    ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome ? c.dataHome->c_str() : nullptr);
     dialogs.ExpectOpenFile(std::nullopt);
     w->BevelButton1()->Press();
     ASSERT_TRUE(dialogs.Verify()) << c.title;
@@ -236,10 +232,6 @@ TEST_F(Items, TheAddDialogOpensWhereApplicationsAre) {
     ASSERT_TRUE(d.initialFolder.has_value()) << c.title;
     EXPECT_EQ(d.initialFolder->NativePath(), c.expected) << c.title;
   }
-  if (oldDataHome)
-    setenv("XDG_DATA_HOME", oldDataHome->c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(ItemsEN, TheDialogAddsADesktopEntryByItsEnglishName) {

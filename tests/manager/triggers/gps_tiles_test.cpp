@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "../../platform/StandInServer.h"
 #include "../store/StoreTestSupport.h"
+#include "StandInServer.h"
 #include "fw/Text.h"
 #include "platform/MapTiles.h"
 #include "triggers/Wnd_GPS.h"

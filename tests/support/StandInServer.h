@@ -1,7 +1,6 @@
 #pragma once
-// The stand-in tile server and address search (fixtures/stand_in_server.py) on 127.0.0.1,
-// started for one test and stopped with it; and a wait that pumps the real event loop.
-// Needs LUMAREL_PLATFORM_FIXTURES, the fixtures folder.
+// The stand-in tile server and address search (stand_in_server.py beside this file) on
+// 127.0.0.1, started for one test and stopped with it; and a wait that pumps the real event loop.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -19,8 +18,8 @@ class StandInServer {
   explicit StandInServer(const QStringList& args = {}) {
     QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty()) throw std::runtime_error("python3 is not installed");
-    // The fixtures folder by its absolute path: __FILE__ is relative under a compiler cache.
-    QString script = QStringLiteral(LUMAREL_PLATFORM_FIXTURES "/stand_in_server.py");
+    // This folder by its absolute path: __FILE__ is relative under a compiler cache.
+    QString script = QStringLiteral(LUMAREL_TEST_SUPPORT "/stand_in_server.py");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(python, QStringList{script, "--lifetime", "60"} + args);
     while (!process_.canReadLine())

@@ -1,7 +1,7 @@
 #pragma once
 // A local HTTPS server for tests: a test CA and a certificate for 127.0.0.1 made for the run
-// with the openssl command, and fixtures/http_server.py (Python's http.server) serving with
-// them. Listens on 127.0.0.1 only. Needs LUMAREL_PLATFORM_FIXTURES, the fixtures folder.
+// with the openssl command, and http_server.py beside this file (Python's http.server)
+// serving with them. Listens on 127.0.0.1 only.
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -52,7 +52,7 @@ class TestServer {
     QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty()) throw std::runtime_error("python3 is not installed");
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(python, {LUMAREL_PLATFORM_FIXTURES "/http_server.py", d + "/server.pem", d + "/server.key"});
+    server_.start(python, {LUMAREL_TEST_SUPPORT "/http_server.py", d + "/server.pem", d + "/server.key"});
     while (!server_.canReadLine())
       if (!server_.waitForReadyRead(30000)) throw std::runtime_error("the test server did not start");
     QStringList ports = QString::fromUtf8(server_.readLine()).trimmed().split(' ');
