@@ -1,6 +1,6 @@
 // Launching files as detached processes: executables, flat bundles and documents.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AppLaunchLinux.h"
+#include "ProgramMarker.h"
 #include "ScopedEnv.h"
 
 namespace fs = std::filesystem;
@@ -52,17 +53,6 @@ std::string RecordingScript(const fs::path& marker) {
          marker.string() + ".tmp' '" + marker.string() + "'\n";
 }
 
-// Waits (real time, bounded) for the marker that a launched script writes; its lines.
-std::vector<std::string> AwaitMarker(const fs::path& marker) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::vector<std::string> lines;
-  std::ifstream in(marker);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // The launched program led a session of its own, read nothing from our standard input, got
 // none of our other descriptors, and, once ended, was reaped without anybody asking: no
 // zombie of it is left (a zombie still answers kill with 0).
@@ -72,12 +62,7 @@ void ExpectDetached(const std::vector<std::string>& marker) {
   EXPECT_EQ(marker[1], marker[0]) << "not the leader of a session of its own";
   EXPECT_EQ(marker[2], "/dev/null");
   EXPECT_EQ(marker[3], "closed");
-  pid_t pid = static_cast<pid_t>(std::stol(marker[0]));
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(::kill(pid, 0), -1) << "the ended program was not reaped";
-  EXPECT_EQ(errno, ESRCH);
+  ExpectReaped(static_cast<pid_t>(std::stol(marker[0])));
 }
 
 // How each kind of file is launched, without launching it.
@@ -195,7 +180,7 @@ TEST_F(AppLaunchTest, ScriptInFolderWithBlankRunsDetached) {
   ASSERT_TRUE(outcome.application.has_value()) << (outcome.error ? outcome.error->localizedDescription : "");
   EXPECT_FALSE(outcome.error.has_value());
   EXPECT_EQ(outcome.application->localizedName, "start it.sh");
-  auto lines = AwaitMarker(marker);
+  auto lines = AwaitMarkerLines(marker);
   ExpectDetached(lines);
   EXPECT_EQ(lines.size(), kHeaderLines) << "the script gets no argument";
 }
@@ -207,7 +192,7 @@ TEST_F(AppLaunchTest, FlatBundleRunsItsExecutableUnderTheBundleName) {
   auto outcome = Launch(Folder() / "Flat Tool.app", platform::kLaunchAndHide | platform::kLaunchWithoutAddingToRecents);
   ASSERT_TRUE(outcome.application.has_value());
   EXPECT_EQ(outcome.application->localizedName, "Flat Tool");
-  ExpectDetached(AwaitMarker(marker));
+  ExpectDetached(AwaitMarkerLines(marker));
 }
 
 TEST_F(AppLaunchTest, DocumentPathReachesXdgOpenAsOneArgument) {
@@ -219,7 +204,7 @@ TEST_F(AppLaunchTest, DocumentPathReachesXdgOpenAsOneArgument) {
   WriteFile(document, "text", false);
 
   auto outcome = Launch(document);
-  auto lines = AwaitMarker(marker);
+  auto lines = AwaitMarkerLines(marker);
 
   ASSERT_TRUE(outcome.application.has_value());
   EXPECT_EQ(outcome.application->localizedName, document.filename().string());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "DefaultApplicationLinux.h"
+#include "ProgramMarker.h"
 #include "ScopedEnv.h"
 
 namespace fs = std::filesystem;
@@ -39,27 +40,12 @@ std::string RecordingScript(const fs::path& marker) {
          marker.string() + ".tmp' '" + marker.string() + "'\n";
 }
 
-std::vector<std::string> AwaitMarker(const fs::path& marker) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::vector<std::string> lines;
-  std::ifstream in(marker);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // The opened program ran as a process of its own, and once it ended it was reaped without
 // anybody asking: no zombie of it is left (a zombie still answers kill with 0).
 void ExpectDetached(const std::vector<std::string>& marker) {
   ASSERT_FALSE(marker.empty()) << "the program did not run";
   EXPECT_NE(marker[0], std::to_string(getpid()));
-  pid_t pid = static_cast<pid_t>(std::stol(marker[0]));
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(::kill(pid, 0), -1) << "the ended program was not reaped";
-  EXPECT_EQ(errno, ESRCH);
+  ExpectReaped(static_cast<pid_t>(std::stol(marker[0])));
 }
 
 struct PlanCase {
@@ -145,7 +131,7 @@ TEST(OpenWithDefaultApplication, RunsTheBundleExecutableDetached) {
   WriteFile(bundle / kAwkwardName, RecordingScript(marker), true);
   LinuxDefaultApplicationService service;
   ASSERT_TRUE(service.OpenWithDefaultApplication(fw::FolderItem(bundle.string()), true));
-  std::vector<std::string> lines = AwaitMarker(marker);
+  std::vector<std::string> lines = AwaitMarkerLines(marker);
   ExpectDetached(lines);
   EXPECT_EQ(lines.size(), 1u);  // no argument
   EXPECT_FALSE(fs::exists(root / "pwned"));
@@ -163,7 +149,7 @@ TEST(OpenWithDefaultApplication, HandsOtherFilesToXdgOpenAsOneArgument) {
   LinuxDefaultApplicationService service;
   bool started = service.OpenWithDefaultApplication(fw::FolderItem(script.string()), true);
   ASSERT_TRUE(started);
-  std::vector<std::string> lines = AwaitMarker(marker);
+  std::vector<std::string> lines = AwaitMarkerLines(marker);
   ExpectDetached(lines);
   EXPECT_EQ(lines, (std::vector<std::string>{lines.empty() ? "" : lines[0], script.string()}));
   EXPECT_FALSE(fs::exists(root / "pwned"));
@@ -189,7 +175,7 @@ TEST(OpenWithDefaultApplication, StartsTheProgramOfADesktopEntry) {
   bool hiddenStarted = service.OpenWithDefaultApplication(fw::FolderItem(hidden.string()), true);
   ASSERT_TRUE(started);
   EXPECT_FALSE(hiddenStarted);
-  std::vector<std::string> lines = AwaitMarker(marker);
+  std::vector<std::string> lines = AwaitMarkerLines(marker);
   ExpectDetached(lines);
   EXPECT_EQ(lines, (std::vector<std::string>{lines.empty() ? "" : lines[0], "--new"}));
   EXPECT_FALSE(fs::exists(root / "xdg-open-ran"));

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "ProgramMarker.h"
 #include "ScopedEnv.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Service.h"
@@ -44,12 +45,7 @@ struct Recorded {
 };
 
 std::optional<Recorded> AwaitMarker(const fs::path& marker) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!fs::exists(marker) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  std::vector<std::string> lines;
-  std::ifstream in(marker);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::vector<std::string> lines = AwaitMarkerLines(marker);
   if (lines.size() < 3) return std::nullopt;
   return Recorded{lines[0], lines[1], lines[2], {lines.begin() + 3, lines.end()}};
 }
