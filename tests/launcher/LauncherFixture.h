@@ -147,4 +147,15 @@ class LauncherTest : public ::testing::Test {
   std::unique_ptr<LMLauncher> app;
 };
 
+// A launcher test that records each item opened, as "<set>/<item>", through the launcher's hook.
+class LauncherWithOpenedItems : public LauncherTest {
+ protected:
+  void SetUp() override {
+    LauncherTest::SetUp();
+    AppLauncher::SetLaunchObserver(
+        [this](const std::string& set, const std::string& item) { hooks.push_back(set + "/" + item); });
+  }
+  std::vector<std::string> hooks;
+};
+
 }  // namespace testing_launcher

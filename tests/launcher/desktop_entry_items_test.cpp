@@ -11,15 +11,7 @@ using namespace testing_launcher;
 
 namespace {
 
-class DesktopEntryItems : public LauncherTest {
- protected:
-  void SetUp() override {
-    LauncherTest::SetUp();
-    AppLauncher::SetLaunchObserver(
-        [this](const std::string& set, const std::string& item) { hooks.push_back(set + "/" + item); });
-  }
-  std::vector<std::string> hooks;
-};
+class DesktopEntryItems : public LauncherWithOpenedItems {};
 
 class FakeDesktopEntryItems : public DesktopEntryItems {
  protected:

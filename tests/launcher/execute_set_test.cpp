@@ -6,15 +6,7 @@ using namespace testing_launcher;
 
 namespace {
 
-class ExecuteSet : public LauncherTest {
- protected:
-  void SetUp() override {
-    LauncherTest::SetUp();
-    AppLauncher::SetLaunchObserver(
-        [this](const std::string& set, const std::string& item) { hooks.push_back(set + "/" + item); });
-  }
-  std::vector<std::string> hooks;
-};
+class ExecuteSet : public LauncherWithOpenedItems {};
 
 TEST_F(ExecuteSet, EachDelayIsWaitedBeforeItsItemEvenWhenTheFileIsMissing) {
   std::string a = MakeFile("a"), b = MakeFile("b"), c = MakeFile("c");
