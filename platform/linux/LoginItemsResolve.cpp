@@ -59,6 +59,21 @@ std::optional<std::string> ProgramFile(const std::string& program) {
   return BundleOfExecutable(*file).value_or(*file);
 }
 
+// The entry whose desktop file id is `id` below the applications folder `folder`: an entry in a
+// subfolder has the subfolder's name and a dash before its own ("kde/foo.desktop" is
+// "kde-foo.desktop"), so each dash may stand for a folder that exists.
+std::optional<std::string> EntryOfId(const std::string& folder, const std::string& id) {
+  std::string candidate = folder + "/" + id;
+  if (IsRegularFile(candidate)) return candidate;
+  for (size_t dash = id.find('-'); dash != std::string::npos; dash = id.find('-', dash + 1)) {
+    std::string sub = folder + "/" + id.substr(0, dash);
+    struct stat st;
+    if (dash == 0 || ::stat(sub.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    if (std::optional<std::string> found = EntryOfId(sub, id.substr(dash + 1))) return found;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> InstalledDesktopEntry(const std::string& id) {
   if (id.empty() || id.find('/') != std::string::npos || id[0] == '.') return std::nullopt;
   std::vector<std::string> dirs;
@@ -72,10 +87,9 @@ std::optional<std::string> InstalledDesktopEntry(const std::string& id) {
   std::string dataDirList = dataDirs && dataDirs[0] ? dataDirs : "/usr/local/share:/usr/share";
   for (const auto& dir : fw::Split(dataDirList, ":"))
     if (!dir.empty() && dir[0] == '/') dirs.push_back(dir);
-  for (const auto& dir : dirs) {
-    std::string candidate = fw::FolderItem(dir).Child("applications").Child(id).NativePath();
-    if (IsRegularFile(candidate)) return candidate;
-  }
+  for (const auto& dir : dirs)
+    if (std::optional<std::string> found = EntryOfId(fw::FolderItem(dir).Child("applications").NativePath(), id))
+      return found;
   return std::nullopt;
 }
 

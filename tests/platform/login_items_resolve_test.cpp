@@ -102,6 +102,9 @@ TEST_F(ResolveTest, EntriesResolveToTheirFileAndTellTheirArguments) {
   WriteFile(installedSync, "[Desktop Entry]\nType=Application\nName=Sync\nExec=syncd\n", false);
   fs::path installedRun = root_ / "system" / "applications" / "org.example.Run.desktop";
   WriteFile(installedRun, "[Desktop Entry]\nType=Application\nName=Run\nExec=" + script.string() + "\n", false);
+  // An installed entry in a subfolder: its id joins the folder's name and its own with a dash.
+  fs::path installedSub = root_ / "system" / "applications" / "kde" / "tool-box.desktop";
+  WriteFile(installedSub, "[Desktop Entry]\nType=Application\nName=Box\nExec=" + script.string() + "\n", false);
   struct Row {
     std::string file, body;
     std::optional<std::string> resolved;  // nothing: unresolvable
@@ -143,6 +146,8 @@ TEST_F(ResolveTest, EntriesResolveToTheirFileAndTellTheirArguments) {
       // A program with arguments, or no application, stands for the installed entry of the same id.
       {"org.example.Sync.desktop", "Name=Sync\nExec=syncd --daemon\n", installedSync.string(), false, "syncd"},
       {"org.example.Run.desktop", "Name=Run\nExec=" + script.string() + "\n", installedRun.string(), false,
+       script.string()},
+      {"kde-tool-box.desktop", "Name=Box\nExec=" + script.string() + "\n", installedSub.string(), false,
        script.string()},
       // No installed entry of that id: the script itself, for the caller to refuse.
       {"run.desktop", "Name=Run\nExec=" + script.string() + "\n", script.string(), false, script.string()},
