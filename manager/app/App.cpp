@@ -117,7 +117,7 @@ bool App::_LoadSetItem_Action() {
 }
 
 bool App::_SaveSetItem_Action() {
-  CommitOpenEdits();
+  // The Save command ends the open in-place edit itself.
   Window1()->SaveConfiguration();
   return true;
 }
