@@ -120,14 +120,28 @@ void AppLauncher::RunPass() {
     }
   }
 
+  // Should the pass end by an exception, the lines of the items already launched are still
+  // written.
+  struct SettleAtEnd {
+    AppLauncher& self;
+    ~SettleAtEnd() {
+      try {
+        self.SettleLaunches();
+      } catch (...) {}
+    }
+  } settleAtEnd{*this};
+
   for (const std::string& name : names) {
     fw::Dictionary setData = sets.Value(name).DictionaryValue();
     int64_t triggerIndex = setData.Value("triggerIndex").Int64Value();
+    // Checking a trigger may write lines of its own: the launches before it are settled first.
+    if (triggerIndex != lumarel::kTriggerAlways) SettleLaunches();
     if (IsTriggerActivated(triggerIndex, setData)) {
-      SystemLog("Déclencheur activé pour : " + name);
+      Log("Déclencheur activé pour : " + name);
       ExecuteSet(name, setData);
     }
   }
+  SettleLaunches();
 
   if (locationAuthorizationPending) {
     SystemLog("Demande d'autorisation de localisation en cours - Attente de la réponse...");
@@ -230,13 +244,17 @@ void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& s
     fw::Dictionary item = items.At(i).DictionaryValue();
 
     int64_t delay = item.Lookup("delay", int32_t{0}).Int64Value();
-    if (delay > 0) fw::CurrentClock().Sleep(std::min(delay, kMaxDelaySeconds) * 1000);
+    if (delay > 0) {
+      // The lines of the launches before the wait are written before it.
+      SettleLaunches();
+      fw::CurrentClock().Sleep(std::min(delay, kMaxDelaySeconds) * 1000);
+    }
 
     std::string escapedPath = item.Value("path").StringValue();
     std::string path = lumarel::UnescapePath(escapedPath);
     // Only an absolute path names a file: a relative one would depend on the working folder.
     if (path.empty() || path[0] != '/' || !fw::FolderItem(path).Exists()) {
-      SystemLog("Fichier introuvable : " + escapedPath);
+      Log("Fichier introuvable : " + escapedPath);
       continue;
     }
     fw::FolderItem file(path);
@@ -244,14 +262,43 @@ void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& s
     bool hide = HideFlag(item.Lookup("hideWindow", false));
     uint32_t options = hide ? kHiddenLaunchOptions : 0;
 
-    platform::LaunchOutcome outcome = launcher::LaunchItem(file, options);
-    if (outcome.application) {
-      SystemLog("Application lancée : " + outcome.application->localizedName);
-      RecordLaunch(setName, item.Value("name").StringValue());
-    } else {
-      if (!outcome.error) throw fw::NilObject();
-      SystemLog("Erreur lors du lancement : " + outcome.error->localizedDescription);
-    }
+    Launched(setName, item.Value("name").StringValue(), launcher::BeginLaunchItem(file, options));
+  }
+}
+
+void AppLauncher::Log(const std::string& line) {
+  if (mHeldLines.empty())
+    SystemLog(line);
+  else
+    mHeldLines.push_back(HeldLine{line, std::nullopt, {}, {}});
+}
+
+void AppLauncher::Launched(const std::string& setName, const std::string& itemName, platform::PendingLaunch launch) {
+  if (mHeldLines.empty() && launch.Known())
+    WriteOutcome(setName, itemName, launch.Outcome());
+  else
+    mHeldLines.push_back(HeldLine{{}, std::move(launch), setName, itemName});
+}
+
+void AppLauncher::SettleLaunches() {
+  while (!mHeldLines.empty()) {
+    HeldLine line = std::move(mHeldLines.front());
+    mHeldLines.pop_front();
+    if (line.launch)
+      WriteOutcome(line.setName, line.itemName, line.launch->Outcome());
+    else
+      SystemLog(line.text);
+  }
+}
+
+void AppLauncher::WriteOutcome(const std::string& setName, const std::string& itemName,
+                               const platform::LaunchOutcome& outcome) {
+  if (outcome.application) {
+    SystemLog("Application lancée : " + outcome.application->localizedName);
+    RecordLaunch(setName, itemName);
+  } else {
+    if (!outcome.error) throw fw::NilObject();
+    SystemLog("Erreur lors du lancement : " + outcome.error->localizedDescription);
   }
 }
 

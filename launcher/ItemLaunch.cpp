@@ -5,11 +5,12 @@
 
 namespace launcher {
 
-platform::LaunchOutcome LaunchItem(const fw::FolderItem& file, uint32_t options) {
+platform::PendingLaunch BeginLaunchItem(const fw::FolderItem& file, uint32_t options) {
   // The hide options have no meaning for an entry, whose program decides its own windows.
-  if (platform::HasDesktopEntryName(file.NativePath()))
-    return platform::Get<platform::DesktopEntryService>().Launch(file.NativePath());
-  return platform::Get<platform::AppLaunchService>().LaunchApplicationAtFile(file, options);
+  if (platform::HasDesktopEntryName(file.NativePath())) {
+    return platform::PendingLaunch(platform::Get<platform::DesktopEntryService>().Launch(file.NativePath()));
+  }
+  return platform::Get<platform::AppLaunchService>().BeginLaunchApplicationAtFile(file, options);
 }
 
 }  // namespace launcher

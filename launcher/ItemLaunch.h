@@ -8,6 +8,8 @@
 
 namespace launcher {
 
-platform::LaunchOutcome LaunchItem(const fw::FolderItem& file, uint32_t options);
+// Starts the item at once; the returned launch gives its outcome once it is known. An entry
+// is started through the desktop's own library, which answers at once.
+platform::PendingLaunch BeginLaunchItem(const fw::FolderItem& file, uint32_t options);
 
 }  // namespace launcher

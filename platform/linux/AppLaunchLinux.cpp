@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "DetachedProcess.h"
 #include "fw/Text.h"
@@ -53,21 +54,28 @@ LaunchPlan PlanLaunch(const std::string& path) {
   return plan;
 }
 
-LaunchOutcome LinuxAppLaunchService::LaunchApplicationAtFile(const fw::FolderItem& file, uint32_t /*options*/) {
-  LaunchOutcome outcome;
+LaunchOutcome LinuxAppLaunchService::LaunchApplicationAtFile(const fw::FolderItem& file, uint32_t options) {
+  return BeginLaunchApplicationAtFile(file, options).Outcome();
+}
+
+PendingLaunch LinuxAppLaunchService::BeginLaunchApplicationAtFile(const fw::FolderItem& file, uint32_t /*options*/) {
   LaunchPlan plan = PlanLaunch(file.NativePath());
   if (plan.program.empty()) {
+    LaunchOutcome outcome;
     outcome.error = LaunchError{plan.problem};
-    return outcome;
+    return PendingLaunch(outcome);
   }
   // Detached: the launcher does not wait for it, and the program outlives the launcher.
-  std::string why;
-  if (!StartDetached(plan.program, plan.arguments, &why)) {
-    outcome.error = LaunchError{"The application " + Quoted(plan.name) + " could not be launched (" + why + ")."};
+  std::shared_ptr<DetachedStart> start = BeginDetached(plan.program, plan.arguments);
+  return PendingLaunch([start, name = plan.name] {
+    LaunchOutcome outcome;
+    std::string why;
+    if (start->Finish(&why))
+      outcome.application = RunningApplication{name};
+    else
+      outcome.error = LaunchError{"The application " + Quoted(name) + " could not be launched (" + why + ")."};
     return outcome;
-  }
-  outcome.application = RunningApplication{plan.name};
-  return outcome;
+  });
 }
 
 }  // namespace platform::linux_impl
