@@ -9,8 +9,6 @@
 #include <QVariant>
 #include <optional>
 
-#include "platform/Service.h"
-
 namespace platform::linux_impl {
 
 namespace {
@@ -93,8 +91,3 @@ std::unique_ptr<WiFiClientClass> LinuxWiFiService::ClientClass() {
 }
 
 }  // namespace platform::linux_impl
-
-template <>
-std::unique_ptr<platform::WiFiService> platform::CreateLinux<platform::WiFiService>() {
-  return std::make_unique<platform::linux_impl::LinuxWiFiService>();
-}
