@@ -40,6 +40,9 @@ int64_t TimerPeriodMs() {
 constexpr uint32_t kHiddenLaunchOptions = platform::kLaunchAndHide | platform::kLaunchWithoutAddingToRecents;
 // Item delays are clamped so that their milliseconds and microseconds stay representable.
 constexpr int64_t kMaxDelaySeconds = std::numeric_limits<int64_t>::max() / 1'000'000 / 4;
+// At most this many launches wait for their outcome at once: each holds a little memory and a
+// process descriptor until then.
+constexpr size_t kMaxPendingLaunches = 32;
 
 AppLauncher::LaunchObserver& Observer() {
   static AppLauncher::LaunchObserver observer;
@@ -262,6 +265,7 @@ void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& s
     bool hide = HideFlag(item.Lookup("hideWindow", false));
     uint32_t options = hide ? kHiddenLaunchOptions : 0;
 
+    if (mPendingLaunches >= kMaxPendingLaunches) SettleLaunches(kMaxPendingLaunches - 1);
     Launched(setName, item.Value("name").StringValue(), launcher::BeginLaunchItem(file, options));
   }
 }
@@ -274,20 +278,24 @@ void AppLauncher::Log(const std::string& line) {
 }
 
 void AppLauncher::Launched(const std::string& setName, const std::string& itemName, platform::PendingLaunch launch) {
-  if (mHeldLines.empty() && launch.Known())
+  if (mHeldLines.empty() && launch.Known()) {
     WriteOutcome(setName, itemName, launch.Outcome());
-  else
-    mHeldLines.push_back(HeldLine{{}, std::move(launch), setName, itemName});
+    return;
+  }
+  mHeldLines.push_back(HeldLine{{}, std::move(launch), setName, itemName});
+  ++mPendingLaunches;
 }
 
-void AppLauncher::SettleLaunches() {
-  while (!mHeldLines.empty()) {
+void AppLauncher::SettleLaunches(size_t keepPending) {
+  while (!mHeldLines.empty() && (keepPending == 0 || mPendingLaunches > keepPending)) {
     HeldLine line = std::move(mHeldLines.front());
     mHeldLines.pop_front();
-    if (line.launch)
+    if (line.launch) {
+      --mPendingLaunches;
       WriteOutcome(line.setName, line.itemName, line.launch->Outcome());
-    else
+    } else {
       SystemLog(line.text);
+    }
   }
 }
 

@@ -72,8 +72,9 @@ class AppLauncher {
   // Writes a line of the pass, after the held ones.
   void Log(const std::string& line);
   void Launched(const std::string& setName, const std::string& itemName, platform::PendingLaunch launch);
-  // Waits for the held launches' outcomes and writes the held lines, in order.
-  void SettleLaunches();
+  // Waits for the held launches' outcomes and writes the held lines, in order, until no more
+  // than `keepPending` launches are held (0: until nothing is held).
+  void SettleLaunches(size_t keepPending = 0);
   void WriteOutcome(const std::string& setName, const std::string& itemName, const platform::LaunchOutcome& outcome);
 
   // Ends the running pass when the program has been asked to quit meanwhile: an event that
@@ -91,6 +92,7 @@ class AppLauncher {
   bool locationAuthorizationReceived = false;
 
   std::deque<HeldLine> mHeldLines;
+  size_t mPendingLaunches = 0;  // the held lines that are launches
 
   // True while a pass runs: a timer tick inside one of its waits starts no second pass.
   bool mPassRunning = false;

@@ -1,5 +1,6 @@
 // Items are launched without waiting for each outcome: the next item may begin before the
 // previous one's outcome is known, yet the log reads as if every launch had been awaited.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -102,6 +103,29 @@ TEST_F(HeldLines, OutcomesAreSettledBeforeADelayAndBeforeAnotherTriggerIsChecked
   EXPECT_EQ(after, before + 1);
   EXPECT_EQ(IndexOf("Déclencheur activé pour : Secteur"), after + 1);
   EXPECT_EQ(IndexOf("Application lancée : c"), after + 2);
+}
+
+TEST_F(HeldLines, OnlyABoundedNumberOfLaunchesWaitForTheirOutcomeAtOnce) {
+  constexpr int kItems = 100;
+  std::vector<std::string> items, expectedHooks;
+  for (int i = 0; i < kItems; ++i) {
+    items.push_back(Item(MakeFile("f" + std::to_string(i)), 0, false, "n" + std::to_string(i)));
+    expectedHooks.push_back("Un/n" + std::to_string(i));
+  }
+  RunWith({Set("Un", "1", items)});
+
+  int waiting = 0, most = 0;
+  for (const std::string& e : events) {
+    waiting += e.rfind("begin ", 0) == 0 ? 1 : -1;
+    most = std::max(most, waiting);
+  }
+  EXPECT_EQ(waiting, 0);
+  EXPECT_GT(most, 1) << "launches overlap";
+  EXPECT_LE(most, 32);
+  EXPECT_EQ(hooks, expectedHooks);
+  EXPECT_EQ(CountPrefix("Application lancée : f"), kItems);
+  EXPECT_EQ(IndexOf("Application lancée : f0"), IndexOf("Déclencheur activé pour : Un") + 1);
+  EXPECT_EQ(IndexOf("Application lancée : f99"), IndexOf("Application lancée : f0") + kItems - 1);
 }
 
 TEST_F(HeldLines, AFailureWithoutAnErrorStillEndsTheRunAfterTheLinesBeforeIt) {
