@@ -103,12 +103,14 @@ class Reader {
   Variant Object(int depth) {
     Enter(depth);
     ++p_;
-    Dictionary d;
     SkipSpace();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
-      return d;
+      return Dictionary();
     }
+    // The members wait on the reader's stack until the object is read, so that the
+    // dictionary is made once at its final size.
+    const size_t base = members_.size();
     while (true) {
       SkipSpace();
       if (p_ == end_ || *p_ != '"') Fail("expected a member name");
@@ -116,7 +118,8 @@ class Reader {
       SkipSpace();
       Expect(':', "':'");
       SkipSpace();
-      d.Put(std::move(key), Value(depth + 1));
+      Variant value = Value(depth + 1);
+      members_.emplace_back(std::move(key), std::move(value));
       SkipSpace();
       if (p_ == end_) Fail("unexpected end of input; expected ',' or '}'");
       if (*p_ == ',') {
@@ -124,6 +127,11 @@ class Reader {
         continue;
       }
       Expect('}', "',' or '}'");
+      Dictionary d;
+      d.Reserve(static_cast<int64_t>(members_.size() - base));
+      for (size_t i = base; i < members_.size(); ++i)
+        d.Put(std::move(members_[i].first), std::move(members_[i].second));
+      members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
       return d;
     }
   }
@@ -131,15 +139,16 @@ class Reader {
   Variant Array(int depth) {
     Enter(depth);
     ++p_;
-    List l;
     SkipSpace();
     if (p_ != end_ && *p_ == ']') {
       ++p_;
-      return l;
+      return List();
     }
+    const size_t base = elements_.size();  // as for an object's members
     while (true) {
       SkipSpace();
-      l.Add(Value(depth + 1));
+      Variant value = Value(depth + 1);
+      elements_.push_back(std::move(value));
       SkipSpace();
       if (p_ == end_) Fail("unexpected end of input; expected ',' or ']'");
       if (*p_ == ',') {
@@ -147,6 +156,10 @@ class Reader {
         continue;
       }
       Expect(']', "',' or ']'");
+      List l;
+      l.Reserve(static_cast<int64_t>(elements_.size() - base));
+      for (size_t i = base; i < elements_.size(); ++i) l.Add(std::move(elements_[i]));
+      elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(base), elements_.end());
       return l;
     }
   }
@@ -301,6 +314,9 @@ class Reader {
   const char* begin_;
   const char* p_;
   const char* end_;
+  // The members and elements of the objects and lists being read, innermost last.
+  std::vector<std::pair<std::string, Variant>> members_;
+  std::vector<Variant> elements_;
 };
 
 bool IsJSONWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

@@ -217,6 +217,9 @@ void ExpectSameAsReference(const std::string& text) {
 TEST(Json, ReadsEveryDocumentAsTheGeneralLibraryDoes) {
   const char* cases[] = {
       "{}",
+      // Objects and lists inside one another, repeated names at an inner level.
+      R"({"a":[{"b":1,"c":[2,{"d":3,"e":[],"d":[4,{"f":{}}]}]},5],"g":{"h":{"i":[[],[[{}]]]},"j":6},"k":7})",
+      R"([[{"a":[1,[2,{"b":{"c":[3]}}]],"a":{"d":4}}],{},[{"e":5,"f":[6]},{"e":7}]])",
       "[]",
       " [ ] ",
       "\xEF\xBB\xBF{\"a\":1}",
