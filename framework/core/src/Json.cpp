@@ -100,17 +100,29 @@ class Reader {
     if (depth >= kMaxJSONNesting) Fail("nesting too deep");
   }
 
+  // The first members of an object wait on the reader's stack until the object is read, so
+  // that a small dictionary is made once at its final size; one that outgrows the stack
+  // takes them then and grows member by member, so that a large object is never held twice.
+  static constexpr size_t kStacked = 64;
+
   Variant Object(int depth) {
     Enter(depth);
     ++p_;
+    Dictionary d;
     SkipSpace();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
-      return Dictionary();
+      return d;
     }
-    // The members wait on the reader's stack until the object is read, so that the
-    // dictionary is made once at its final size.
     const size_t base = members_.size();
+    bool stacked = true;
+    auto unstack = [&] {
+      d.Reserve(static_cast<int64_t>(members_.size() - base));
+      for (size_t i = base; i < members_.size(); ++i)
+        d.Put(std::move(members_[i].first), std::move(members_[i].second));
+      members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
+      stacked = false;
+    };
     while (true) {
       SkipSpace();
       if (p_ == end_ || *p_ != '"') Fail("expected a member name");
@@ -119,7 +131,11 @@ class Reader {
       Expect(':', "':'");
       SkipSpace();
       Variant value = Value(depth + 1);
-      members_.emplace_back(std::move(key), std::move(value));
+      if (stacked && members_.size() - base == kStacked) unstack();
+      if (stacked)
+        members_.emplace_back(std::move(key), std::move(value));
+      else
+        d.Put(std::move(key), std::move(value));
       SkipSpace();
       if (p_ == end_) Fail("unexpected end of input; expected ',' or '}'");
       if (*p_ == ',') {
@@ -127,28 +143,37 @@ class Reader {
         continue;
       }
       Expect('}', "',' or '}'");
-      Dictionary d;
-      d.Reserve(static_cast<int64_t>(members_.size() - base));
-      for (size_t i = base; i < members_.size(); ++i)
-        d.Put(std::move(members_[i].first), std::move(members_[i].second));
-      members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
+      if (stacked) unstack();
       return d;
     }
   }
 
+  // As an object's members.
   Variant Array(int depth) {
     Enter(depth);
     ++p_;
+    List l;
     SkipSpace();
     if (p_ != end_ && *p_ == ']') {
       ++p_;
-      return List();
+      return l;
     }
-    const size_t base = elements_.size();  // as for an object's members
+    const size_t base = elements_.size();
+    bool stacked = true;
+    auto unstack = [&] {
+      l.Reserve(static_cast<int64_t>(elements_.size() - base));
+      for (size_t i = base; i < elements_.size(); ++i) l.Add(std::move(elements_[i]));
+      elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(base), elements_.end());
+      stacked = false;
+    };
     while (true) {
       SkipSpace();
       Variant value = Value(depth + 1);
-      elements_.push_back(std::move(value));
+      if (stacked && elements_.size() - base == kStacked) unstack();
+      if (stacked)
+        elements_.push_back(std::move(value));
+      else
+        l.Add(std::move(value));
       SkipSpace();
       if (p_ == end_) Fail("unexpected end of input; expected ',' or ']'");
       if (*p_ == ',') {
@@ -156,10 +181,7 @@ class Reader {
         continue;
       }
       Expect(']', "',' or ']'");
-      List l;
-      l.Reserve(static_cast<int64_t>(elements_.size() - base));
-      for (size_t i = base; i < elements_.size(); ++i) l.Add(std::move(elements_[i]));
-      elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(base), elements_.end());
+      if (stacked) unstack();
       return l;
     }
   }
