@@ -100,6 +100,11 @@ class Reader {
     if (depth >= kMaxJSONNesting) Fail("nesting too deep");
   }
 
+  // The first members of an object wait on the reader's stack until the object is read, so
+  // that a small dictionary is made once at its final size; one that outgrows the stack
+  // takes them then and grows member by member, so that a large object is never held twice.
+  static constexpr size_t kStacked = 64;
+
   Variant Object(int depth) {
     Enter(depth);
     ++p_;
@@ -109,6 +114,15 @@ class Reader {
       ++p_;
       return d;
     }
+    const size_t base = members_.size();
+    bool stacked = true;
+    auto unstack = [&] {
+      d.Reserve(static_cast<int64_t>(members_.size() - base));
+      for (size_t i = base; i < members_.size(); ++i)
+        d.Put(std::move(members_[i].first), std::move(members_[i].second));
+      members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(base), members_.end());
+      stacked = false;
+    };
     while (true) {
       SkipSpace();
       if (p_ == end_ || *p_ != '"') Fail("expected a member name");
@@ -116,7 +130,12 @@ class Reader {
       SkipSpace();
       Expect(':', "':'");
       SkipSpace();
-      d.Put(std::move(key), Value(depth + 1));
+      Variant value = Value(depth + 1);
+      if (stacked && members_.size() - base == kStacked) unstack();
+      if (stacked)
+        members_.emplace_back(std::move(key), std::move(value));
+      else
+        d.Put(std::move(key), std::move(value));
       SkipSpace();
       if (p_ == end_) Fail("unexpected end of input; expected ',' or '}'");
       if (*p_ == ',') {
@@ -124,10 +143,12 @@ class Reader {
         continue;
       }
       Expect('}', "',' or '}'");
+      if (stacked) unstack();
       return d;
     }
   }
 
+  // As an object's members.
   Variant Array(int depth) {
     Enter(depth);
     ++p_;
@@ -137,9 +158,22 @@ class Reader {
       ++p_;
       return l;
     }
+    const size_t base = elements_.size();
+    bool stacked = true;
+    auto unstack = [&] {
+      l.Reserve(static_cast<int64_t>(elements_.size() - base));
+      for (size_t i = base; i < elements_.size(); ++i) l.Add(std::move(elements_[i]));
+      elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(base), elements_.end());
+      stacked = false;
+    };
     while (true) {
       SkipSpace();
-      l.Add(Value(depth + 1));
+      Variant value = Value(depth + 1);
+      if (stacked && elements_.size() - base == kStacked) unstack();
+      if (stacked)
+        elements_.push_back(std::move(value));
+      else
+        l.Add(std::move(value));
       SkipSpace();
       if (p_ == end_) Fail("unexpected end of input; expected ',' or ']'");
       if (*p_ == ',') {
@@ -147,6 +181,7 @@ class Reader {
         continue;
       }
       Expect(']', "',' or ']'");
+      if (stacked) unstack();
       return l;
     }
   }
@@ -301,6 +336,9 @@ class Reader {
   const char* begin_;
   const char* p_;
   const char* end_;
+  // The members and elements of the objects and lists being read, innermost last.
+  std::vector<std::pair<std::string, Variant>> members_;
+  std::vector<Variant> elements_;
 };
 
 bool IsJSONWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

@@ -141,6 +141,12 @@ std::string Dictionary::Key(int64_t index) const {
 
 void Dictionary::RemoveAll() { impl_->clear(); }
 
+void Dictionary::Reserve(int64_t count) {
+  if (count <= 0) return;
+  impl_->entries.reserve(static_cast<size_t>(count));
+  if (static_cast<size_t>(count) >= Impl::kIndexFrom) impl_->hashes.reserve(static_cast<size_t>(count));
+}
+
 bool Dictionary::Equals(const Dictionary& other) const {
   if (impl_ == other.impl_) return true;
   const auto& a = impl_->entries;
@@ -175,6 +181,9 @@ void List::RemoveAt(int64_t index) {
   impl_->erase(impl_->begin() + index);
 }
 void List::RemoveAll() { impl_->clear(); }
+void List::Reserve(int64_t count) {
+  if (count > 0) impl_->reserve(static_cast<size_t>(count));
+}
 bool List::Equals(const List& other) const {
   if (impl_ == other.impl_) return true;
   if (impl_->size() != other.impl_->size()) return false;

@@ -69,15 +69,20 @@ TEST(Json, RepeatedMemberKeepsItsFirstPlaceAndTakesTheLastValue) {
   EXPECT_TRUE(d.Value("b").StrictEquals("two"));
 }
 
-TEST(Json, ManyMembersKeepDocumentOrderAndNumberKinds) {
+TEST(Json, ManyMembersAndElementsKeepDocumentOrderAndNumberKinds) {
   std::string text = "{";
   for (int i = 0; i < 3000; ++i) {
     if (i) text += ',';
     text += "\"k" + std::to_string(i) + "\":" + (i % 3 == 0 ? "1" : i % 3 == 1 ? "5000000000" : "1.5");
   }
-  text += ",\"k7\":\"again\"}";
+  text += ",\"k7\":\"again\",\"list\":[";
+  for (int i = 0; i < 200; ++i) text += (i ? ",{\"i\":" : "{\"i\":") + std::to_string(i) + "}";
+  text += "]}";
   auto d = fw::ParseJSON(text).DictionaryValue();
-  ASSERT_EQ(d.KeyCount(), 3000);
+  ASSERT_EQ(d.KeyCount(), 3001);
+  fw::List list = d.Value("list").ListValue();
+  ASSERT_EQ(list.Count(), 200);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(list.At(i).DictionaryValue().Value("i").Int64Value(), i);
   for (int i = 0; i < 3000; i += 97) {
     SCOPED_TRACE(i);
     EXPECT_EQ(d.Key(i), "k" + std::to_string(i));
@@ -217,6 +222,9 @@ void ExpectSameAsReference(const std::string& text) {
 TEST(Json, ReadsEveryDocumentAsTheGeneralLibraryDoes) {
   const char* cases[] = {
       "{}",
+      // Objects and lists inside one another, repeated names at an inner level.
+      R"({"a":[{"b":1,"c":[2,{"d":3,"e":[],"d":[4,{"f":{}}]}]},5],"g":{"h":{"i":[[],[[{}]]]},"j":6},"k":7})",
+      R"([[{"a":[1,[2,{"b":{"c":[3]}}]],"a":{"d":4}}],{},[{"e":5,"f":[6]},{"e":7}]])",
       "[]",
       " [ ] ",
       "\xEF\xBB\xBF{\"a\":1}",

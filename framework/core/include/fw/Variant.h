@@ -53,6 +53,9 @@ class Dictionary {
   std::vector<std::string> Keys() const;
   std::string Key(int64_t index) const;  // throws OutOfBounds
   void RemoveAll();
+  // Makes room for `count` keys in all, so that adding keys up to that count allocates no
+  // more room for them.
+  void Reserve(int64_t count);
 
   bool SameObject(const Dictionary& other) const { return impl_ == other.impl_; }
   // Structural equality (same keys in the same order, equal values).
@@ -76,6 +79,8 @@ class List {
   void Insert(int64_t index, const Variant& value);
   void RemoveAt(int64_t index);
   void RemoveAll();
+  // Makes room for `count` values in all (see Dictionary::Reserve).
+  void Reserve(int64_t count);
   bool SameObject(const List& other) const { return impl_ == other.impl_; }
   bool Equals(const List& other) const;
 
