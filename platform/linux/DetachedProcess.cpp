@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "fw/Text.h"
+
 extern char** environ;
 
 namespace platform::linux_impl {
@@ -248,16 +250,9 @@ __attribute__((no_sanitize("address", "undefined"))) int ChildMain(void* argumen
 std::vector<std::string> Candidates(const std::string& program) {
   if (program.find('/') != std::string::npos) return {program};
   const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/bin:/usr/bin";
   std::vector<std::string> candidates;
-  size_t begin = 0;
-  for (;;) {
-    size_t end = folders.find(':', begin);
-    std::string folder = folders.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  for (const std::string& folder : fw::Split(path ? path : "/bin:/usr/bin", ":"))
     candidates.push_back(folder.empty() ? program : folder + "/" + program);
-    if (end == std::string::npos) break;
-    begin = end + 1;
-  }
   return candidates;
 }
 

@@ -32,6 +32,15 @@ class MenuCommands : public StoreTest {
   }
   // The item named `item` in the menu bar, chosen as the user would.
   static bool Choose(const std::string& item) { return MainMenuBar()->FindItem(item)->Invoke(); }
+  // Adds a set "New" holding one item "n1", shows it and saves, answering the success message.
+  void SaveOneNewSet() {
+    AddSetRow(*w, "New", int64_t{1});
+    w->lb_Sets()->SetSelectedRowIndex(0);
+    AddItemRow(*w, "n1");
+    app.SavedChange = false;
+    dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");
+    w->SaveConfiguration();
+  }
 
   std::shared_ptr<class Window1> w;
 };
@@ -317,12 +326,7 @@ TEST_F(MenuCommands, AnUnloadableFileIsKeptAsABackupBeforeTheFirstSaveReplacesIt
   w = OpenWindow();
   ASSERT_TRUE(SetNames(*w).empty());
 
-  AddSetRow(*w, "New", int64_t{1});
-  w->lb_Sets()->SetSelectedRowIndex(0);
-  AddItemRow(*w, "n1");
-  app.SavedChange = false;
-  dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");
-  w->SaveConfiguration();
+  SaveOneNewSet();
   EXPECT_EQ(ReadFile(backup.NativePath()), "{ \"loginSets\": broken");
   EXPECT_TRUE(log.Has("Fichier de configuration illisible conservé sous : " + backup.NativePath()));
   EXPECT_NE(ReadFile(DefaultFile().NativePath()).find("\"New\""), std::string::npos);
@@ -350,12 +354,7 @@ TEST_F(MenuCommands, AFailedLoadKeepsTheTargetAsABackupBeforeTheNextSave) {
   dialogs.ExpectOpenFile(bad).ExpectMessageBox("Erreur lors du chargement de la configuration");
   app._LoadSetItem_Action();
   ASSERT_TRUE(SetNames(*w).empty());
-  AddSetRow(*w, "New", int64_t{1});
-  w->lb_Sets()->SetSelectedRowIndex(0);
-  AddItemRow(*w, "n1");
-  app.SavedChange = false;
-  dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");
-  w->SaveConfiguration();
+  SaveOneNewSet();
 
   EXPECT_FALSE(fs::is_symlink(backup.NativePath()));
   EXPECT_EQ(ReadFile(backup.NativePath()), good);
