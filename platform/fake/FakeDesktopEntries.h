@@ -16,21 +16,32 @@ class FakeDesktopEntryService : public DesktopEntryService {
     std::string name;
     std::string frenchName;
     std::string icon;
+    std::string program;  // the program its Exec starts
   };
   // The application entries by path; any other path is refused.
   std::map<std::string, Entry> entries;
+  // Why a path is refused; a path in neither map is refused as kUnreadable.
+  std::map<std::string, DesktopEntryProblem> problems;
   // Launch outcomes by path; an entry not listed here starts and is named after its Name.
   std::map<std::string, LaunchOutcome> outcomes;
   std::vector<std::string> launches;  // the paths launched, in order
   std::vector<std::string> asked;     // the paths read, in order
 
   std::optional<DesktopApplicationEntry> ReadApplicationEntry(const std::string& path,
-                                                              const std::string& language) override {
+                                                              const std::string& language,
+                                                              DesktopEntryProblem* problem = nullptr) override {
     asked.push_back(path);
     auto it = entries.find(path);
-    if (it == entries.end()) return std::nullopt;
+    if (it == entries.end()) {
+      if (problem) {
+        auto p = problems.find(path);
+        *problem = p == problems.end() ? DesktopEntryProblem::kUnreadable : p->second;
+      }
+      return std::nullopt;
+    }
+    if (problem) *problem = DesktopEntryProblem::kNone;
     std::string name = language == "fr" && !it->second.frenchName.empty() ? it->second.frenchName : it->second.name;
-    return DesktopApplicationEntry{name, it->second.icon};
+    return DesktopApplicationEntry{name, it->second.icon, it->second.program};
   }
 
   LaunchOutcome Launch(const std::string& path) override {

@@ -114,9 +114,13 @@ class AppInfo {
 
 // Loads the entry at `path` when it is an application that can run; otherwise nothing, and
 // `problem` says why.
-std::unique_ptr<AppInfo> LoadApplication(const Gio& gio, const std::string& path, std::string* problem) {
+std::unique_ptr<AppInfo> LoadApplication(const Gio& gio, const std::string& path, std::string* problem,
+                                         DesktopEntryProblem* kind = nullptr) {
+  DesktopEntryProblem ignored;
+  if (!kind) kind = &ignored;
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *kind = DesktopEntryProblem::kUnreadable;
     *problem = "The file " + Quoted(path) + " does not exist.";
     return nullptr;
   }
@@ -125,11 +129,13 @@ std::unique_ptr<AppInfo> LoadApplication(const Gio& gio, const std::string& path
   auto info = std::make_unique<AppInfo>(gio, gio.desktop_app_info_new_from_filename(path.c_str()));
   const char* executable = info->get() ? gio.app_info_get_executable(AsAppInfo(info->get())) : nullptr;
   if (!info->get() || !executable || !*executable) {
+    *kind = DesktopEntryProblem::kNotApplication;
     *problem = "The file " + Quoted(path) + " is not an application that can be started.";
     return nullptr;
   }
   // Hidden means the entry was deleted.
   if (gio.desktop_app_info_get_is_hidden(info->get())) {
+    *kind = DesktopEntryProblem::kHidden;
     *problem = "The application " + Quoted(path) + " is hidden (deleted).";
     return nullptr;
   }
@@ -153,11 +159,16 @@ void ChildSetup(gpointer) { ::setsid(); }
 class LinuxDesktopEntryService : public DesktopEntryService {
  public:
   std::optional<DesktopApplicationEntry> ReadApplicationEntry(const std::string& path,
-                                                              const std::string& language) override {
+                                                              const std::string& language,
+                                                              DesktopEntryProblem* kind = nullptr) override {
     std::string problem;
     const Gio* gio = OpenGio(&problem);
-    if (!gio || !LoadApplication(*gio, path, &problem)) return std::nullopt;
+    if (kind) *kind = DesktopEntryProblem::kUnreadable;
+    std::unique_ptr<AppInfo> info = gio ? LoadApplication(*gio, path, &problem, kind) : nullptr;
+    if (!info) return std::nullopt;
+    if (kind) *kind = DesktopEntryProblem::kNone;
     DesktopApplicationEntry entry;
+    entry.program = gio->app_info_get_executable(AsAppInfo(info->get()));
     GKeyFile* file = gio->key_file_new();
     if (gio->key_file_load_from_file(file, path.c_str(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr)) {
       entry.name = EntryText(*gio, file, G_KEY_FILE_DESKTOP_KEY_NAME, language);

@@ -20,6 +20,17 @@ struct DesktopApplicationEntry {
   // The entry's Icon: an icon name of the icon theme or an absolute picture path; empty
   // when the entry has none.
   std::string icon;
+  // The program its Exec starts, as an absolute path once found in PATH.
+  std::string program;
+};
+
+// Why ReadApplicationEntry refused a file.
+enum class DesktopEntryProblem {
+  kNone,
+  kUnreadable,        // no regular file, unreadable, too large, or no desktop entry at all
+  kNotApplication,    // of another Type than Application, or without an Exec program
+  kHidden,            // Hidden=true: the entry was deleted
+  kProgramMissing,    // its TryExec or Exec program is not installed
 };
 
 class DesktopEntryService {
@@ -29,9 +40,11 @@ class DesktopEntryService {
   // The entry at `path` when it is an application that can run: a desktop entry of type
   // Application, not Hidden, whose TryExec program (when given) and Exec program are
   // installed. Nothing for any other file. `language` is a language code such as "fr";
-  // empty asks for the untranslated Name.
+  // empty asks for the untranslated Name. When the file is refused, `problem` (when given)
+  // says why.
   virtual std::optional<DesktopApplicationEntry> ReadApplicationEntry(const std::string& path,
-                                                                      const std::string& language) = 0;
+                                                                      const std::string& language,
+                                                                      DesktopEntryProblem* problem = nullptr) = 0;
 
   // Starts the application entry at `path` as the desktop's menu would: its Exec with the
   // field codes expanded for no files, in its Path, in a terminal when Terminal is true,
