@@ -8,6 +8,7 @@
 #include "platform/Location.h"
 #include "platform/MapTiles.h"
 #include "platform/Service.h"
+#include "triggers/TriggersTexts.h"
 
 namespace triggers {
 
@@ -32,13 +33,32 @@ class TileLoader : public fw::ui::MapTileLoader {
   }
   void Cancel(int64_t id) override { platform::Get<platform::MapTileService>().Cancel(id); }
   int LayerCount(MapType type) override { return type == MapType::Hybrid ? 2 : 1; }
+  // Each layer's credit; the hybrid map draws two sources and credits both (once when they
+  // are the same text).
   std::string Attribution(MapType type) override {
-    return platform::Get<platform::MapTileService>().Attribution(SourceOf(type, type == MapType::Hybrid ? 1 : 0));
+    auto& service = platform::Get<platform::MapTileService>();
+    std::string credit = service.Attribution(SourceOf(type, 0));
+    if (type != MapType::Hybrid) return credit;
+    std::string labels = service.Attribution(SourceOf(type, 1));
+    if (labels.empty() || labels == credit) return credit;
+    return credit.empty() ? labels : credit + " · " + labels;
   }
 };
 
+// The text for a failure of the location service, in the run's language.
+std::string LocationFailureText(int64_t code, bool fr) {
+  namespace texts = triggers::texts;
+  switch (code) {
+    case platform::kLocationErrorAccessDenied: return texts::kLocationNotAllowed.Pick(fr);
+    case platform::kLocationErrorServiceClosed: return texts::kLocationServiceClosed.Pick(fr);
+    case platform::kLocationErrorUpdateTimeout: return texts::kLocationTimedOut.Pick(fr);
+    default: return texts::kLocationUnknownError.Pick(fr);
+  }
+}
+
 class LocationSource : public fw::ui::MapLocationSource {
  public:
+  explicit LocationSource(std::function<bool()> langFR) : langFR_(std::move(langFR)) {}
   ~LocationSource() override { Stop(); }
 
   void Start(std::function<void(const fw::ui::MapCoordinate&)> onPosition,
@@ -51,17 +71,22 @@ class LocationSource : public fw::ui::MapLocationSource {
         if (token.lock()) onFailure(message);
       });
     };
-    if (!service.LocationServicesAvailable()) return failLater("No position source is available.");
-    if (!service.LocationServicesEnabled()) return failLater("Location services are switched off.");
+    namespace texts = triggers::texts;
+    bool fr = langFR_();
+    if (!service.LocationServicesAvailable()) return failLater(texts::kNoPositionSource.Pick(fr));
+    if (!service.LocationServicesEnabled()) return failLater(texts::kLocationSwitchedOff.Pick(fr));
     int64_t status = service.AuthorizationStatus();
     if (status == platform::kAuthorizationDenied || status == platform::kAuthorizationRestricted)
-      return failLater("Location access is not allowed.");
+      return failLater(texts::kLocationNotAllowed.Pick(fr));
     manager_ = service.CreateManager();
     manager_->onDidUpdate = [onPosition](const platform::LocationFix& fix,
                                          const std::optional<platform::LocationFix>&) {
       onPosition({fix.latitude, fix.longitude});
     };
-    manager_->onDidFailWithError = [onFailure](const platform::LocationError& e) { onFailure(e.localizedDescription); };
+    // The service's own description is in the system's language; ours follows the run's.
+    manager_->onDidFailWithError = [onFailure, langFR = langFR_](const platform::LocationError& e) {
+      onFailure(LocationFailureText(e.code, langFR()));
+    };
     manager_->SetDesiredAccuracy(platform::kLocationAccuracyBest);
     manager_->StartUpdatingLocation();
   }
@@ -73,6 +98,7 @@ class LocationSource : public fw::ui::MapLocationSource {
   }
 
  private:
+  std::function<bool()> langFR_;
   std::unique_ptr<platform::LocationManager> manager_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
@@ -99,7 +125,9 @@ class AddressLookup : public fw::ui::MapAddressLookup {
 }  // namespace
 
 std::shared_ptr<fw::ui::MapTileLoader> PlatformTileLoader() { return std::make_shared<TileLoader>(); }
-std::shared_ptr<fw::ui::MapLocationSource> PlatformLocationSource() { return std::make_shared<LocationSource>(); }
+std::shared_ptr<fw::ui::MapLocationSource> PlatformLocationSource(std::function<bool()> langFR) {
+  return std::make_shared<LocationSource>(std::move(langFR));
+}
 std::shared_ptr<fw::ui::MapAddressLookup> PlatformAddressLookup() { return std::make_shared<AddressLookup>(); }
 
 }  // namespace triggers

@@ -34,6 +34,19 @@ inline constexpr Bilingual kWiFiStateError{"Erreur lors de la détection Wi-Fi: 
 inline constexpr Bilingual kLocateFailed{"Impossible de localiser votre position: ",
                                          "Unable to locate your position: "};
 inline constexpr Bilingual kLocateFailedLog{"Erreur de localisation: ", "Location error: "};
+// Why the position could not be had, after kLocateFailed: one text per kind of failure.
+inline constexpr Bilingual kNoPositionSource{"Aucune source de position n'est disponible.",
+                                             "No position source is available."};
+inline constexpr Bilingual kLocationSwitchedOff{"Les services de localisation sont désactivés.",
+                                                "Location services are switched off."};
+inline constexpr Bilingual kLocationNotAllowed{"L'accès à la localisation n'est pas autorisé.",
+                                               "Location access is not allowed."};
+inline constexpr Bilingual kLocationServiceClosed{"Le service de localisation s'est arrêté.",
+                                                  "The location service stopped."};
+inline constexpr Bilingual kLocationTimedOut{"Aucune position n'a été reçue à temps.",
+                                             "No position arrived in time."};
+inline constexpr Bilingual kLocationUnknownError{"Le service de localisation a signalé une erreur inconnue.",
+                                                 "The location service reported an unknown error."};
 // French in both languages.
 inline constexpr const char* kLocationAccessError = "Erreur lors de l'accès à la localisation: ";
 

@@ -25,7 +25,7 @@ void Wnd_GPS::Map_Open() {
   MapView->SetShowsPointsOfInterest(true);
   MapView->SetShowsBuildings(true);
   MapView->SetTileLoader(triggers::PlatformTileLoader());
-  MapView->SetLocationSource(triggers::PlatformLocationSource());
+  MapView->SetLocationSource(triggers::PlatformLocationSource([this] { return LangFR(); }));
   MapView->SetAddressLookup(triggers::PlatformAddressLookup());
 }
 

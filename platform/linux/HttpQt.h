@@ -1,7 +1,10 @@
 #pragma once
-// HTTP GET on Qt Network. One network access manager per service, created on first use.
-// Time-outs run on Qt timers: a request needs a running event loop, so tests of this
-// service use the real clock.
+// HTTP GET over HTTP/1.1 on Qt's TCP and TLS sockets. Each request opens its own connection
+// and reads the answer itself, so that every byte is counted as it arrives: the status line and
+// headers against kMaxHeaderBytes, the body against the request's maxBodyBytes, whatever the
+// framing (announced length, chunks, or until the server closes). Time-outs run on Qt timers:
+// a request needs a running event loop, so tests of this service use the real clock.
+#include <QAbstractSocket>
 #include <QList>
 #include <QPointer>
 #include <QSslCertificate>
@@ -10,23 +13,27 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 
 #include "platform/Http.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace platform::linux_impl {
 
-// The failure for one of Qt's reply errors (QNetworkReply::NetworkError). `errorText` is
-// Qt's error string; it tells host and network unreachable apart, which Qt reports as
-// one unknown network error.
-HttpFailure FailureFromQtError(int qtError, const QString& errorText);
+class HttpExchange;
+
+// The failure for one of Qt's socket errors (QAbstractSocket::SocketError). `errorText` is
+// Qt's error string; it tells host and network unreachable apart, which Qt reports as one
+// network error.
+HttpFailure FailureFromSocketError(QAbstractSocket::SocketError error, const QString& errorText);
 
 class QtHttpService : public HttpService {
  public:
+  // What an answer may spend on its status line, headers, chunk lines and trailers, besides
+  // its body: servers commonly refuse larger headers themselves.
+  static constexpr int64_t kMaxHeaderBytes = 64 * 1024;
+  // Redirects followed for one request, when it asks for them.
+  static constexpr int kMaxRedirects = 10;
+
   QtHttpService();
   ~QtHttpService() override;
 
@@ -36,19 +43,17 @@ class QtHttpService : public HttpService {
   void SetExtraCaFile(const std::string& pemPath) override;
 
  private:
-  // Sends the request; `finished` runs once from the reply's finished signal.
-  QNetworkReply* Send(const HttpRequest& request, std::function<void(HttpResponse)> finished);
-  QNetworkAccessManager& Manager();
-  // The TLS settings for requests, or nullptr for Qt's default (no extra CA file).
-  const QSslConfiguration* TlsConfiguration();
+  // Starts the exchange; `finished` runs once, from the event loop, unless it is aborted first.
+  QPointer<HttpExchange> Send(const HttpRequest& request, std::function<void(HttpResponse)> finished);
+  // The TLS settings for requests: the system's authorities plus the extra ones.
+  const QSslConfiguration& TlsConfiguration();
 
   struct Pending {
-    QPointer<QNetworkReply> reply;
+    QPointer<HttpExchange> exchange;
     std::function<void(const HttpResponse&)> done;
   };
-  std::unique_ptr<QNetworkAccessManager> manager_;
   QList<QSslCertificate> extraCas_;
-  std::optional<QSslConfiguration> tls_;  // the system's and the extra authorities, made on first use
+  std::optional<QSslConfiguration> tls_;  // made on first use
   std::map<int64_t, Pending> pending_;
   int64_t nextId_ = 1;
 };

@@ -2,13 +2,21 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QString>
 #include <QTimeZone>
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "LumarelBuildSettings.h"
 #include "fw/Clock.h"
@@ -48,12 +56,45 @@ std::string ShortHash(const std::string& s) {
   return buf;
 }
 
-std::string ReadAll(const QString& path, bool& ok) {
-  QFile f(path);
-  ok = f.open(QIODevice::ReadOnly);
-  if (!ok) return {};
-  QByteArray b = f.readAll();
-  return std::string(b.constData(), static_cast<size_t>(b.size()));
+// What reading a cache file found.
+enum class CacheRead { Missing, Read, Bad };
+
+// Reads a cache file of at most `maxBytes`. Only a regular file of that size is read: anything
+// else found there (a named pipe, a device, a link, a folder, a longer file) is Bad. The file
+// is opened without following a link and without waiting for a writer, so a pipe cannot hang
+// the map.
+CacheRead ReadCacheFile(const std::string& path, int64_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? CacheRead::Missing : CacheRead::Bad;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    // A file that changed size while it was read is not the file that was measured.
+    char extra;
+    ok = got == bytes.size() && ::read(fd, &extra, 1) == 0;
+  }
+  ::close(fd);
+  if (!ok) bytes.clear();
+  return ok ? CacheRead::Read : CacheRead::Bad;
+}
+
+// Removes whatever is at `path` (never what a link leads to).
+void DropCacheEntry(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode))
+    QDir(Q(path)).removeRecursively();
+  else
+    ::unlink(path.c_str());
 }
 
 bool WriteAll(const QString& path, const std::string& bytes) {
@@ -130,8 +171,70 @@ CachePolicy CachePolicyOf(const std::string& cacheControl, const std::string& ex
   return p;
 }
 
-MapTilesLinux::MapTilesLinux(std::array<TileSourceSettings, 3> sources, std::string cacheFolder, std::string userAgent)
-    : sources_(std::move(sources)), cacheFolder_(std::move(cacheFolder)), userAgent_(std::move(userAgent)) {}
+MapTilesLinux::MapTilesLinux(std::array<TileSourceSettings, 3> sources, std::string cacheFolder, std::string userAgent,
+                             int64_t maxCacheBytes)
+    : sources_(std::move(sources)),
+      cacheFolder_(std::move(cacheFolder)),
+      userAgent_(std::move(userAgent)),
+      maxCacheBytes_(maxCacheBytes) {}
+
+namespace {
+
+// One tile of the cache: its files (the tile and its .meta), their size, and when the newer
+// of them was written.
+struct CacheEntry {
+  std::vector<QString> files;
+  int64_t bytes = 0;
+  int64_t writtenMs = 0;
+};
+
+std::map<QString, CacheEntry> ScanCache(const std::string& folder) {
+  std::map<QString, CacheEntry> entries;
+  QDirIterator it(Q(folder), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    QFileInfo info = it.fileInfo();
+    QString key = info.filePath();
+    if (key.endsWith(".meta")) key.chop(5);
+    CacheEntry& e = entries[key];
+    e.files.push_back(info.filePath());
+    e.bytes += info.isSymLink() ? 0 : info.size();
+    e.writtenMs = std::max<int64_t>(e.writtenMs, info.lastModified().toMSecsSinceEpoch());
+  }
+  return entries;
+}
+
+}  // namespace
+
+void MapTilesLinux::CountWritten(int64_t added) {
+  if (cacheBytes_ < 0) {
+    cacheBytes_ = 0;
+    for (const auto& [key, e] : ScanCache(cacheFolder_)) cacheBytes_ += e.bytes;
+  } else {
+    cacheBytes_ = std::max<int64_t>(0, cacheBytes_ + added);
+  }
+  if (cacheBytes_ > maxCacheBytes_) Trim();
+}
+
+void MapTilesLinux::Trim() {
+  auto entries = ScanCache(cacheFolder_);
+  std::vector<const CacheEntry*> oldestFirst;
+  int64_t total = 0;
+  for (const auto& [key, e] : entries) {
+    oldestFirst.push_back(&e);
+    total += e.bytes;
+  }
+  std::sort(oldestFirst.begin(), oldestFirst.end(),
+            [](const CacheEntry* a, const CacheEntry* b) { return a->writtenMs < b->writtenMs; });
+  // Down to nine tenths, so that the next tiles do not each start a trim of their own.
+  const int64_t target = maxCacheBytes_ / 10 * 9;
+  for (const CacheEntry* e : oldestFirst) {
+    if (total <= target) break;
+    for (const QString& file : e->files) QFile::remove(file);
+    total -= e->bytes;
+  }
+  cacheBytes_ = total;
+}
 
 MapTilesLinux::~MapTilesLinux() {
   *alive_ = false;
@@ -156,12 +259,17 @@ int64_t MapTilesLinux::FetchTile(TileSource source, int zoom, int64_t x, int64_t
   job.x = x;
   job.y = y;
   job.done = std::move(done);
-  QString path = Q(TilePath(source, zoom, x, y));
-  bool haveTile = false, haveMeta = false;
-  std::string bytes = ReadAll(path, haveTile);
-  std::string meta = ReadAll(path + ".meta", haveMeta);
+  std::string path = TilePath(source, zoom, x, y);
+  std::string bytes, meta;
+  CacheRead tile = ReadCacheFile(path, kMaxTileBytes, bytes);
+  CacheRead about = tile == CacheRead::Read ? ReadCacheFile(path + ".meta", kMaxMetaBytes, meta) : CacheRead::Missing;
+  if (tile == CacheRead::Bad || about == CacheRead::Bad) {
+    // Not something this cache wrote: dropped, and the tile is fetched again.
+    DropCacheEntry(path);
+    DropCacheEntry(path + ".meta");
+  }
   double expiresAt = 0;
-  if (haveTile && haveMeta) {
+  if (tile == CacheRead::Read && about == CacheRead::Read) {
     auto lines = fw::Split(meta, "\n");
     expiresAt = lines.size() > 0 ? fw::Val(lines[0]) : 0;
     job.etag = lines.size() > 1 ? lines[1] : "";
@@ -233,8 +341,11 @@ void MapTilesLinux::Start(int64_t id) {
       std::string lastModified =
           r.status == 200 || !r.Header("last-modified").empty() ? r.Header("last-modified") : j.lastModified;
       if (policy.store) {
+        std::string about = fw::Str(policy.expiresAt) + "\n" + etag + "\n" + lastModified + "\n";
         bool ok = r.status == 304 || WriteAll(path, bytes);
-        if (ok) WriteAll(path + ".meta", fw::Str(policy.expiresAt) + "\n" + etag + "\n" + lastModified + "\n");
+        if (ok && WriteAll(path + ".meta", about) && r.status == 200)
+          CountWritten(static_cast<int64_t>(bytes.size() + about.size()) -
+                       (j.haveCached ? static_cast<int64_t>(j.cached.size()) : 0));
       } else {
         QFile::remove(path);
         QFile::remove(path + ".meta");

@@ -9,6 +9,11 @@
 // 304 or cannot be reached (the map keeps working offline). "Cache-Control: no-store" is
 // honoured, and so are max-age, no-cache, Age and Expires; an answer without any of them is
 // kept for a day. At most kMaxParallel requests run at once; the rest wait in order.
+//
+// Only regular files are read from the cache, each within its size limit; anything else found
+// at a tile's place is dropped and the tile fetched again. The cache holds at most
+// maxCacheBytes: when a new tile takes it beyond that, the tiles written longest ago go first,
+// down to nine tenths of the limit. Nothing is fetched that the map did not ask for.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -51,9 +56,14 @@ class MapTilesLinux : public MapTileService {
   static constexpr int64_t kTimeoutMs = 15000;
   // A tile is a 256-point image of some tens of kilobytes; a longer answer is no tile.
   static constexpr int64_t kMaxTileBytes = 2 * 1024 * 1024;
+  // The expiry, ETag and Last-Modified beside each tile.
+  static constexpr int64_t kMaxMetaBytes = 16 * 1024;
   static constexpr double kDefaultLifetimeSeconds = 24 * 3600;
+  // About 10,000 tiles of the default sources.
+  static constexpr int64_t kMaxCacheBytes = int64_t{100} * 1024 * 1024;
 
-  MapTilesLinux(std::array<TileSourceSettings, 3> sources, std::string cacheFolder, std::string userAgent);
+  MapTilesLinux(std::array<TileSourceSettings, 3> sources, std::string cacheFolder, std::string userAgent,
+                int64_t maxCacheBytes = kMaxCacheBytes);
   ~MapTilesLinux() override;
 
   int64_t FetchTile(TileSource source, int zoom, int64_t x, int64_t y,
@@ -79,9 +89,15 @@ class MapTilesLinux : public MapTileService {
   void Pump();
   void Start(int64_t id);
   void Finish(int64_t id, std::string bytes);  // a copy: the job that holds it is erased first
+  // Counts `added` bytes written to the cache (less what they replaced) and trims the cache
+  // when it has grown beyond its limit.
+  void CountWritten(int64_t added);
+  void Trim();
 
   std::array<TileSourceSettings, 3> sources_;
   std::string cacheFolder_, userAgent_;
+  int64_t maxCacheBytes_;
+  int64_t cacheBytes_ = -1;  // the cache's size as far as known; -1 until it is first measured
   std::map<int64_t, Job> jobs_;
   std::deque<int64_t> waiting_;
   int64_t nextId_ = 1;

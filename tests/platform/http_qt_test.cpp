@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLibraryInfo>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -26,7 +25,7 @@
 using platform::HttpFailure;
 using platform::HttpRequest;
 using platform::HttpResponse;
-using platform::linux_impl::FailureFromQtError;
+using platform::linux_impl::FailureFromSocketError;
 using platform::linux_impl::QtHttpService;
 
 namespace {
@@ -172,7 +171,9 @@ TEST_F(QtHttpTest, ReportsConnectionFailuresAndTimeOutsSyncAndAsync) {
 
 // The caller's largest body: an answer up to it comes whole; one byte more fails with a
 // failure of its own and no body, whether the length is announced, only found while reading,
-// or announced by an answer that then stalls (which must not wait for the time-out).
+// or announced by an answer that then stalls (which must not wait for the time-out). The
+// bytes are counted as they come, so a body without an announced length that never ends, and
+// headers that never end, fail as soon as they pass their limit, long before the time-out.
 TEST_F(QtHttpTest, ABodyLongerThanTheRequestAllowsFailsAtOnce) {
   struct Case {
     const char* path;
@@ -183,6 +184,8 @@ TEST_F(QtHttpTest, ABodyLongerThanTheRequestAllowsFailsAtOnce) {
       {"/size/40000/chunked", 40000, true},   {"/size/40001/chunked", 40000, false},
       {"/size/2097152/chunked", 2097152, true}, {"/size/5000000/chunked", 2097152, false},
       {"/size/1000000/stall", 4096, false},   {"/hello", 0, false},
+      {"/trickle", 4096, false},              {"/flood/lines", 4096, false},
+      {"/flood/line", 4096, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.path << " at most " << c.maxBodyBytes);
@@ -280,30 +283,28 @@ TEST_F(QtHttpTest, DestroyingTheServiceDropsPendingCallbacks) {
   EXPECT_EQ(calls, 0);
 }
 
-TEST(QtHttpErrors, MapsQtErrorsToFailures) {
+TEST(QtHttpErrors, MapsSocketErrorsToFailures) {
   auto tr = [](const char* text) { return QCoreApplication::translate("QNativeSocketEngine", text); };
   struct Case {
-    QNetworkReply::NetworkError error;
+    QAbstractSocket::SocketError error;
     QString text;
     HttpFailure failure;
   } cases[] = {
-      {QNetworkReply::HostNotFoundError, "Host x not found", HttpFailure::HostNotFound},
-      {QNetworkReply::ConnectionRefusedError, "Connection refused", HttpFailure::ConnectionRefused},
-      {QNetworkReply::UnknownNetworkError, tr("Host unreachable"), HttpFailure::HostUnreachable},
-      {QNetworkReply::UnknownNetworkError, tr("Network unreachable"), HttpFailure::NoNetwork},
-      {QNetworkReply::UnknownNetworkError, "Something else", HttpFailure::Other},
-      {QNetworkReply::TemporaryNetworkFailureError, "", HttpFailure::NoNetwork},
-      {QNetworkReply::NetworkSessionFailedError, "", HttpFailure::NoNetwork},
-      {QNetworkReply::TimeoutError, "", HttpFailure::TimedOut},
-      {QNetworkReply::SslHandshakeFailedError, "", HttpFailure::TlsFailed},
-      {QNetworkReply::OperationCanceledError, "", HttpFailure::Cancelled},
-      {QNetworkReply::RemoteHostClosedError, "", HttpFailure::Other},
-      {QNetworkReply::TooManyRedirectsError, "", HttpFailure::Other},
-      {QNetworkReply::ProtocolUnknownError, "", HttpFailure::Other},
+      {QAbstractSocket::HostNotFoundError, "Host x not found", HttpFailure::HostNotFound},
+      {QAbstractSocket::ConnectionRefusedError, "Connection refused", HttpFailure::ConnectionRefused},
+      {QAbstractSocket::NetworkError, tr("Host unreachable"), HttpFailure::HostUnreachable},
+      {QAbstractSocket::NetworkError, tr("Network unreachable"), HttpFailure::NoNetwork},
+      {QAbstractSocket::UnknownSocketError, tr("Network unreachable"), HttpFailure::NoNetwork},
+      {QAbstractSocket::NetworkError, "Something else", HttpFailure::Other},
+      {QAbstractSocket::TemporaryError, "", HttpFailure::NoNetwork},
+      {QAbstractSocket::SocketTimeoutError, "", HttpFailure::TimedOut},
+      {QAbstractSocket::SslHandshakeFailedError, "", HttpFailure::TlsFailed},
+      {QAbstractSocket::RemoteHostClosedError, "", HttpFailure::Other},
+      {QAbstractSocket::SocketAccessError, "", HttpFailure::Other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.error));
-    EXPECT_EQ(FailureFromQtError(c.error, c.text), c.failure);
+    EXPECT_EQ(FailureFromSocketError(c.error, c.text), c.failure);
   }
 }
 

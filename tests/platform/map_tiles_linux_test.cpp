@@ -1,15 +1,23 @@
 // Map tiles from a stand-in tile server on 127.0.0.1, with the disk cache, on the real clock.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "MapTilesLinux.h"
 #include "ScopedEnv.h"
@@ -192,6 +200,84 @@ TEST_F(MapTilesTest, ATileLongerThanTwoMegabytesIsNoTile) {
     EXPECT_EQ(static_cast<int64_t>(answer.size()), c.kept ? c.bytes : 0);
     EXPECT_EQ(QFile::exists(QString::fromStdString(tiles.TilePath(TileSource::Standard, 5, 0, 7))), c.kept);
   }
+}
+
+// Whatever stands at a tile's place in the cache, only a regular file within the tile limit is
+// read: anything else is dropped and the tile is fetched again, at once and whole.
+TEST_F(MapTilesTest, ABadCacheFileIsDroppedAndTheTileFetchedAgain) {
+  struct Case {
+    const char* what;
+    const char* file;  // ".tile" or ".tile.meta"
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"a file longer than a tile", "", [](const std::string& p) {
+         QFile f(QString::fromStdString(p));
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write(QByteArray(MapTilesLinux::kMaxTileBytes + 1, 'x'));
+       }},
+      {"a folder", "", [](const std::string& p) { ASSERT_TRUE(QDir().mkpath(QString::fromStdString(p + "/inside"))); }},
+      {"a link to a tile elsewhere", "", [this](const std::string& p) {
+         std::string elsewhere = cache.path().toStdString() + "/elsewhere.png";
+         QFile f(QString::fromStdString(elsewhere));
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("\x89PNG not this one");
+         ASSERT_EQ(::symlink(elsewhere.c_str(), p.c_str()), 0);
+       }},
+      {"a link to /dev/zero", "", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+      {"a named pipe", "", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a named pipe for the meta file", ".meta", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+  };
+  StandInServer server;
+  std::string tile = FetchAll(*Service(server), 1)[0];
+  ASSERT_EQ(tile.substr(0, 4), "\x89PNG");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto tiles = Service(server);
+    std::string path = tiles->TilePath(TileSource::Standard, 5, 0, 7) + c.file;
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    c.make(path);
+    EXPECT_EQ(FetchAll(*tiles, 1)[0], tile);
+    EXPECT_EQ(tiles->RequestsSent(), 1);
+    QFileInfo now(QString::fromStdString(path));
+    EXPECT_TRUE(now.isFile() && !now.isSymLink()) << "the tile was not stored again";
+    EXPECT_LE(now.size(), MapTilesLinux::kMaxTileBytes);
+  }
+}
+
+// The cache keeps at most its limit: a new tile beyond it lets the tiles written longest ago go.
+TEST_F(MapTilesTest, TheCacheIsBoundedOldestTilesFirst) {
+  StandInServer server;
+  FetchAll(*Service(server), 6);  // x = 0 .. 5, under a large limit
+  int64_t entry = 0;
+  for (int x = 0; x < 6; ++x) {
+    std::string path = Service(server)->TilePath(TileSource::Standard, 5, x, 7);
+    // Written an hour ago, x = 0 the oldest.
+    QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-3600 + x * 60);
+    for (const std::string& p : {path, path + ".meta"}) {
+      QFile f(QString::fromStdString(p));
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    entry = QFileInfo(QString::fromStdString(path)).size() + QFileInfo(QString::fromStdString(path + ".meta")).size();
+  }
+  ASSERT_GT(entry, 0);
+  std::string t = server.Url("/tiles/{z}/{x}/{y}.png");
+  const int64_t limit = entry * 13 / 2;  // room for six and a half tiles
+  MapTilesLinux tiles({{{t, ""}, {t, ""}, {t, ""}}}, cache.path().toStdString(), "Lumarel/9.8.7", limit);
+  int done = 0;
+  for (int x = 10; x < 13; ++x)
+    tiles.FetchTile(TileSource::Standard, 5, x, 7, [&](const std::string&) { ++done; });
+  ASSERT_TRUE(PumpUntil([&] { return done == 3; }));
+  auto kept = [&](int x) { return QFile::exists(QString::fromStdString(tiles.TilePath(TileSource::Standard, 5, x, 7))); };
+  for (int x : {0, 1, 2, 3}) EXPECT_FALSE(kept(x)) << x;
+  for (int x : {4, 5, 10, 11, 12}) EXPECT_TRUE(kept(x)) << x;
+  int64_t total = 0;
+  for (int x : {4, 5, 10, 11, 12}) {
+    std::string path = tiles.TilePath(TileSource::Standard, 5, x, 7);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(path + ".meta"))) << x;
+    total += QFileInfo(QString::fromStdString(path)).size() + QFileInfo(QString::fromStdString(path + ".meta")).size();
+  }
+  EXPECT_LE(total, limit);
 }
 
 }  // namespace

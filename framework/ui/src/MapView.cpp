@@ -1,6 +1,8 @@
 #include "fw/ui/MapView.h"
 
+#include <QAbstractButton>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -105,13 +107,66 @@ uint64_t PackKey(const MapTileKey& k) {
          ((uint64_t(k.x) & 0xFFFFFFF) << 28) | (uint64_t(k.y) & 0xFFFFFFF);
 }
 
+// The keyboard's way to the zoom controls drawn on the map: a button over each of them that
+// takes the focus by Tab, shows it with a ring in the highlight colour, and zooms on a click,
+// Space, Return or Enter. The map paints the control itself (also into an image).
+class ZoomKey : public QAbstractButton {
+ public:
+  explicit ZoomKey(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 2.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
+  }
+  static bool IsReturn(const QKeyEvent* k) {
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+           (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  }
+  bool event(QEvent* e) override {
+    // Return and Enter are this button's while it has the focus, not the window's default
+    // button's.
+    if (e->type() == QEvent::ShortcutOverride && IsReturn(static_cast<QKeyEvent*>(e))) {
+      e->accept();
+      return true;
+    }
+    return QAbstractButton::event(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (IsReturn(e)) {
+      click();
+      return;
+    }
+    QAbstractButton::keyPressEvent(e);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QAbstractButton::focusInEvent(e);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QAbstractButton::focusOutEvent(e);
+    update();
+  }
+};
+
 class MapWidget : public QWidget {
  public:
   MapView* owner = nullptr;
   std::function<void(QMouseEvent*)> press, move, release;
   std::function<void(QWheelEvent*)> wheel;
+  std::function<void()> resized;
 
  protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (resized) resized();
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     if (owner) owner->Paint(p, width(), height());
@@ -334,6 +389,19 @@ struct MapView::Impl {
   QRectF ZoomInRect(int w, int h) const { return QRectF(w - 38, h - 90, 28, 28); }
   QRectF ZoomOutRect(int w, int h) const { return QRectF(w - 38, h - 61, 28, 28); }
 
+  // The zoom controls' keyboard buttons, over the drawn controls (a little larger, for the
+  // focus ring), shown with them.
+  ZoomKey* zoomIn = nullptr;
+  ZoomKey* zoomOut = nullptr;
+  void PlaceZoomKeys() {
+    if (!widget || !zoomIn) return;
+    int w = widget->width(), h = widget->height();
+    zoomIn->setGeometry(ZoomInRect(w, h).adjusted(-3, -3, 3, 3).toAlignedRect());
+    zoomOut->setGeometry(ZoomOutRect(w, h).adjusted(-3, -3, 3, 3).toAlignedRect());
+    zoomIn->setVisible(self && self->showsZoomControls_);
+    zoomOut->setVisible(self && self->showsZoomControls_);
+  }
+
   void PaintGraticule(QPainter& p, const QPainterPath& missing, double left, double top, double worldPx, int w, int h) {
     p.save();
     p.setClipPath(missing);
@@ -515,10 +583,20 @@ MapView::MapView(Window& owner, const std::string& name) : Control(owner, name),
   auto* w = new MapWidget;
   w->owner = this;
   w->setMouseTracking(false);
-  w->setFocusPolicy(Qt::StrongFocus);
   w->setAttribute(Qt::WA_OpaquePaintEvent);
   impl_->widget = w;
   Impl* impl = impl_.get();
+  // The map itself takes no keys: in the focus order it stands for its zoom buttons.
+  impl_->zoomIn = new ZoomKey(w);
+  impl_->zoomIn->setAccessibleName("+");
+  impl_->zoomOut = new ZoomKey(w);
+  impl_->zoomOut->setAccessibleName("−");
+  for (auto [key, levels] : {std::pair{impl_->zoomIn, 1.0}, std::pair{impl_->zoomOut, -1.0}})
+    QObject::connect(key, &QAbstractButton::clicked, w, [impl, levels = levels] {
+      if (MapView* self = impl->self) Guarded([self, levels] { self->ZoomBy(levels); });
+    });
+  w->resized = [impl] { impl->PlaceZoomKeys(); };
+  impl_->PlaceZoomKeys();
   w->press = [impl](QMouseEvent* e) {
     MapView* self = impl->self;
     if (!self) return;
@@ -596,6 +674,8 @@ MapView::MapView(Window& owner, const std::string& name) : Control(owner, name),
     });
   };
   Attach(w);
+  w->setFocusPolicy(Qt::TabFocus);
+  w->setFocusProxy(impl_->zoomIn);
 }
 
 MapView::~MapView() {
@@ -613,7 +693,11 @@ void MapView::Detach() {
     impl_->widget->move = nullptr;
     impl_->widget->release = nullptr;
     impl_->widget->wheel = nullptr;
+    impl_->widget->resized = nullptr;
     impl_->widget = nullptr;
+    for (ZoomKey* key : {impl_->zoomIn, impl_->zoomOut})
+      if (key) QObject::disconnect(key, &QAbstractButton::clicked, nullptr, nullptr);
+    impl_->zoomIn = impl_->zoomOut = nullptr;
   }
   impl_->StopAnimation(false);
   *impl_->alive = false;
@@ -676,6 +760,7 @@ void MapView::SetShowsScale(bool b) {
 }
 void MapView::SetShowsZoomControls(bool b) {
   showsZoomControls_ = b;
+  impl_->PlaceZoomKeys();
   impl_->Update();
 }
 void MapView::SetShowsCompass(bool b) {

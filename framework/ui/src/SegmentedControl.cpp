@@ -52,6 +52,8 @@ void SegmentedControl::AddSegment(const std::string& title, int64_t width) {
   b->setFocusPolicy(Qt::TabFocus);
   impl_->group->addButton(b, static_cast<int>(segments_.size() - 1));
   impl_->layout->addWidget(b);
+  // The box only holds the segments: in the focus order it stands for them, as one stop each.
+  if (!impl_->box->focusProxy()) impl_->box->setFocusProxy(b);
   Mirror();
 }
 

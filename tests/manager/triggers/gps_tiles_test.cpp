@@ -4,11 +4,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <array>
+#include <string>
 
 #include "../store/StoreTestSupport.h"
 #include "StandInServer.h"
 #include "fw/Text.h"
 #include "platform/MapTiles.h"
+#include "triggers/MapServices.h"
 #include "triggers/Wnd_GPS.h"
 
 namespace {
@@ -96,6 +99,52 @@ TEST_F(GPSTilesTest, WithAFailingServerTheGraticulePinAndDoubleClickStillWork) {
   EXPECT_TRUE(w->Map()->MouseDown(100, 100, 0));
   EXPECT_FALSE(w->TextField_Latitude()->Text().empty());
   CloseWindows();
+}
+
+// The hybrid map draws the imagery with labels over it, and credits each layer as its own
+// map type would: a source overridden without a credit of its own adds none.
+TEST(MapCreditsTest, TheHybridMapCreditsBothOfItsLayers) {
+  const std::array<std::string, 2> builtIn = [] {
+    ScopedEnv s("LUMAREL_TILES_SATELLITE", nullptr), h("LUMAREL_TILES_HYBRID", nullptr);
+    auto tiles = platform::CreateLinux<platform::MapTileService>();
+    return std::array<std::string, 2>{tiles->Attribution(platform::TileSource::Satellite),
+                                      tiles->Attribution(platform::TileSource::HybridLabels)};
+  }();
+  const std::string& imagery = builtIn[0];
+  const std::string& labels = builtIn[1];
+  ASSERT_FALSE(imagery.empty());
+  ASSERT_FALSE(labels.empty());
+  ASSERT_NE(imagery, labels);
+  const char* own = "https://own.example/{z}/{x}/{y}.png";
+  struct Case {
+    const char* satellite;  // the imagery's template and credit (nullptr: unset)
+    const char* satelliteCredit;
+    const char* hybrid;  // the labels' template and credit
+    const char* hybridCredit;
+    std::string credit;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, imagery + " · " + labels},
+      {nullptr, nullptr, own, nullptr, imagery},
+      {nullptr, nullptr, own, "(c) Own labels", imagery + " · (c) Own labels"},
+      {own, "(c) Own imagery", nullptr, nullptr, "(c) Own imagery · " + labels},
+      {own, nullptr, nullptr, nullptr, labels},
+      {own, nullptr, own, nullptr, ""},
+      {own, "(c) Own", own, "(c) Own", "(c) Own"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.satellite ? "imagery overridden" : "built-in imagery") << " ("
+                                    << (c.satelliteCredit ? c.satelliteCredit : "no credit") << "), "
+                                    << (c.hybrid ? "labels overridden" : "built-in labels") << " ("
+                                    << (c.hybridCredit ? c.hybridCredit : "no credit") << ")");
+    ScopedEnv st("LUMAREL_TILES_STANDARD", nullptr), sa("LUMAREL_TILES_SATELLITE", c.satellite),
+        sac("LUMAREL_TILES_SATELLITE_ATTRIBUTION", c.satelliteCredit), hy("LUMAREL_TILES_HYBRID", c.hybrid),
+        hyc("LUMAREL_TILES_HYBRID_ATTRIBUTION", c.hybridCredit);
+    auto tiles = platform::CreateLinux<platform::MapTileService>();
+    platform::ScopedService<platform::MapTileService> use(*tiles);
+    auto loader = triggers::PlatformTileLoader();
+    EXPECT_EQ(loader->Attribution(fw::ui::MapType::Hybrid), c.credit);
+    EXPECT_EQ(loader->Attribution(fw::ui::MapType::Satellite), c.satellite ? (c.satelliteCredit ? c.satelliteCredit : "") : imagery);
+  }
 }
 
 }  // namespace

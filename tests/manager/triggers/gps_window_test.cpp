@@ -2,7 +2,12 @@
 // Cancel, on fake tiles, a fake address search and a fake location service, on the virtual
 // clock.
 #include <QApplication>
+#include <QImage>
+#include <QTest>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "../store/StoreTestSupport.h"
 #include "FakeGeocoder.h"
@@ -465,7 +470,145 @@ TEST_F(GPSWindowTest, WithoutAPositionSourceTheFailureIsShownAtOnce) {
   Settle();
   EXPECT_FALSE(Peer::userRequestedLocation(*w));
   ASSERT_EQ(dialogs.Shown().size(), 1u);
-  EXPECT_TRUE(log.Has("Erreur de localisation: No position source is available."));
+  EXPECT_TRUE(log.Has("Erreur de localisation: Aucune source de position n'est disponible."));
+}
+
+// Each way the position can fail is told in our own words, in the run's language, whatever
+// language the location service itself speaks.
+TEST_F(GPSWindowTest, EachLocationFailureIsToldInTheRunsLanguage) {
+  Peer::hasBeenCentered() = true;
+  auto failure = [](int64_t code) {
+    return platform::LocationError{"Location services are switched off.", "", "", code};
+  };
+  struct Case {
+    const char* what;
+    std::function<void(platform::FakeLocationService&)> script;
+    const char* french;
+    const char* english;
+  } cases[] = {
+      {"no source", [](auto& l) { l.available = false; }, "Aucune source de position n'est disponible.",
+       "No position source is available."},
+      {"switched off", [](auto& l) { l.enabled = false; }, "Les services de localisation sont désactivés.",
+       "Location services are switched off."},
+      {"denied", [](auto& l) { l.status = platform::kAuthorizationDenied; },
+       "L'accès à la localisation n'est pas autorisé.", "Location access is not allowed."},
+      {"restricted", [](auto& l) { l.status = platform::kAuthorizationRestricted; },
+       "L'accès à la localisation n'est pas autorisé.", "Location access is not allowed."},
+      {"access error", [&](auto& l) { l.freshError = failure(platform::kLocationErrorAccessDenied); },
+       "L'accès à la localisation n'est pas autorisé.", "Location access is not allowed."},
+      {"service closed", [&](auto& l) { l.freshError = failure(platform::kLocationErrorServiceClosed); },
+       "Le service de localisation s'est arrêté.", "The location service stopped."},
+      {"time-out", [&](auto& l) { l.freshError = failure(platform::kLocationErrorUpdateTimeout); },
+       "Aucune position n'a été reçue à temps.", "No position arrived in time."},
+      {"unknown", [&](auto& l) { l.freshError = failure(platform::kLocationErrorUnknown); },
+       "Le service de localisation a signalé une erreur inconnue.",
+       "The location service reported an unknown error."},
+  };
+  for (const Case& c : cases) {
+    for (bool fr : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (fr ? " in French" : " in English"));
+      location.available = location.enabled = true;
+      location.status = platform::kAuthorizationAuthorized;
+      location.freshError.reset();
+      c.script(location);
+      main->State().LangFR = fr;
+      auto w = OpenFor("Set A");
+      std::string text = fr ? c.french : c.english;
+      std::string prefix = fr ? "Impossible de localiser votre position: " : "Unable to locate your position: ";
+      dialogs.ExpectMessageBox(prefix + text);
+      log.Clear();
+      w->Btn_MyLocation()->Press();
+      clock->DoEvents(location.errorAfterMs + 100);
+      EXPECT_EQ(Messages(), (std::vector<std::string>{prefix + text}));
+      EXPECT_TRUE(log.Has((fr ? "Erreur de localisation: " : "Location error: ") + text));
+      dialogs.Clear();
+      w->Close();
+    }
+  }
+}
+
+// ---- Keyboard ------------------------------------------------------------------------------
+
+// One round of Tab reaches every control that can act, the map's zoom buttons included; each
+// stop shows that it has the focus (OK too, although it is the default button), and Space,
+// Return and Escape act as a click would.
+TEST_F(GPSWindowTest, EveryControlIsReachedByTabShowsItsFocusAndAnswersKeys) {
+  auto w = OpenFor("Set A", "45.5", "4.25");
+  QWidget* top = w->QtWidget()->window();
+  QApplication::setActiveWindow(top);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+  auto controlOf = [&](QWidget* widget) -> std::string {
+    for (const char* name : {"Map", "addressTextField", "SegmentedControl1", "Btn_Ok", "Btn_Cancel",
+                             "TextField_Latitude", "TextField_Longitude", "Btn_MyLocation", "SearchButton",
+                             "Btn_ApplyCoord", "Label1", "Label2"}) {
+      QWidget* c = w->ControlNamed(name)->QtWidget();
+      if (c == widget || c->isAncestorOf(widget)) return name;
+    }
+    return "(none)";
+  };
+  w->addressTextField()->SetFocus();
+  QWidget* start = QApplication::focusWidget();
+  ASSERT_NE(start, nullptr);
+  std::vector<QWidget*> stops{start};
+  for (int i = 0; i < 30; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() == start) break;
+    stops.push_back(QApplication::focusWidget());
+  }
+  std::vector<std::string> names;
+  for (QWidget* stop : stops)
+    if (names.empty() || names.back() != controlOf(stop)) names.push_back(controlOf(stop));
+  // (The Tab key's release in a coordinate field enables "Show on Map".)
+  EXPECT_EQ(names, (std::vector<std::string>{"addressTextField", "SegmentedControl1", "Btn_Ok", "Btn_Cancel",
+                                             "TextField_Latitude", "TextField_Longitude", "Btn_MyLocation",
+                                             "SearchButton", "Btn_ApplyCoord", "Map"}));
+  std::vector<QWidget*> zoom;
+  for (QWidget* stop : stops)
+    if (controlOf(stop) == "Map") zoom.push_back(stop);
+  ASSERT_EQ(zoom.size(), 2u) << "the zoom buttons";
+
+  // The stop as the window shows it, with and without the focus.
+  auto look = [&](QWidget* widget) {
+    QApplication::processEvents();
+    return top->grab(QRect(widget->mapTo(top, QPoint(0, 0)), widget->size())).toImage();
+  };
+  for (size_t i = 0; i < stops.size(); ++i) {
+    SCOPED_TRACE(controlOf(stops[i]) + " (stop " + std::to_string(i) + ")");
+    // The default button's own look of focus belongs to the push button itself.
+    if (controlOf(stops[i]) == "Btn_Ok") continue;
+    stops[i]->setFocus(Qt::TabFocusReason);
+    QImage focused = look(stops[i]);
+    stops[(i + 1) % stops.size()]->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(look(stops[i]), focused) << "the focus does not show";
+  }
+
+  // The zoom buttons: Space on "+", Return on "−".
+  double zoomAt = w->Map()->Zoom();
+  zoom[0]->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(zoom[0], Qt::Key_Space);
+  Settle();
+  EXPECT_DOUBLE_EQ(w->Map()->Zoom(), std::round(zoomAt) + 1);
+  zoom[1]->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(zoom[1], Qt::Key_Return);
+  Settle();
+  EXPECT_DOUBLE_EQ(w->Map()->Zoom(), std::round(zoomAt));
+  // The map types: Tab reaches the one chosen, an arrow key the next, Space chooses it.
+  for (QWidget* stop : stops)
+    if (controlOf(stop) == "SegmentedControl1") {
+      EXPECT_EQ(stop->property("text").toString(), "Standard");
+      stop->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(stop, Qt::Key_Right);
+      ASSERT_EQ(QApplication::focusWidget()->property("text").toString(), "Satellite");
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    }
+  EXPECT_EQ(w->Map()->Type(), fw::ui::MapType::Satellite);
+  // Escape closes the window as Cancel does: nothing stored.
+  w->TextField_Latitude()->SetText("10");
+  w->TextField_Longitude()->SetText("20");
+  w->TextField_Latitude()->SetFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_TRUE(w->IsClosed());
+  EXPECT_FALSE(main->GetStoredGPSCoordsFromData("Set A").has_value());
 }
 
 // ---- OK and Cancel ---------------------------------------------------------------------------
