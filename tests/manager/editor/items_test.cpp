@@ -26,8 +26,8 @@ const char* const kWrongKind = "Désolé, seuls les fichiers .app, .desktop, .sh
 const char* const kEditorEntry = "/usr/share/applications/org.example.Editor.desktop";
 const char* const kPlainEntry = "/home/me/.local/share/applications/My Plain.desktop";
 void DeclareEntries(platform::FakeDesktopEntryService& entries) {
-  entries.entries[kEditorEntry] = {"Editor", "Éditeur", "accessories-text-editor"};
-  entries.entries[kPlainEntry] = {"Plain", "", ""};
+  entries.entries[kEditorEntry] = {"Editor", "Éditeur", "accessories-text-editor", "/usr/bin/editor"};
+  entries.entries[kPlainEntry] = {"Plain", "", "", "/usr/bin/plain"};
   entries.problems["/x/hidden.desktop"] = platform::DesktopEntryProblem::kHidden;
 }
 const char* const kHiddenEntry = "Désolé, \"hidden.desktop\" n'est pas accepté : cette application a été masquée (Hidden=true) !";
