@@ -122,6 +122,29 @@ inline constexpr BilingualText kSelectSetFirst{
 inline constexpr BilingualText kOnlyAcceptedKinds{
     "Désolé, seuls les fichiers .app, .desktop, .sh et .scpt sont acceptés !",
     "Sorry, only .app, .desktop, .sh, and .scpt files are accepted!"};
+// {0}: the file's name. The launcher opens the sets' items at login: as an item it would open
+// itself again at every run.
+inline constexpr BilingualText kLauncherItem{
+    "Désolé, \"{0}\" lance LMLauncher, le lanceur de Lumarel : il ne peut pas être un élément, "
+    "il se relancerait sans fin à chaque ouverture de session !",
+    "Sorry, \"{0}\" starts LMLauncher, the Lumarel launcher: it cannot be an item, "
+    "it would start itself again endlessly at every login!"};
+// {0}: what was dropped, as the drop named it.
+inline constexpr BilingualText kNoSuchFile{"Désolé, \"{0}\" ne désigne aucun fichier existant !",
+                                           "Sorry, \"{0}\" does not name an existing file!"};
+// A refused desktop entry; {0}: the entry's file name.
+inline constexpr BilingualText kEntryHidden{
+    "Désolé, \"{0}\" n'est pas accepté : cette application a été masquée (Hidden=true) !",
+    "Sorry, \"{0}\" is not accepted: this application has been hidden (Hidden=true)!"};
+inline constexpr BilingualText kEntryProgramMissing{
+    "Désolé, \"{0}\" n'est pas accepté : le programme de cette application n'est pas installé !",
+    "Sorry, \"{0}\" is not accepted: the program of this application is not installed!"};
+inline constexpr BilingualText kEntryNotApplication{
+    "Désolé, \"{0}\" n'est pas accepté : ce fichier .desktop ne décrit pas une application à lancer !",
+    "Sorry, \"{0}\" is not accepted: this .desktop file does not describe an application to start!"};
+inline constexpr BilingualText kEntryUnreadable{
+    "Désolé, \"{0}\" n'est pas accepté : ce fichier .desktop ne peut pas être lu !",
+    "Sorry, \"{0}\" is not accepted: this .desktop file cannot be read!"};
 inline constexpr BilingualText kIdenticalItem{"Désolé, un élément identique est déjà présent !",
                                               "Sorry, an identical item is already present!"};
 inline constexpr BilingualText kAdd{"Ajouter", "Add"};

@@ -1,6 +1,8 @@
 #include "editor/ItemRules.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "fw/Text.h"
 #include "platform/Applications.h"
@@ -24,16 +26,90 @@ std::optional<std::string> TypeLabelForExtension(const std::string& extension) {
 
 std::string ItemDisplayName(const std::string& fileName) { return platform::WithoutBundleSuffix(fileName); }
 
-std::optional<ItemKind> ItemKindOfFile(const fw::FolderItem& file, bool french) {
+namespace {
+
+ItemRefusal RefusalOfEntry(platform::DesktopEntryProblem problem) {
+  switch (problem) {
+    case platform::DesktopEntryProblem::kHidden: return ItemRefusal::kEntryHidden;
+    case platform::DesktopEntryProblem::kProgramMissing: return ItemRefusal::kEntryProgramMissing;
+    case platform::DesktopEntryProblem::kNotApplication: return ItemRefusal::kEntryNotApplication;
+    case platform::DesktopEntryProblem::kNone:
+    case platform::DesktopEntryProblem::kUnreadable: break;
+  }
+  return ItemRefusal::kEntryUnreadable;
+}
+
+bool IsLauncherName(const std::string& name) {
+  return fw::EqualsIgnoreCase(name, kLauncherProgramName) || fw::EqualsIgnoreCase(name, kLauncherBundleName);
+}
+
+// The path with every symbolic link resolved; the path itself when it cannot be resolved.
+std::string Resolved(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::canonical(path, ec);
+  return ec ? path : real.string();
+}
+
+}  // namespace
+
+bool StartsTheLauncher(const std::string& path) {
+  if (path.empty()) return false;
+  for (const std::string& candidate : {path, Resolved(path)}) {
+    if (IsLauncherName(fw::FolderItem(candidate).Name())) return true;
+    // A bundle starts its program, which may be the launcher under another name.
+    if (std::optional<std::string> program = platform::BundleExecutable(candidate))
+      if (IsLauncherName(fw::FolderItem(Resolved(*program)).Name())) return true;
+  }
+  return false;
+}
+
+ItemCheck CheckItemFile(const fw::FolderItem& file, bool french) {
   std::string name = file.Name();
   std::string extension = FileExtension(name);
+  if (StartsTheLauncher(file.NativePath())) return {std::nullopt, ItemRefusal::kLauncher};
   std::optional<std::string> label = TypeLabelForExtension(extension);
-  if (!label) return std::nullopt;
-  if (extension != "desktop") return ItemKind{*label, ItemDisplayName(name)};
-  std::optional<platform::DesktopApplicationEntry> entry =
-      platform::Get<platform::DesktopEntryService>().ReadApplicationEntry(file.NativePath(), french ? "fr" : "");
-  if (!entry) return std::nullopt;
-  return ItemKind{*label, entry->name};
+  if (!label) return {std::nullopt, ItemRefusal::kWrongKind};
+  if (extension != "desktop") return {ItemKind{*label, ItemDisplayName(name)}, ItemRefusal::kNone};
+  platform::DesktopEntryProblem problem = platform::DesktopEntryProblem::kNone;
+  std::optional<platform::DesktopApplicationEntry> entry = platform::Get<platform::DesktopEntryService>()
+                                                               .ReadApplicationEntry(file.NativePath(), french ? "fr" : "",
+                                                                                     &problem);
+  if (!entry) return {std::nullopt, RefusalOfEntry(problem)};
+  if (StartsTheLauncher(entry->program)) return {std::nullopt, ItemRefusal::kLauncher};
+  return {ItemKind{*label, entry->name}, ItemRefusal::kNone};
+}
+
+std::optional<std::string> LocalPathOfFileURI(const std::string& uri) {
+  const std::string scheme = "file:";
+  if (uri.size() < scheme.size() || !fw::EqualsIgnoreCase(uri.substr(0, scheme.size()), scheme)) return std::nullopt;
+  std::string rest = uri.substr(scheme.size());
+  if (rest.rfind("//", 0) == 0) {
+    size_t slash = rest.find('/', 2);
+    std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+    if (!host.empty() && !fw::EqualsIgnoreCase(host, "localhost")) return std::nullopt;
+    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+  }
+  if (rest.empty() || rest[0] != '/') return std::nullopt;
+  auto hexValue = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string path;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '?' || rest[i] == '#') break;  // no query or fragment names a file
+    if (rest[i] != '%') {
+      path += rest[i];
+      continue;
+    }
+    if (i + 2 >= rest.size() || hexValue(rest[i + 1]) < 0 || hexValue(rest[i + 2]) < 0) return std::nullopt;
+    path += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+    i += 2;
+  }
+  if (!fw::IsValidUTF8(path) || path.find('\0') != std::string::npos) return std::nullopt;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 fw::FolderItem ItemDialogFolder() {

@@ -29,11 +29,39 @@ struct ItemKind {
   std::string typeLabel;
   std::string displayName;
 };
-// The item a file makes, or nothing when a set does not take it: its extension is not
-// accepted, or it is a desktop entry that is no application that can run (hidden, of
-// another type, its program missing). An entry is named by its Name in French when
-// `french`, else by its Name.
-std::optional<ItemKind> ItemKindOfFile(const fw::FolderItem& file, bool french);
+// Why a set does not take a file.
+enum class ItemRefusal {
+  kNone,
+  kWrongKind,           // its extension is not accepted
+  kLauncher,            // it starts LMLauncher, which would start itself again at every login
+  kEntryUnreadable,     // a desktop entry that cannot be read, or no desktop entry at all
+  kEntryNotApplication, // a desktop entry of another type than Application, or without a program
+  kEntryHidden,         // a desktop entry that was deleted (Hidden=true)
+  kEntryProgramMissing, // a desktop entry whose program is not installed
+};
+// What a file makes: the item's kind, or why it is refused.
+struct ItemCheck {
+  std::optional<ItemKind> kind;
+  ItemRefusal refusal = ItemRefusal::kNone;
+};
+// The item a file makes. Refused: the launcher first (whatever its name, see
+// StartsTheLauncher), then a file whose extension is not accepted, then a desktop entry that
+// is no application that can run. An entry is named by its Name in French when `french`,
+// else by its Name.
+ItemCheck CheckItemFile(const fw::FolderItem& file, bool french);
+
+// The launcher's program and bundle names.
+inline constexpr const char* kLauncherProgramName = "LMLauncher";
+inline constexpr const char* kLauncherBundleName = "LMLauncher.app";
+// Whether starting `path` starts the launcher: its bundle LMLauncher.app, its program
+// LMLauncher (in its bundle or not), a bundle whose program is it, or a symbolic link to any
+// of these. Letter case is ignored.
+bool StartsTheLauncher(const std::string& path);
+
+// The local path a dropped "file:" URI names, its escapes decoded; nothing when the URI has
+// another scheme, another host than none or "localhost", a bad escape, or decodes to a path
+// that is not UTF-8 (no item path can hold it).
+std::optional<std::string> LocalPathOfFileURI(const std::string& uri);
 // The folder the add button's dialog opens on: ~/Applications when it exists, else the
 // user's installed applications ($XDG_DATA_HOME/applications, ~/.local/share/applications
 // by default) when they exist, else the system's (/usr/share/applications), else the home

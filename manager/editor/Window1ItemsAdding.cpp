@@ -9,6 +9,7 @@
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
 #include "lumarel/ConfigurationFile.h"
+#include "platform/DesktopEntries.h"
 #include "platform/FileIcon.h"
 #include "platform/Service.h"
 #include "store/SetModel.h"
@@ -43,6 +44,35 @@ void EnableMenuItem(fw::ui::MenuItem* item) {
   if (item) item->SetEnabled(true);
 }
 
+// The message that says why a file is refused, naming it.
+std::string RefusalMessage(ItemRefusal refusal, const fw::FolderItem& file, bool fr) {
+  switch (refusal) {
+    case ItemRefusal::kLauncher: return texts::kLauncherItem.Pick(fr, {file.Name()});
+    case ItemRefusal::kEntryHidden: return texts::kEntryHidden.Pick(fr, {file.Name()});
+    case ItemRefusal::kEntryProgramMissing: return texts::kEntryProgramMissing.Pick(fr, {file.Name()});
+    case ItemRefusal::kEntryNotApplication: return texts::kEntryNotApplication.Pick(fr, {file.Name()});
+    case ItemRefusal::kEntryUnreadable: return texts::kEntryUnreadable.Pick(fr, {file.Name()});
+    case ItemRefusal::kNone:
+    case ItemRefusal::kWrongKind: break;
+  }
+  return texts::kOnlyAcceptedKinds.Pick(fr);
+}
+
+// Whether a dropped thing names the file it was taken for: a dropped "file:" URI must decode
+// to exactly that path (a bad escape or a path that is not UTF-8 names no file), and the
+// file must exist. A desktop entry is read by the desktop-entry service, which refuses a
+// missing one itself.
+bool NamesAnExistingFile(const fw::ui::DragThing& thing) {
+  const fw::FolderItem& file = *thing.folderItem;
+  if (thing.text != file.NativePath()) {
+    std::optional<std::string> decoded = LocalPathOfFileURI(thing.text);
+    if (!decoded || *decoded != file.NativePath()) return false;
+  } else if (!fw::IsValidUTF8(file.NativePath())) {
+    return false;
+  }
+  return platform::HasDesktopEntryName(file.NativePath()) || file.Exists();
+}
+
 }  // namespace
 
 void Window1::ListBox1_Opening(fw::ui::ListBox& sender) {
@@ -64,11 +94,16 @@ void Window1::ListBox1_DropObject(fw::ui::ListBox& sender, const fw::ui::DragIte
   for (const fw::ui::DragThing& thing : item.things) {
     if (!thing.folderItem) continue;
     const fw::FolderItem& file = *thing.folderItem;
-    std::optional<ItemKind> kind = ItemKindOfFile(file, State().LangFR);
-    if (!kind) {
-      fw::ui::MessageBox(texts::kOnlyAcceptedKinds.Pick(State().LangFR));
+    if (!NamesAnExistingFile(thing)) {
+      fw::ui::MessageBox(texts::kNoSuchFile.Pick(State().LangFR, {thing.text}));
       continue;
     }
+    ItemCheck check = CheckItemFile(file, State().LangFR);
+    if (!check.kind) {
+      fw::ui::MessageBox(RefusalMessage(check.refusal, file, State().LangFR));
+      continue;
+    }
+    const ItemKind* kind = &*check.kind;
     if (ListHoldsItem(sender, lumarel::EscapePath(file.NativePath()))) {
       fw::ui::MessageBox(texts::kIdenticalItem.Pick(State().LangFR));
       continue;
@@ -99,11 +134,12 @@ void Window1::BevelButton1_Pressed(fw::ui::BevelButton&) {
   if (!file) return;
 
   fw::ui::ListBox& items = *ListBox1();
-  std::optional<ItemKind> kind = ItemKindOfFile(*file, State().LangFR);
-  if (!kind) {
-    fw::ui::MessageBox(texts::kOnlyAcceptedKinds.Pick(State().LangFR));
+  ItemCheck check = CheckItemFile(*file, State().LangFR);
+  if (!check.kind) {
+    fw::ui::MessageBox(RefusalMessage(check.refusal, *file, State().LangFR));
     return;
   }
+  const ItemKind* kind = &*check.kind;
   if (ListHoldsItem(items, lumarel::EscapePath(file->NativePath()))) {
     fw::ui::MessageBox(texts::kIdenticalItem.Pick(State().LangFR));
     return;

@@ -45,9 +45,11 @@ std::string FormatDouble(double value) {
 
 namespace {
 
-// Expanded JSON written straight into one string: two blanks per level, "key": value.
+// JSON written straight into one string: expanded, two blanks per level, "key": value; or
+// compact, without any blank.
 class Emitter {
  public:
+  explicit Emitter(bool compact) : compact_(compact) {}
   std::string text;
 
   void BeginObject() { Open('{'); }
@@ -57,7 +59,7 @@ class Emitter {
   void Key(std::string_view key) {
     Separate();
     String(key);
-    text += ": ";
+    text += compact_ ? ":" : ": ";
   }
   void Element() { Separate(); }
 
@@ -116,7 +118,7 @@ class Emitter {
   void Close(char c) {
     bool empty = first_.back();
     first_.pop_back();
-    if (!empty) {
+    if (!empty && !compact_) {
       text += '\n';
       Indent();
     }
@@ -125,11 +127,13 @@ class Emitter {
   void Separate() {
     if (!first_.back()) text += ',';
     first_.back() = false;
+    if (compact_) return;
     text += '\n';
     Indent();
   }
   void Indent() { text.append(first_.size() * 2, ' '); }
 
+  bool compact_;
   std::vector<bool> first_;
 };
 
@@ -137,8 +141,8 @@ const char* const kItemKeys[] = {kName, kPath, kType, kDelay, kHideWindow};
 
 }  // namespace
 
-std::string GenerateConfigurationText(const std::optional<fw::Dictionary>& model) {
-  Emitter out;
+std::string GenerateConfigurationText(const std::optional<fw::Dictionary>& model, bool compact) {
+  Emitter out(compact);
   out.text.reserve(4096);
   out.BeginObject();
   if (model && model->HasKey(kLoginSets)) {
@@ -191,6 +195,22 @@ std::string GenerateConfigurationText(const std::optional<fw::Dictionary>& model
   }
   out.EndObject();
   return std::move(out.text);
+}
+
+std::string ConfigurationFileContents(const std::optional<fw::Dictionary>& model, int64_t limit) {
+  const std::string end = fw::EndOfLine();
+  auto fits = [&](const std::string& text) { return static_cast<int64_t>(text.size() + end.size()) <= limit; };
+  // The expanded layout takes about twice the room of the compact one: a large configuration
+  // that loaded may no longer fit in it.
+  std::string text = GenerateConfigurationText(model);
+  if (!fits(text)) {
+    text = GenerateConfigurationText(model, true);
+    if (!fits(text))
+      throw fw::IOException("The configuration takes " + fw::Str(static_cast<int64_t>(text.size() + end.size())) +
+                            " bytes, more than the " + fw::Str(limit) +
+                            " that can be read again");
+  }
+  return text + end;
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "fw/Files.h"
 #include "fw/Variant.h"
 
 namespace store {
@@ -41,10 +42,23 @@ int64_t DelayFromText(std::string_view text);
 // 2 -> "2.0", 0.25 -> "0.25", -0.5 -> "-0.5". Non-finite values throw fw::TypeMismatch.
 std::string FormatDouble(double value);
 
-// The whole configuration document for the model (nothing: no model), expanded over
-// several lines, without a final line ending. Throws (fw::TypeMismatch, fw::KeyNotFound,
-// ...) when the model holds a structure of another kind than the set model allows.
-std::string GenerateConfigurationText(const std::optional<fw::Dictionary>& model);
+// The whole configuration document for the model (nothing: no model), without a final line
+// ending: expanded over several lines, or the same document on one line when `compact`.
+// Throws (fw::TypeMismatch, fw::KeyNotFound, ...) when the model holds a structure of
+// another kind than the set model allows.
+std::string GenerateConfigurationText(const std::optional<fw::Dictionary>& model, bool compact = false);
+
+// The largest configuration file the two programs read (both read it with fw::ReadAllText's
+// limit).
+inline constexpr int64_t kMaxConfigurationFileSize = fw::kMaxTextFileSize;
+
+// The file Save writes for the model, final line ending included: the expanded document, or
+// the compact one when the expanded one would be larger than kMaxConfigurationFileSize, so
+// that a configuration that was loaded can be saved into a file that loads. Throws
+// fw::IOException when even the compact document is too large: such a file would never
+// load again. `limit`: the readers' limit (tests give a smaller one).
+std::string ConfigurationFileContents(const std::optional<fw::Dictionary>& model,
+                                      int64_t limit = kMaxConfigurationFileSize);
 
 // Reads a configuration document into a new "loginSets" dictionary: one record per set in
 // document order, each with "triggerIndex" (64-bit integer, when the file has one),

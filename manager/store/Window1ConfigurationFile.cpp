@@ -63,8 +63,9 @@ void Window1::ReadConfigurationAhead() { StartupReadAhead().Start(DefaultConfigu
 
 bool Window1::SaveConfigurationToJSON() {
   try {
-    // The whole text is made before the target is chosen or touched.
-    std::string text = GenerateConfigurationText(mLoginSetsData);
+    // The whole text is made before the target is chosen or touched; a configuration that
+    // could not be read again is not written.
+    std::string text = ConfigurationFileContents(mLoginSetsData);
 
     fw::FolderItem target;
     if (mCurrentConfigFile) {
@@ -91,14 +92,20 @@ bool Window1::SaveConfigurationToJSON() {
     // After a failed load the lists no longer show what the target holds (it may even be
     // the file that could not be loaded): its content is kept before it is replaced.
     if (mBackupBeforeNextSave) {
-      if (target.Exists()) KeepBackup(target, mUnloadableConfigFile && *mUnloadableConfigFile == target);
+      // The copy is a precaution: when it cannot be made (its name taken by a folder, a
+      // full disk), the save goes on without it.
+      try {
+        if (target.Exists()) KeepBackup(target, mUnloadableConfigFile && *mUnloadableConfigFile == target);
+      } catch (const std::exception& e) {
+        fw::SystemLog("Copie de sauvegarde ignorée : " + fw::ExceptionMessage(e));
+      }
       mBackupBeforeNextSave = false;
       mUnloadableConfigFile.reset();
     }
 
     // A temporary file in the same folder, flushed and closed, then put in place of the old
     // one: a failure at any point leaves the earlier file whole.
-    fw::WriteAllTextAtomically(target, text + fw::EndOfLine());
+    fw::WriteAllTextAtomically(target, text);
 
     State().SavedChange = true;
     fw::SystemLog("Configuration sauvegardée avec succès dans : " + target.NativePath());

@@ -3,8 +3,13 @@
 // order. Otherwise the launcher would run sets that the Manager shows as empty and
 // overwrites at its next save.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "Configuration.h"
+#include "fw/Files.h"
+#include "fw/Text.h"
 #include "store/ConfigurationFile.h"
 
 namespace {
@@ -53,6 +58,82 @@ TEST(ConfigurationReaders, TheLauncherAndTheManagerAgreeOnEveryFile) {
     EXPECT_EQ(LauncherSets(c.bytes), c.sets);
     EXPECT_EQ(ManagerSets(c.bytes), c.sets);
   }
+}
+
+// Whatever loads is saved into a file that loads: the Save's file, written and read back
+// with the limit both programs read with, gives both readers the same sets. The expanded
+// layout takes about twice the room of a compact file, and items given without their keys
+// are written with all five: such files are saved compact once the expanded layout would
+// not fit. (A limit of 256 KB stands for the real 16 MB, which takes the same code.)
+TEST(ConfigurationReaders, WhatLoadedIsSavedIntoAFileThatBothLoad) {
+  const int64_t limit = 256 * 1024;
+  auto fullItems = [](int sets, int items) {
+    std::string text = "{\"loginSets\":{";
+    for (int s = 0; s < sets; ++s) {
+      text += std::string(s ? "," : "") + "\"Set " + fw::Str(int64_t{s}) + "\":{\"triggerIndex\":1,\"items\":[";
+      for (int i = 0; i < items; ++i)
+        text += std::string(i ? "," : "") +
+                "{\"name\":\"a\",\"path\":\"/Applications/A.app\",\"type\":\"Application\",\"delay\":0,"
+                "\"hideWindow\":false}";
+      text += "]}";
+    }
+    return text + "}}";
+  };
+  auto keylessItems = [](int count) {
+    std::string text = "{\"loginSets\":{\"S\":{\"triggerIndex\":1,\"items\":[";
+    for (int i = 0; i < count; ++i) text += i ? ",{}" : "{}";
+    return text + "]}}}";
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool compact;  // the file is saved on one line
+  } cases[] = {
+      {"a few sets", fullItems(3, 2), false},
+      {"a compact file of 2,200 items in 20 sets", fullItems(20, 110), true},
+      {"3,000 items without their keys", keylessItems(3000), true},
+      {"1,800 one-item sets", fullItems(1800, 1), true},
+  };
+  char folder[] = "/tmp/readers_agree-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const fw::FolderItem file = fw::FolderItem(folder).Child("Lumarel.json");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(static_cast<int64_t>(c.bytes.size()), limit);  // it loads
+    fw::Dictionary model;
+    model.SetValue("loginSets", store::ReadLoginSets(c.bytes));
+    const std::string expected = store::GenerateConfigurationText(model);
+    EXPECT_EQ(static_cast<int64_t>(expected.size()) >= limit, c.compact);
+    fw::WriteAllTextAtomically(file, store::ConfigurationFileContents(model, limit));
+
+    const std::string saved = fw::ReadAllText(file, limit);  // as both programs read it
+    EXPECT_EQ(saved.find('\n') == saved.size() - 1, c.compact);
+    fw::Dictionary again;
+    again.SetValue("loginSets", store::ReadLoginSets(saved));
+    EXPECT_EQ(store::GenerateConfigurationText(again), expected);
+    fw::Dictionary launcherSets = launcher::ParseConfigurationText(saved).Value("loginSets").DictionaryValue();
+    EXPECT_EQ(launcherSets.Keys(), model.Value("loginSets").DictionaryValue().Keys());
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// A configuration that grew by edits beyond what can be read is not written at all: a saved
+// file would load in neither program.
+TEST(ConfigurationReaders, AConfigurationThatCouldNotBeReadAgainIsNotSaved) {
+  fw::Dictionary item;
+  item.SetValue("name", "a");
+  item.SetValue("path", std::string(300 * 1024, 'p'));
+  item.SetValue("type", "Application");
+  item.SetValue("delay", int64_t{0});
+  item.SetValue("hideWindow", false);
+  fw::List items;
+  items.Add(item);
+  fw::Dictionary set, sets, model;
+  set.SetValue("items", items);
+  sets.SetValue("S", set);
+  model.SetValue("loginSets", sets);
+  EXPECT_THROW(store::ConfigurationFileContents(model, 256 * 1024), fw::IOException);
+  EXPECT_NO_THROW(store::ConfigurationFileContents(model));
 }
 
 }  // namespace

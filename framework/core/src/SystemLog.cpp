@@ -31,10 +31,10 @@ static void writeStderr(std::string_view line) {
 std::string EscapeControlCharacters(std::string_view line) {
   static const char* hex = "0123456789abcdef";
   auto unicode = [&](std::string& out, unsigned code) {
-    out += "\\u00";
-    out += hex[(code >> 4) & 15];
-    out += hex[code & 15];
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += hex[(code >> shift) & 15];
   };
+  auto byteAt = [&](size_t k) { return k < line.size() ? static_cast<unsigned char>(line[k]) : 0u; };
   std::string out;
   out.reserve(line.size());
   for (size_t i = 0; i < line.size(); ++i) {
@@ -50,6 +50,12 @@ std::string EscapeControlCharacters(std::string_view line) {
     } else if (c == 0xC2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
                static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
       unicode(out, static_cast<unsigned char>(line[++i]));  // U+0080 to U+009F
+    } else if (c == 0xE2 && ((byteAt(i + 1) == 0x80 && byteAt(i + 2) >= 0xAA && byteAt(i + 2) <= 0xAE) ||
+                             (byteAt(i + 1) == 0x81 && byteAt(i + 2) >= 0xA6 && byteAt(i + 2) <= 0xA9))) {
+      // The bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to
+      // U+2069) reorder the rest of the line as a reader sees it.
+      unicode(out, 0x2000u | ((byteAt(i + 1) & 0x3Fu) << 6) | (byteAt(i + 2) & 0x3Fu));
+      i += 2;
     } else {
       out += static_cast<char>(c);
     }

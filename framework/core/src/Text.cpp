@@ -174,4 +174,34 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 
 const char* EndOfLine() { return "\n"; }
 
+bool IsValidUTF8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t n;
+    uint32_t code, lowest;
+    if (c >= 0xC2 && c <= 0xDF)
+      n = 1, code = c & 0x1F, lowest = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF)
+      n = 2, code = c & 0x0F, lowest = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4)
+      n = 3, code = c & 0x07, lowest = 0x10000;
+    else
+      return false;
+    if (i + n >= s.size()) return false;  // cut short
+    for (size_t k = 1; k <= n; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      code = (code << 6) | (d & 0x3F);
+    }
+    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
 }  // namespace fw

@@ -381,7 +381,13 @@ Window::ModalSession::ModalSession(Window& window) : window_(window), keep_(wind
   if (window_.closed_) return;
   window_.visible_ = true;
   QWidget* top = window_.qt_->top;
-  top->setWindowModality(Qt::ApplicationModal);
+  if (top->windowModality() != Qt::ApplicationModal) {
+    // Qt takes a window's modality when the window is shown, and ignores a change while it is
+    // visible. A window that Create or Show has shown already is hidden and shown again here,
+    // before the event loop runs, so it blocks the other windows from its first frame.
+    if (top->isVisible()) top->hide();
+    top->setWindowModality(Qt::ApplicationModal);
+  }
   window_.PlaceOnFirstShow();
   top->show();
   top->raise();

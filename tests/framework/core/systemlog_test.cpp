@@ -59,6 +59,12 @@ TEST(SystemLog, ControlCharactersAreWrittenEscapedAndTheLineStaysWhole) {
        "2J, not C1 \xC2\xA0\xC3\xA9",
        "C1 \\u009b2J, not C1 \xC2\xA0\xC3\xA9"},
       {"Fichier introuvable : /Applications/My\\ App.app", "Fichier introuvable : /Applications/My\\ App.app"},
+      // A name that reorders what follows it: "/tmp/\u202eexe.sh" reads as "/tmp/hs.exe".
+      {"Lancement : /tmp/\xE2\x80\xAEhs.exe\xE2\x80\xAC ok", "Lancement : /tmp/\\u202ehs.exe\\u202c ok"},
+      {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAD \xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+       "\\u202a\\u202b\\u202d \\u2066\\u2067\\u2068\\u2069"},
+      // Characters beside those ranges (U+200E, U+202F, U+206A) and a cut sequence stay as they are.
+      {"\xE2\x80\x8E \xE2\x80\xAF \xE2\x81\xAA \xE2\x80", "\xE2\x80\x8E \xE2\x80\xAF \xE2\x81\xAA \xE2\x80"},
   };
   static std::vector<std::string> lines;
   for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +56,41 @@ class NameDialog : public Window {
  protected:
   void Event_Closing() override { ++closings; }
 };
+
+// The same dialog as the program makes it: visible, so that Create shows it at once.
+class ShownNameDialog : public NameDialog {
+ public:
+  ShownNameDialog() { SetVisible(true); }
+};
+
+// A window whose button asks for a name, as the main window's trigger menu does.
+class AskingWindow : public Window {
+ public:
+  int dialogsOpened = 0;
+  AskingWindow() {
+    SetTitle("Lumarel Manager");
+    SetSize(300, 100);
+    SetResizable(false);
+    auto* ask = AddControl<PushButton>("AskButton");
+    ask->SetBounds(10, 10, 120, 24);
+    ask->SetCaption("Wi-Fi");
+    ask->Pressed = [this] {
+      ++dialogsOpened;
+      auto second = Window::Create<ShownNameDialog>();
+      // Were it shown, it is answered at once, so that the test ends either way.
+      QTimer::singleShot(0, [second] { second->CancelButton()->Press(); });
+      second->ShowModal();
+    };
+  }
+  PushButton* AskButton() const { return ControlAs<PushButton>("AskButton"); }
+};
+
+// A click as the window system delivers it, through the window: a window blocked by a modal
+// one does not get it.
+void ClickAsTheUser(QWidget* widget) {
+  QWidget* top = widget->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
+}
 
 class OtherWindow : public Window {
  public:
@@ -213,6 +249,35 @@ TEST_F(ModalWindowTest, TheQtPresenterRunsANestedEventLoopUntilTheWindowCloses) 
   EXPECT_EQ(w->result, std::optional<std::string>("Maison"));
   EXPECT_FALSE(w->IsModalRunning());
   EXPECT_EQ(w->QtWidget()->windowModality(), Qt::NonModal);
+}
+
+// A window shown by Create before ShowModal (as the program's dialogs are) still blocks the
+// others: a click on the other window reaches nothing, so no second dialog opens under it.
+TEST_F(ModalWindowTest, AWindowShownBeforeShowModalBlocksTheOtherWindowsUnderTheQtPresenter) {
+  ScopedPresenter real(QtPresenter());
+  auto main = Window::Create<AskingWindow>();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main->QtWidget()));
+  ClickAsTheUser(main->AskButton()->QtButton());  // not blocked yet: the click is delivered
+  ASSERT_EQ(main->dialogsOpened, 1);
+  main->dialogsOpened = 0;
+
+  auto w = Window::Create<ShownNameDialog>();
+  ASSERT_TRUE(w->QtWidget()->isVisible());
+  QWidget* modalAtFirst = nullptr;
+  bool clickBlocked = false;
+  QTimer::singleShot(0, [&] {
+    modalAtFirst = QApplication::activeModalWidget();
+    ClickAsTheUser(main->AskButton()->QtButton());
+    clickBlocked = main->dialogsOpened == 0;
+    w->NameField()->SetText("Home");
+    w->OKButton()->Press();
+  });
+  w->ShowModal();
+  EXPECT_EQ(modalAtFirst, w->QtWidget());
+  EXPECT_TRUE(clickBlocked);
+  EXPECT_EQ(main->dialogsOpened, 0);
+  EXPECT_EQ(w->result, std::optional<std::string>("Home"));
+  EXPECT_TRUE(app.unhandled.empty());
 }
 
 }  // namespace

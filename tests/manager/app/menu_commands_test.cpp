@@ -374,6 +374,27 @@ TEST_F(MenuCommands, AFailedLoadKeepsTheTargetAsABackupBeforeTheNextSave) {
   EXPECT_FALSE(log.HasPrefix("Configuration précédente"));
 }
 
+// The backup is a precaution: a folder in its place skips it, with a log line, and the save
+// goes on instead of failing every time.
+TEST_F(MenuCommands, ABackupNameTakenByAFolderSkipsTheBackupAndTheSaveGoesOn) {
+  CloseWindows();
+  WriteDefaultFile("{ \"loginSets\": broken");
+  fw::FolderItem backup = DefaultFile().Parent().Child("Lumarel.json.bak");
+  WriteFile(backup.Child("kept.txt").NativePath(), "mine");
+  w = OpenWindow();
+  ASSERT_TRUE(SetNames(*w).empty());
+
+  SaveOneNewSet();
+  ASSERT_TRUE(dialogs.Verify());
+  EXPECT_TRUE(log.HasPrefix("Copie de sauvegarde ignorée : "));
+  EXPECT_TRUE(log.HasPrefix("Configuration sauvegardée avec succès dans : "));
+  EXPECT_TRUE(backup.IsFolder());
+  EXPECT_EQ(ReadFile(backup.Child("kept.txt").NativePath()), "mine");
+  EXPECT_NE(ReadFile(DefaultFile().NativePath()).find("\"New\""), std::string::npos);
+  for (const auto& entry : fs::directory_iterator(DefaultFile().Parent().NativePath()))
+    EXPECT_EQ(entry.path().filename().string().find(".bak."), std::string::npos) << entry.path();  // no leftover
+}
+
 TEST_F(MenuCommands, AFileThatLoadsNeedsNoBackup) {
   app.SavedChange = false;
   dialogs.ExpectMessageBox("Configuration sauvegardée avec succès.");

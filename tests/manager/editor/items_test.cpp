@@ -1,8 +1,11 @@
 // The items list of the shown set: adding items by drop and by the open-file dialog,
 // editing delays and the hide box in place, opening an item, removing it, the row colours,
 // and moving an item with the Alt key.
+#include <unistd.h>
+
 #include <QLineEdit>
 #include <QTableView>
+#include <QUrl>
 
 #include "EditorTestSupport.h"
 #include "ScopedEnv.h"
@@ -23,15 +26,18 @@ const char* const kWrongKind = "Désolé, seuls les fichiers .app, .desktop, .sh
 const char* const kEditorEntry = "/usr/share/applications/org.example.Editor.desktop";
 const char* const kPlainEntry = "/home/me/.local/share/applications/My Plain.desktop";
 void DeclareEntries(platform::FakeDesktopEntryService& entries) {
-  entries.entries[kEditorEntry] = {"Editor", "Éditeur", "accessories-text-editor"};
-  entries.entries[kPlainEntry] = {"Plain", "", ""};
+  entries.entries[kEditorEntry] = {"Editor", "Éditeur", "accessories-text-editor", "/usr/bin/editor"};
+  entries.entries[kPlainEntry] = {"Plain", "", "", "/usr/bin/plain"};
+  entries.problems["/x/hidden.desktop"] = platform::DesktopEntryProblem::kHidden;
 }
+const char* const kHiddenEntry = "Désolé, \"hidden.desktop\" n'est pas accepté : cette application a été masquée (Hidden=true) !";
 const char* const kDuplicate = "Désolé, un élément identique est déjà présent !";
 
 struct DropCase {
   const char* title;
   bool setSelected;
-  std::vector<std::string> dropped;  // native paths
+  std::vector<std::string> dropped;  // native paths; those of files other than desktop entries
+                                     // are made under the test's home folder
   std::vector<const char*> messages;
   std::vector<std::string> names;  // the list afterwards
   std::vector<std::string> tags;   // the tags of the rows after "Old"
@@ -44,20 +50,30 @@ class Drops : public EditorTest, public ::testing::WithParamInterface<DropCase> 
 
 TEST_P(Drops, CheckEachFileInOrder) {
   const DropCase& c = GetParam();
-  WriteDefaultFile(kOneSet);
+  // Dropped files exist: under the home folder, except the desktop entries the fake service reads.
+  const std::string home = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Parent().NativePath();
+  auto real = [&](const std::string& path) {
+    return platform::HasDesktopEntryName(path) ? path : home + path;
+  };
+  std::vector<std::string> dropped;
+  for (const std::string& path : c.dropped) {
+    if (!platform::HasDesktopEntryName(path)) MakeFile(path.substr(1));
+    dropped.push_back(real(path));
+  }
+  WriteDefaultFile(fw::ReplaceAll(kOneSet, "\"/x/", "\"" + home + "/x/"));
   auto w = OpenWindow();
   if (!c.setSelected) w->lb_Sets()->SetSelectedRowIndex(-1);
   DeclareEntries(entries);
   app.SavedChange = true;
   for (const char* m : c.messages) dialogs.ExpectMessageBox(m);
-  EXPECT_TRUE(w->ListBox1()->SimulateFileDrop(c.dropped));
+  EXPECT_TRUE(w->ListBox1()->SimulateFileDrop(dropped));
   ASSERT_TRUE(dialogs.Verify());
   EXPECT_EQ(dialogs.Shown().size(), c.messages.size());
   EXPECT_EQ(ItemNames(*w), c.names);
   auto* items = w->ListBox1();
   for (size_t i = 0; i < c.tags.size(); ++i) {
     int64_t row = int64_t(i) + 1;
-    EXPECT_EQ(items->RowTagAt(row)->StringValue(), c.tags[i]);
+    EXPECT_EQ(items->RowTagAt(row)->StringValue(), real(c.tags[i]));
     EXPECT_EQ(items->CellTextAt(row, 1), c.types[i]);
     EXPECT_EQ(items->CellTextAt(row, 2), "0");
     EXPECT_EQ(items->CellTypeAt(row, 2), fw::ui::CellType::EditableText);
@@ -127,11 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Old", "Éditeur", "Plain"},
                  {kEditorEntry, "/home/me/.local/share/applications/My\\ Plain.desktop"},
                  {"Application", "Application"}},
-        // Hidden, of another type, or its program missing: the service refuses it.
-        DropCase{"AnEntryThatIsNoApplicationIsTheWrongKind",
+        // Hidden, of another type, or its program missing: the service refuses it, and the
+        // message names it and says why.
+        DropCase{"AnEntryThatIsNoApplicationSaysWhy",
                  true,
                  {"/x/hidden.desktop", kEditorEntry},
-                 {kWrongKind},
+                 {kHiddenEntry},
                  {"Old", "Éditeur"},
                  {kEditorEntry},
                  {"Application"}}),
@@ -241,13 +258,135 @@ TEST_F(ItemsEN, TheDialogAddsADesktopEntryByItsEnglishName) {
   dialogs.ExpectOpenFile(fw::FolderItem(kEditorEntry), "Select an application or script...");
   w->BevelButton1()->Press();
   dialogs.ExpectOpenFile(fw::FolderItem("/x/hidden.desktop"));
-  dialogs.ExpectMessageBox("Sorry, only .app, .desktop, .sh, and .scpt files are accepted!");
+  dialogs.ExpectMessageBox("Sorry, \"hidden.desktop\" is not accepted: this application has been hidden (Hidden=true)!");
   w->BevelButton1()->Press();
   ASSERT_TRUE(dialogs.Verify());
   EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"Old", "Editor"}));
   EXPECT_EQ(w->ListBox1()->CellTextAt(1, 1), "Application");
   EXPECT_EQ(StoredItem(*w, "S", 1).Value("path").StringValue(), kEditorEntry);
   EXPECT_EQ(StoredItem(*w, "S", 1).Value("type").StringValue(), "Application");
+}
+
+// The launcher as an item would start itself at every login, each run starting the next:
+// refused on a drop and in the add dialog, however it is reached, with a message naming it.
+TEST_F(Items, TheLauncherIsRefusedHoweverItIsReached) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  const std::string bundle = MakeFile("Applications/LMLauncher.app");
+  const std::string program = bundle + "/LMLauncher";
+  WriteFile(program, "\x7F" "ELF");
+  const std::string loose = MakeFile("bin/lmlauncher");
+  const std::string home = fw::FolderItem(bundle).Parent().Parent().NativePath();
+  auto link = [&](const std::string& target, const std::string& name) {
+    std::string path = home + "/" + name;
+    EXPECT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+    return path;
+  };
+  const std::string entry = "/usr/share/applications/lmlauncher.desktop";
+  entries.entries[entry] = {"Lanceur", "", "", program};
+  const std::string entryViaLink = "/usr/share/applications/starter.desktop";
+  entries.entries[entryViaLink] = {"Starter", "", "", link(program, "starter")};
+  struct Case {
+    std::string path;
+    std::string named;  // the name the message gives
+  };
+  const Case cases[] = {
+      {bundle, "LMLauncher.app"},
+      {program, "LMLauncher"},
+      {loose, "lmlauncher"},
+      {link(bundle, "Tools.app"), "Tools.app"},
+      {link(program, "run.sh"), "run.sh"},
+      {entry, "lmlauncher.desktop"},
+      {entryViaLink, "starter.desktop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string message = "Désolé, \"" + c.named + "\" lance LMLauncher, le lanceur de Lumarel";
+    dialogs.ExpectMessageBox(message);
+    // Delivered as a drop is, also when the file has no accepted extension (it can come
+    // with other files).
+    fw::ui::DragItem item;
+    item.things.push_back({fw::FolderItem(c.path), c.path});
+    w->ListBox1()->DropObject(item, fw::ui::DragAction::Default);
+    dialogs.ExpectOpenFile(fw::FolderItem(c.path));
+    dialogs.ExpectMessageBox(message);
+    w->BevelButton1()->Press();
+    ASSERT_TRUE(dialogs.Verify());
+  }
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"Old"}));
+  // Another bundle beside it is taken.
+  dialogs.ExpectOpenFile(fw::FolderItem(MakeFile("Applications/Lumarel.app")));
+  w->BevelButton1()->Press();
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"Old", "Lumarel"}));
+}
+
+// A dropped URI must name an existing file: one with a bad escape decodes to a path with
+// U+FFFD, which is no file (or another file than the one dropped), and a missing file would
+// only say "Fichier introuvable" at login.
+TEST_F(Items, ADroppedURIThatNamesNoExistingFileIsRefused) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  const std::string home = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Parent().NativePath();
+  WriteFile(home + "/bad\xFFscript.sh", "#!/bin/sh\n");
+  MakeFile("bad\xEF\xBF\xBDother.sh");  // a name that really holds U+FFFD
+  MakeFile("my script.sh");
+  MakeFile("\xC3\xA9t\xC3\xA9.sh");
+  struct Case {
+    std::string uri;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"file://" + home + "/bad%FFscript.sh", false},
+      {"file://" + home + "/bad%FFother.sh", false},  // decodes to the U+FFFD name only by accident
+      {"file:///nonexistent/ghost.sh", false},
+      {"file://" + home + "/my%20script.sh", true},
+      {"file://" + home + "/%C3%A9t%C3%A9.sh", true},
+      {"file://" + home + "/bad%EF%BF%BDother.sh", true},
+  };
+  std::vector<std::string> expected{"Old"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.uri);
+    // The drop as the list makes it of a dropped URI.
+    QUrl url(QString::fromStdString(c.uri));
+    ASSERT_TRUE(url.isLocalFile());
+    fw::ui::DragItem item;
+    item.things.push_back({fw::FolderItem(url.toLocalFile().toStdString()), url.toString().toStdString()});
+    if (!c.taken) dialogs.ExpectMessageBox("Désolé, \"" + url.toString().toStdString() + "\" ne désigne aucun fichier existant !");
+    w->ListBox1()->DropObject(item, fw::ui::DragAction::Default);
+    ASSERT_TRUE(dialogs.Verify());
+    if (c.taken) expected.push_back(fw::FolderItem(url.toLocalFile().toStdString()).Name());
+  }
+  EXPECT_EQ(ItemNames(*w), expected);
+}
+
+// Each refused desktop entry of a drop gets its own box that names it and says why; a file of
+// another kind keeps the message of the accepted kinds.
+TEST_F(ItemsEN, EachRefusedDesktopEntrySaysWhy) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  using P = platform::DesktopEntryProblem;
+  const std::pair<const char*, P> refused[] = {
+      {"/x/hidden.desktop", P::kHidden},     {"/x/gone.desktop", P::kProgramMissing},
+      {"/x/link.desktop", P::kNotApplication}, {"/x/noexec.desktop", P::kNotApplication},
+      {"/x/broken.desktop", P::kUnreadable},
+  };
+  for (const auto& [path, problem] : refused) entries.problems[path] = problem;
+  std::vector<std::string> dropped;
+  for (const auto& r : refused) dropped.push_back(r.first);
+  const std::string folder = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Parent().NativePath() + "/Documents";
+  fw::FolderItem(folder).CreateFolder();
+  dropped.push_back(folder);
+  for (const char* m : {"Sorry, \"hidden.desktop\" is not accepted: this application has been hidden (Hidden=true)!",
+                        "Sorry, \"gone.desktop\" is not accepted: the program of this application is not installed!",
+                        "Sorry, \"link.desktop\" is not accepted: this .desktop file does not describe an application to start!",
+                        "Sorry, \"noexec.desktop\" is not accepted: this .desktop file does not describe an application to start!",
+                        "Sorry, \"broken.desktop\" is not accepted: this .desktop file cannot be read!",
+                        "Sorry, only .app, .desktop, .sh, and .scpt files are accepted!"})
+    dialogs.ExpectMessageBox(m);
+  EXPECT_TRUE(w->ListBox1()->SimulateFileDrop(dropped));
+  ASSERT_TRUE(dialogs.Verify());
+  EXPECT_EQ(dialogs.Shown().size(), 6u);
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"Old"}));
 }
 
 // The delay cell: taken as typed, stored as its integer part.
@@ -362,7 +501,7 @@ TEST_F(ItemsEN, RemovingTheOnlyItemEmptiesTheListUntilTheNextStore) {
   EXPECT_FALSE(app.SavedChange);
   EXPECT_EQ(StoredItemNames(*w, "S"), (std::vector<std::string>{"Old"}));  // until the next store
   // Delete and Backspace remove nothing.
-  ASSERT_TRUE(items->SimulateFileDrop({"/x/a.sh"}));
+  ASSERT_TRUE(items->SimulateFileDrop({MakeFile("a.sh")}));
   QTableView* t = items->QtTable();
   t->setFocus();
   items->SetSelectedRowIndex(0);
@@ -375,7 +514,7 @@ TEST_F(Items, RowsAlternateLightBlueAndWhite) {
   WriteDefaultFile(kOneSet);
   auto w = OpenWindow();
   auto* items = w->ListBox1();
-  ASSERT_TRUE(items->SimulateFileDrop({"/x/a.sh", "/x/b.sh"}));
+  ASSERT_TRUE(items->SimulateFileDrop({MakeFile("a.sh"), MakeFile("b.sh")}));
   items->SetSelectedRowIndex(-1);
   QTableView* t = items->QtTable();
   t->clearFocus();

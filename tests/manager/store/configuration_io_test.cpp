@@ -176,6 +176,25 @@ TEST_F(ConfigurationIO, AFailedWriteLeavesThePreviousFileAndTheFlag) {
   }
 }
 
+// A configuration that grew beyond what either program reads is not written: "saved" would
+// be followed by empty lists and nothing at login.
+TEST_F(ConfigurationIO, AConfigurationTooLargeToBeReadAgainIsNotWritten) {
+  const std::string path = DefaultFile().NativePath();
+  const std::string before = "{\n  \"loginSets\": {\n    \"Old\": {}\n  }\n}\n";
+  WriteFile(path, before);
+  AddSetRow(*w, "Big", int64_t{1});
+  w->lb_Sets()->SetSelectedRowIndex(0);
+  AddItemRow(*w, "huge", "0", "/" + std::string(size_t(store::kMaxConfigurationFileSize), 'p') + ".sh");
+  Window1TestPeer::SaveCurrentSetItems(*w, "");
+  app.SavedChange = false;
+  log.Clear();
+  EXPECT_FALSE(w->SaveConfigurationToJSON());
+  EXPECT_FALSE(app.SavedChange);
+  EXPECT_TRUE(log.HasPrefix("Erreur SaveConfigurationToJSON: "));
+  EXPECT_FALSE(log.HasPrefix("Configuration sauvegardée"));
+  EXPECT_EQ(ReadFile(path), before);
+}
+
 TEST_F(ConfigurationIO, FolderThatCannotBeCreatedIsLoggedAlone) {
   const std::string blocker = DefaultFile().Parent().Child("plain-file").NativePath();
   WriteFile(blocker, "x");

@@ -2,8 +2,10 @@
 // Return and Escape, OK and Cancel, and the cleaning of the name.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -223,6 +225,54 @@ TEST_F(WiFiDialog, ThePointerOverTheWiFiButtonIsAHand) {
   EXPECT_EQ(button->Cursor(), fw::ui::MouseCursor::FingerPointer);
   button->MouseExit();
   EXPECT_EQ(button->Cursor(), fw::ui::MouseCursor::StandardPointer);
+}
+
+// The dialogs scripted as usual, our own modal windows shown by the program's Qt presenter.
+class QtModalWindows : public fw::ui::GTestPresenter {
+ public:
+  void ShowModalWindow(fw::ui::Window& window) override { fw::ui::QtPresenter().ShowModalWindow(window); }
+};
+
+// A click as the window system delivers it: a window under a modal one does not get it.
+void ClickAsTheUser(QWidget* widget) {
+  QWidget* top = widget->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, widget->mapTo(top, widget->rect().center()));
+}
+
+std::shared_ptr<Wnd_Inputbox> OpenWiFiDialog() {
+  for (const auto& w : fw::ui::Window::OpenWindows())
+    if (auto box = std::dynamic_pointer_cast<Wnd_Inputbox>(w)) return box;
+  return nullptr;
+}
+
+// A new set's Wi-Fi dialog, answered as a user would while the main window is still there:
+// "—" under the sets list is pressed, then a name typed and Return. The main window is blocked
+// while the dialog is open, so the set is not removed under it (which ended the program on
+// Return), and no second dialog can be asked for.
+TEST_F(WiFiDialog, UnderTheQtPresenterTheMainWindowTakesNoClickWhileTheDialogIsOpen) {
+  QtModalWindows presenter;
+  auto w = Open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w->QtWidget()));
+  w->btn_AddNewLoginSet()->Press();
+  ASSERT_EQ(w->lb_Sets()->RowCount(), 1);
+  const std::string set = w->lb_Sets()->CellTextAt(0, 0);
+  presenter.ExpectMessageBox("SSID WiFi sauvegardé : Home");
+  QWidget* modal = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto box = OpenWiFiDialog();
+    if (!box) return;
+    modal = QApplication::activeModalWidget() == box->QtWidget() ? box->QtWidget() : nullptr;
+    ClickAsTheUser(w->btn_RmvLoginSet()->QtWidget());    // would ask to remove the set
+    ClickAsTheUser(w->btn_AddNewLoginSet()->QtWidget());  // would add a second set
+    QTest::keyClicks(box->TextField1()->QtLineEdit(), "Home");
+    QTest::keyClick(box->TextField1()->QtLineEdit(), Qt::Key_Return);
+  });
+  w->PopupMenuTrigger()->SetSelectedRowIndex(2);  // Connexion Wi-Fi
+  EXPECT_NE(modal, nullptr);
+  EXPECT_TRUE(presenter.Verify());
+  ASSERT_EQ(w->lb_Sets()->RowCount(), 1);
+  EXPECT_EQ(w->lb_Sets()->CellTextAt(0, 0), set);
+  EXPECT_EQ(w->Sets().StoredSSID(set), "Home");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);
 
+// Whether the bytes are valid UTF-8 (no overlong form, no surrogate, nothing beyond U+10FFFF).
+bool IsValidUTF8(std::string_view s);
+
 // Length in characters (code points), not bytes.
 int64_t Length(std::string_view s);
 
