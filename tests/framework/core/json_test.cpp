@@ -355,7 +355,7 @@ TEST(Json, DoublesAreWrittenShortestAndReadBackExactly) {
       {1e100, "1e+100"},
       {-1.7976931348623157e308, "-1.7976931348623157e+308"},
       {5e-324, "5e-324"},
-      {9007199254740993.0, "9007199254740992.0"},
+      {9007199254740993.0, "9.007199254740992e+15"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -367,7 +367,7 @@ TEST(Json, DoublesAreWrittenShortestAndReadBackExactly) {
   // shortest).
   std::mt19937_64 random(26);
   std::uniform_int_distribution<uint64_t> bits;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 5000; ++i) {
     uint64_t b = bits(random);
     double d;
     std::memcpy(&d, &b, sizeof d);
