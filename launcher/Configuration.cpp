@@ -7,10 +7,13 @@
 #include <utility>
 
 #include "fw/Json.h"
+#include "lumarel/ConfigurationKeys.h"
 
 namespace launcher {
 
 namespace {
+
+using namespace lumarel::keys;
 
 fw::Dictionary Object(const fw::Variant& value, const char* what) {
   if (!value.IsDictionary())
@@ -34,16 +37,16 @@ bool HasExactly(const fw::Dictionary& d, std::initializer_list<std::string_view>
 
 void NormaliseItem(const fw::Variant& element) {
   fw::Dictionary item = Object(element, "Un élément de \"items\"");
-  if (HasExactly(item, {"name", "path", "type", "delay", "hideWindow"})) return;
-  fw::Variant name = item.Lookup("name", ""), path = item.Lookup("path", ""),
-              type = item.Lookup("type", "Application"), delay = item.Lookup("delay", int32_t{0}),
-              hide = item.Lookup("hideWindow", false);
+  if (HasExactly(item, {kName, kPath, kType, kDelay, kHideWindow})) return;
+  fw::Variant name = item.Lookup(kName, ""), path = item.Lookup(kPath, ""),
+              type = item.Lookup(kType, "Application"), delay = item.Lookup(kDelay, int32_t{0}),
+              hide = item.Lookup(kHideWindow, false);
   item.RemoveAll();
-  item.SetValue("name", std::move(name));
-  item.SetValue("path", std::move(path));
-  item.SetValue("type", std::move(type));
-  item.SetValue("delay", std::move(delay));
-  item.SetValue("hideWindow", std::move(hide));
+  item.SetValue(kName, std::move(name));
+  item.SetValue(kPath, std::move(path));
+  item.SetValue(kType, std::move(type));
+  item.SetValue(kDelay, std::move(delay));
+  item.SetValue(kHideWindow, std::move(hide));
 }
 
 fw::List NormaliseItems(const fw::Variant& value) {
@@ -60,14 +63,14 @@ fw::List NormaliseItems(const fw::Variant& value) {
 
 void NormaliseSet(const fw::Variant& value) {
   fw::Dictionary set = Object(value, "Un jeu de \"loginSets\"");
-  fw::Variant trigger = set.Lookup("triggerIndex", int32_t{0});
+  fw::Variant trigger = set.Lookup(kTriggerIndex, int32_t{0});
   std::optional<fw::Dictionary> params;
-  if (set.HasKey("triggerParams")) params = Object(set.Value("triggerParams"), "\"triggerParams\"");
-  fw::List items = set.HasKey("items") ? NormaliseItems(set.Value("items")) : fw::List();
+  if (set.HasKey(kTriggerParams)) params = Object(set.Value(kTriggerParams), "\"triggerParams\"");
+  fw::List items = set.HasKey(kItems) ? NormaliseItems(set.Value(kItems)) : fw::List();
   set.RemoveAll();
-  set.SetValue("triggerIndex", std::move(trigger));
-  if (params) set.SetValue("triggerParams", *params);
-  set.SetValue("items", std::move(items));
+  set.SetValue(kTriggerIndex, std::move(trigger));
+  if (params) set.SetValue(kTriggerParams, *params);
+  set.SetValue(kItems, std::move(items));
 }
 
 }  // namespace
@@ -76,11 +79,11 @@ fw::Dictionary ParseConfiguration(fw::Variant&& json) {
   fw::Dictionary root;
   fw::Dictionary document = Object(json, "La racine du document");
   json = fw::Variant();
-  if (!document.HasKey("loginSets")) return root;
-  fw::Dictionary sets = Object(document.Value("loginSets"), "\"loginSets\"");
+  if (!document.HasKey(kLoginSets)) return root;
+  fw::Dictionary sets = Object(document.Value(kLoginSets), "\"loginSets\"");
   document.RemoveAll();
   for (int64_t i = 0; i < sets.KeyCount(); ++i) NormaliseSet(sets.Value(sets.Key(i)));
-  root.SetValue("loginSets", sets);
+  root.SetValue(kLoginSets, sets);
   return root;
 }
 

@@ -6,6 +6,7 @@
 #include "DateText.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
+#include "lumarel/ConfigurationKeys.h"
 #include "platform/Location.h"
 #include "platform/Service.h"
 
@@ -52,19 +53,19 @@ double AppLauncher::CalculateDistance(double lat1, double lon1, double lat2, dou
 bool AppLauncher::CheckGPSTrigger(const fw::Dictionary& setData) {
   fw::Dictionary record = GetCurrentGPSLocation();
   if (!record.Value("success").BooleanValue()) return false;
-  if (!setData.HasKey("triggerParams")) return false;
-  fw::Dictionary params = setData.Value("triggerParams").DictionaryValue();
-  if (!params.HasKey("latitude") || !params.HasKey("longitude")) return false;
+  if (!setData.HasKey(lumarel::keys::kTriggerParams)) return false;
+  fw::Dictionary params = setData.Value(lumarel::keys::kTriggerParams).DictionaryValue();
+  if (!params.HasKey(lumarel::keys::kLatitude) || !params.HasKey(lumarel::keys::kLongitude)) return false;
 
-  double targetLat = CoordinateValue(params.Value("latitude"));
-  double targetLon = CoordinateValue(params.Value("longitude"));
+  double targetLat = CoordinateValue(params.Value(lumarel::keys::kLatitude));
+  double targetLon = CoordinateValue(params.Value(lumarel::keys::kLongitude));
   double currentLat = record.Value("latitude").DoubleValue();
   double currentLon = record.Value("longitude").DoubleValue();
   SystemLog("GPS: Actuelle: " + fw::Str(currentLat) + ", " + fw::Str(currentLon) + " | Cible: " + fw::Str(targetLat) +
             ", " + fw::Str(targetLon));
 
   // The radius only goes into the log line: the limit is always 100 metres.
-  double radius = params.HasKey("radius") ? CoordinateValue(params.Value("radius")) : kDefaultRadius;
+  double radius = params.HasKey(lumarel::keys::kRadius) ? CoordinateValue(params.Value(lumarel::keys::kRadius)) : kDefaultRadius;
   double distance = CalculateDistance(currentLat, currentLon, targetLat, targetLon);
   SystemLog("GPS: Distance = " + launcher::RoundedText(distance) + "m (seuil: " + fw::Str(radius) + "m)");
 

@@ -4,6 +4,7 @@
 #include "fw/Application.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
+#include "lumarel/ConfigurationKeys.h"
 #include "platform/NetworkPath.h"
 #include "platform/Service.h"
 #include "platform/WiFi.h"
@@ -91,16 +92,16 @@ bool AppLauncher::CheckWiFiTrigger(const fw::Dictionary& setData) {
     SystemLog("LMLauncher: SSID actuel vide - trigger ignoré");
     return false;
   }
-  if (!setData.HasKey("triggerParams")) {
+  if (!setData.HasKey(lumarel::keys::kTriggerParams)) {
     SystemLog("LMLauncher: Pas de clé 'triggerParams' dans setData");
     return false;
   }
-  fw::Dictionary params = setData.Value("triggerParams").DictionaryValue();
-  if (!params.HasKey("ssid")) {
+  fw::Dictionary params = setData.Value(lumarel::keys::kTriggerParams).DictionaryValue();
+  if (!params.HasKey(lumarel::keys::kSsid)) {
     SystemLog("LMLauncher: Pas de clé 'ssid' dans triggerParams");
     return false;
   }
-  std::string configuredSSID = params.Value("ssid").StringValue();
+  std::string configuredSSID = params.Value(lumarel::keys::kSsid).StringValue();
   bool sameName = fw::EqualsIgnoreCase(currentSSID, configuredSSID);
   bool newConnection = !fw::EqualsIgnoreCase(mLastWiFiSSID, currentSSID);
   SystemLog("LMLauncher: SSID configuré = '" + configuredSSID + "' (longueur: " + fw::Str(fw::Length(configuredSSID)) +

@@ -17,19 +17,12 @@
 
 #include "fw/Files.h"
 #include "fw/Variant.h"
+#include "lumarel/ConfigurationKeys.h"
 
 namespace store {
 
-// Keys of the model and the file.
-inline constexpr const char* kLoginSets = "loginSets";
-inline constexpr const char* kTriggerIndex = "triggerIndex";
-inline constexpr const char* kTriggerParams = "triggerParams";
-inline constexpr const char* kItems = "items";
-inline constexpr const char* kName = "name";
-inline constexpr const char* kPath = "path";
-inline constexpr const char* kType = "type";
-inline constexpr const char* kDelay = "delay";
-inline constexpr const char* kHideWindow = "hideWindow";
+// Keys of the model and the file, as the launcher spells them too.
+using namespace lumarel::keys;
 
 // Delay text rule: the decimal number at the start of the text (optional sign, digits,
 // optional fraction; leading blanks allowed) truncated toward zero; a text that does not

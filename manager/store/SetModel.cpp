@@ -118,6 +118,22 @@ fw::Dictionary RecordOrNew(fw::Dictionary& sets, const std::string& setName) {
   return sets.HasKey(setName) ? sets.Value(setName).DictionaryValue() : fw::Dictionary();
 }
 
+// Storing a set's items rebuilds its trigger parameters from its index: kept when the
+// rebuild gives some, removed when it gives none; an index that cannot be read is logged and
+// leaves them as they were.
+void RebuildParams(fw::Dictionary& record, const std::function<fw::Dictionary(const fw::Variant& triggerIndex)>& params) {
+  if (!record.HasKey(kTriggerIndex)) return;
+  try {
+    fw::Dictionary rebuilt = params(record.Value(kTriggerIndex).Int64Value());
+    if (rebuilt.KeyCount() > 0)
+      record.SetValue(kTriggerParams, rebuilt);
+    else if (record.HasKey(kTriggerParams))
+      record.Remove(kTriggerParams);
+  } catch (const std::exception& e) {
+    fw::SystemLog("Erreur lors de la récupération des paramètres de déclencheur: " + fw::ExceptionMessage(e));
+  }
+}
+
 }  // namespace
 
 SetModel::TriggerIndexChange SetModel::SetTriggerIndex(const std::string& setName, int64_t triggerIndex) {
@@ -154,16 +170,16 @@ void SetModel::MergeTriggerParams(const std::string& setName,
 
 std::string SetModel::StoredSSID(const std::string& setName) const {
   std::optional<fw::Dictionary> params = TriggerParams(setName);
-  if (!params || !params->HasKey("ssid")) return "";
-  return params->Value("ssid").StringValue();
+  if (!params || !params->HasKey(kSsid)) return "";
+  return params->Value(kSsid).StringValue();
 }
 
 std::optional<fw::Dictionary> SetModel::StoredGPSCoords(const std::string& setName) const {
   std::optional<fw::Dictionary> params = TriggerParams(setName);
-  if (!params || !params->HasKey("latitude") || !params->HasKey("longitude")) return std::nullopt;
+  if (!params || !params->HasKey(kLatitude) || !params->HasKey(kLongitude)) return std::nullopt;
   fw::Dictionary coords;
-  coords.SetValue("latitude", params->Value("latitude"));
-  coords.SetValue("longitude", params->Value("longitude"));
+  coords.SetValue(kLatitude, params->Value(kLatitude));
+  coords.SetValue(kLongitude, params->Value(kLongitude));
   return coords;
 }
 
@@ -178,22 +194,18 @@ void SetModel::StoreItems(const std::string& setName, const std::vector<SetItem>
     record.SetValue(kTriggerIndex, *triggerForNew);
   }
 
-  if (record.HasKey(kTriggerIndex)) {
-    try {
-      fw::Dictionary rebuilt = params(record.Value(kTriggerIndex).Int64Value());
-      if (rebuilt.KeyCount() > 0)
-        record.SetValue(kTriggerParams, rebuilt);
-      else if (record.HasKey(kTriggerParams))
-        record.Remove(kTriggerParams);
-    } catch (const std::exception& e) {
-      fw::SystemLog("Erreur lors de la récupération des paramètres de déclencheur: " + fw::ExceptionMessage(e));
-    }
-  }
+  RebuildParams(record, params);
 
   fw::List list;
   for (const SetItem& item : items) list.Add(ItemRecord(item));
   record.SetValue(kItems, list);
   sets.SetValue(setName, record);
+}
+
+void SetModel::RebuildTriggerParams(const std::string& setName,
+                                    const std::function<fw::Dictionary(const fw::Variant& triggerIndex)>& params) {
+  std::optional<fw::Dictionary> record = Record(setName);
+  if (record) RebuildParams(*record, params);
 }
 
 void SetModel::AppendItems(const std::string& setName, const std::vector<SetItem>& items) {

@@ -116,6 +116,10 @@ class SetModel {
   // - the record is then stored under the name (a new one goes last).
   void StoreItems(const std::string& setName, const std::vector<SetItem>& items, std::optional<int64_t> triggerForNew,
                   const std::function<fw::Dictionary(const fw::Variant& triggerIndex)>& params);
+  // The parameters step of StoreItems alone, for a set stored again with the items it holds:
+  // a set without a record or without an index is left alone.
+  void RebuildTriggerParams(const std::string& setName,
+                            const std::function<fw::Dictionary(const fw::Variant& triggerIndex)>& params);
   // Appends items to the set's stored items (creating the set and its items).
   void AppendItems(const std::string& setName, const std::vector<SetItem>& items);
   // Replaces the set's stored items by an empty list; False when no set is stored under it.

@@ -11,7 +11,6 @@
 #include "fw/Text.h"
 #include "lumarel/ConfigurationFile.h"
 #include "store/ConfigurationFile.h"
-#include "store/ConfigurationReadAhead.h"
 #include "store/SetModel.h"
 #include "window/Window1.h"
 
@@ -45,21 +44,11 @@ void KeepBackup(const fw::FolderItem& file, bool unloadable) {
                 backup.NativePath());
 }
 
-fw::FolderItem DefaultConfigurationFile() {
-  return fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child(lumarel::kConfigurationFileName);
-}
-
-// The default configuration file, read while the program starts, until the opening loads it.
-store::ConfigurationReadAhead& StartupReadAhead() {
-  static store::ConfigurationReadAhead readAhead;
-  return readAhead;
-}
-
 }  // namespace
 
-fw::FolderItem Window1::GetConfigurationFilePath() { return DefaultConfigurationFile(); }
-
-void Window1::ReadConfigurationAhead() { StartupReadAhead().Start(DefaultConfigurationFile()); }
+fw::FolderItem Window1::GetConfigurationFilePath() {
+  return fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child(lumarel::kConfigurationFileName);
+}
 
 bool Window1::SaveConfigurationToJSON() {
   try {
@@ -128,10 +117,10 @@ bool Window1::LoadConfigurationFromJSON(const std::optional<fw::FolderItem>& fil
       return false;
     }
     existing = source;
+    std::string text = fw::ReadAllText(source);
     // Every set is read before anything in the window changes; a failure changes nothing
     // until the failure path below empties the model and the lists.
-    std::optional<fw::Dictionary> readAhead = StartupReadAhead().Take(source);
-    fw::Dictionary sets = readAhead ? *readAhead : ReadLoginSets(fw::ReadAllText(source));
+    fw::Dictionary sets = ReadLoginSets(text);
 
     Sets().Clear();
     // With a set shown, this is a change of selection: the handler stores the shown set into

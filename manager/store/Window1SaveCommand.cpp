@@ -19,16 +19,6 @@ using namespace store;
 
 namespace {
 
-bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// fw::Trim(text), without leaving plain ASCII text that has nothing to trim.
-std::string Trimmed(const std::string& text) {
-  if (text.empty() || (static_cast<unsigned char>(text.front()) < 0x80 && !IsAsciiSpace(text.front()) &&
-                       static_cast<unsigned char>(text.back()) < 0x80 && !IsAsciiSpace(text.back())))
-    return text;
-  return fw::Trim(text);
-}
-
 // The Save command's walk over the sets. The command selects every set of the sets list in
 // turn; each selection makes the list's selection handler store the set shown so far from
 // the items list and show the newly selected one, and the command stores and shows sets
@@ -38,9 +28,11 @@ std::string Trimmed(const std::string& text) {
 // order, so the model ends the same; the real lists are brought to the end state once
 // (ShowSaveWalkEnd), so no row is drawn and no file looked at for every set.
 //
-// Two shortcuts keep it linear and light, without changing what it produces:
+// Storing and showing one set are those of the lists themselves (StoreSetItems,
+// ListedItems). Two shortcuts keep the walk linear and light, without changing what it
+// produces:
 // - storing a set again with the very items it was last stored with (and nothing else
-//   changed it since) would rebuild the same record: only its log line, if any, is written;
+//   changed it since) would rebuild the same items: only its trigger parameters are rebuilt;
 // - a set shown again while its record is unchanged shows the same rows, and a set just
 //   stored with items whose paths are texts shows those very items.
 class SaveWalk {
@@ -97,35 +89,19 @@ class SaveWalk {
 
   // Stores the items list into the set, as SaveCurrentSetItems does.
   void Store(const std::string& setName) {
-    try {
-      std::string name = setName;
-      if (name.empty()) {
-        if (selected_ < 0) return;
-        name = names_[size_t(selected_)];
-      }
-      if (Trimmed(name).empty()) return;
-      auto last = stored_.find(name);
-      if (last != stored_.end() && SameItems(*last->second.rows, *rows_)) {
-        if (last->second.indexError) fw::SystemLog(*last->second.indexError);
-        return;
-      }
-      std::optional<int64_t> rowTrigger;
-      int64_t row = FirstRowOf(name);
-      if (row >= 0) {
-        std::optional<fw::Variant> tag = sets_.CellTagAt(row, 1);
-        if (tag && tag->IsInteger()) rowTrigger = tag->Int64Value();
-      }
-      shown_.erase(name);
-      stored_.erase(name);
-      store::SetModel model = window_.Sets();
-      model.StoreItems(name, *rows_, rowTrigger,
-                       [&](const fw::Variant& index) { return window_.GetTriggerParameters(name, index); });
-      stored_.emplace(name, Stored{rows_, UnreadableTriggerIndexLine(model, name)});
-      // Items whose paths are texts read back as the very same rows.
-      if (PathsAreTexts(*rows_)) shown_[name] = {rows_, DelayTextsOf(*rows_)};
-    } catch (const std::exception& e) {
-      fw::SystemLog("Erreur SaveCurrentSetItems: " + fw::ExceptionMessage(e));
+    std::optional<std::string> name = SetToStore(sets_, setName, selected_);
+    if (!name) return;
+    auto last = stored_.find(*name);
+    if (last != stored_.end() && SameItems(*last->second, *rows_)) {
+      StoreSetItems(window_, *name, FirstRowOf(*name), nullptr);
+      return;
     }
+    shown_.erase(*name);
+    stored_.erase(*name);
+    if (!StoreSetItems(window_, *name, FirstRowOf(*name), rows_.get())) return;
+    stored_.emplace(*name, rows_);
+    // Items whose paths are texts read back as the very same rows.
+    if (PathsAreTexts(*rows_)) shown_[*name] = {rows_, DelayTextsOf(*rows_)};
   }
 
   // Shows the set's stored items, as LoadSetItems does (without the pictures).
@@ -136,14 +112,14 @@ class SaveWalk {
       delayTexts_ = known->second.second;
       return;
     }
-    std::vector<ShownItem> shown = window_.Sets().Items(setName);
     auto rows = std::make_shared<std::vector<SetItem>>();
     auto delays = std::make_shared<std::vector<std::string>>();
-    rows->reserve(shown.size());
-    delays->reserve(shown.size());
-    for (const ShownItem& item : shown) {
-      rows->push_back(ItemAsListed(item));
-      delays->push_back(item.delay.value_or(""));
+    std::vector<ListedItem> listed = ListedItems(window_.Sets(), setName);
+    rows->reserve(listed.size());
+    delays->reserve(listed.size());
+    for (ListedItem& row : listed) {
+      rows->push_back(std::move(row.item));
+      delays->push_back(row.delayText.value_or(""));
     }
     rows_ = std::move(rows);
     delayTexts_ = std::move(delays);
@@ -203,19 +179,6 @@ class SaveWalk {
     return texts;
   }
 
-  // The one thing a store over an unchanged record still does: the line about a stored
-  // trigger index that cannot be read as a number.
-  static std::optional<std::string> UnreadableTriggerIndexLine(const store::SetModel& model, const std::string& name) {
-    std::optional<fw::Dictionary> record = model.Record(name);
-    if (!record || !record->HasKey(kTriggerIndex)) return std::nullopt;
-    try {
-      (void)record->Value(kTriggerIndex).Int64Value();
-    } catch (const std::exception& e) {
-      return "Erreur lors de la récupération des paramètres de déclencheur: " + fw::ExceptionMessage(e);
-    }
-    return std::nullopt;
-  }
-
   // The first row whose name equals this one ignoring letter case; -1 when none.
   int64_t FirstRowOf(const std::string& name) const {
     auto exact = firstRowOfName_.find(name);
@@ -236,13 +199,8 @@ class SaveWalk {
   bool selectionMoved_ = false;
   Rows rows_;         // the items list
   Texts delayTexts_;  // its delay cells' texts, for a set shown
-  // The items each set was last stored with by this walk, and the line storing it again
-  // writes (see UnreadableTriggerIndexLine).
-  struct Stored {
-    Rows rows;
-    std::optional<std::string> indexError;
-  };
-  std::unordered_map<std::string, Stored> stored_;
+  // The items each set was last stored with by this walk.
+  std::unordered_map<std::string, Rows> stored_;
   // What showing a set gives while its record has not been stored again.
   std::unordered_map<std::string, std::pair<Rows, Texts>> shown_;
 };

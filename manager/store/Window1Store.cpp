@@ -40,50 +40,79 @@ std::vector<SetItem> ItemsOfList(const fw::ui::ListBox& rows) {
   return items;
 }
 
-SetItem ItemAsListed(const ShownItem& shown) {
-  // As LoadSetItems lays the row out: the delay, the check box and the tag only when the
-  // item could be read as far as its delay.
-  SetItem item;
-  item.name = shown.name;
-  item.type = shown.type.value_or("");
-  if (shown.delay) {
-    item.delay = DelayFromText(*shown.delay);
-    item.hideWindow = shown.hideWindow.value_or(false);
-    if (shown.path) item.path = *shown.path;
+std::vector<ListedItem> ListedItems(const SetModel& model, const std::string& setName) {
+  std::vector<ShownItem> shown = model.Items(setName);
+  std::vector<ListedItem> listed;
+  listed.reserve(shown.size());
+  for (ShownItem& item : shown) {
+    ListedItem row;
+    row.item.name = std::move(item.name);
+    row.item.type = item.type.value_or("");
+    if (item.delay) {
+      row.item.delay = DelayFromText(*item.delay);
+      row.item.hideWindow = item.hideWindow.value_or(false);
+      if (item.path) row.item.path = *item.path;
+      row.delayText = std::move(item.delay);
+    }
+    listed.push_back(std::move(row));
   }
-  return item;
+  return listed;
+}
+
+namespace {
+
+bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+std::string Trimmed(const std::string& text) {
+  if (text.empty() || (static_cast<unsigned char>(text.front()) < 0x80 && !IsAsciiSpace(text.front()) &&
+                       static_cast<unsigned char>(text.back()) < 0x80 && !IsAsciiSpace(text.back())))
+    return text;
+  return fw::Trim(text);
+}
+
+std::optional<std::string> SetToStore(const fw::ui::ListBox& sets, const std::string& setName, int64_t selectedRow) {
+  if (setName.empty() && selectedRow < 0) return std::nullopt;
+  std::string name = setName.empty() ? sets.CellTextAt(selectedRow, 0) : setName;
+  if (Trimmed(name).empty()) return std::nullopt;
+  return name;
+}
+
+int64_t FirstRowNamed(const fw::ui::ListBox& sets, const std::string& name) {
+  for (int64_t r = 0; r < sets.RowCount(); ++r)
+    if (fw::EqualsIgnoreCase(sets.CellTextAt(r, 0), name)) return r;
+  return -1;
+}
+
+bool StoreSetItems(class Window1& window, const std::string& name, int64_t row, const std::vector<SetItem>* items) {
+  try {
+    auto params = [&](const fw::Variant& index) { return window.GetTriggerParameters(name, index); };
+    if (!items) {
+      window.Sets().RebuildTriggerParams(name, params);
+      return true;
+    }
+    std::optional<int64_t> rowTrigger;
+    if (row >= 0) {
+      std::optional<fw::Variant> tag = window.lb_Sets()->CellTagAt(row, 1);
+      if (tag && tag->IsInteger()) rowTrigger = tag->Int64Value();
+    }
+    window.Sets().StoreItems(name, *items, rowTrigger, params);
+    return true;
+  } catch (const std::exception& e) {
+    fw::SystemLog("Erreur SaveCurrentSetItems: " + fw::ExceptionMessage(e));
+    return false;
+  }
 }
 
 }  // namespace store
 
 void Window1::SaveCurrentSetItems(const std::string& setName) {
-  try {
-    std::string name = setName;
-    if (name.empty()) {
-      int64_t selected = lb_Sets()->SelectedRowIndex();
-      if (selected < 0) return;
-      name = lb_Sets()->CellTextAt(selected, 0);
-    }
-    if (fw::Trim(name).empty()) return;
-
-    // A set stored for the first time takes its trigger from its own row, when that row
-    // shows 1 to 6.
-    std::optional<int64_t> rowTrigger;
-    fw::ui::ListBox* list = lb_Sets();
-    for (int64_t r = 0; r < list->RowCount(); ++r) {
-      if (!fw::EqualsIgnoreCase(list->CellTextAt(r, 0), name)) continue;
-      std::optional<fw::Variant> tag = list->CellTagAt(r, 1);
-      if (tag && tag->IsInteger()) rowTrigger = tag->Int64Value();
-      break;
-    }
-
-    std::vector<SetItem> items = ItemsOfList(*ListBox1());
-
-    Sets().StoreItems(name, items, rowTrigger,
-                      [&](const fw::Variant& index) { return GetTriggerParameters(name, index); });
-  } catch (const std::exception& e) {
-    fw::SystemLog("Erreur SaveCurrentSetItems: " + fw::ExceptionMessage(e));
-  }
+  const fw::ui::ListBox& sets = *lb_Sets();
+  std::optional<std::string> name = SetToStore(sets, setName, sets.SelectedRowIndex());
+  if (!name) return;
+  std::vector<SetItem> items = ItemsOfList(*ListBox1());
+  StoreSetItems(*this, *name, FirstRowNamed(sets, *name), &items);
 }
 
 void Window1::LoadSetItems(const std::string& setName) {
@@ -95,20 +124,21 @@ void Window1::LoadSetItems(const std::string& setName) {
     ~Resume() { rows->ResumeRepaint(); }
   } resume{rows};
   rows->RemoveAllRows();
-  for (const ShownItem& item : Sets().Items(setName)) {
+  for (const ListedItem& listed : ListedItems(Sets(), setName)) {
+    const SetItem& item = listed.item;
     try {
       rows->AddRow(item.name);
       int64_t row = rows->LastAddedRowIndex();
-      if (item.type) rows->SetCellTextAt(row, 1, *item.type);
-      if (!item.delay) continue;  // the item could be read no further
+      rows->SetCellTextAt(row, 1, item.type);
+      if (!listed.delayText) continue;  // the item could be read no further
       rows->SetCellTypeAt(row, 2, fw::ui::CellType::EditableText);
-      rows->SetCellTextAt(row, 2, *item.delay);
+      rows->SetCellTextAt(row, 2, *listed.delayText);
       rows->SetCellTypeAt(row, 3, fw::ui::CellType::CheckBox);
-      rows->SetCellCheckBoxValueAt(row, 3, item.hideWindow.value_or(false));
-      if (item.path) {
-        rows->SetRowTagAt(row, *item.path);
+      rows->SetCellCheckBoxValueAt(row, 3, item.hideWindow);
+      if (item.path.IsText()) {
+        rows->SetRowTagAt(row, item.path);
         try {
-          fw::FolderItem file(lumarel::UnescapePath(*item.path));
+          fw::FolderItem file(lumarel::UnescapePath(item.path.StringValue()));
           if (file.Exists()) rows->SetRowImageAt(row, platform::Get<platform::FileIcon>().IconForFile(file, 16));
         } catch (const std::exception&) {
           // No picture for this row.
@@ -126,12 +156,12 @@ fw::Dictionary Window1::GetTriggerParameters(const std::string& setName, const f
     int64_t index = triggerIndex.Int64Value();
     if (index == lumarel::kTriggerWiFi) {
       std::string ssid = GetWiFiSSIDForSet(setName);
-      if (!ssid.empty()) result.SetValue("ssid", ssid);
+      if (!ssid.empty()) result.SetValue(kSsid, ssid);
     } else if (index == lumarel::kTriggerGPS) {
       std::optional<fw::Dictionary> coords = GetGPSCoordsForSet(setName);
       if (coords && coords->KeyCount() > 0) {
-        if (coords->HasKey("latitude")) result.SetValue("latitude", coords->Value("latitude"));
-        if (coords->HasKey("longitude")) result.SetValue("longitude", coords->Value("longitude"));
+        if (coords->HasKey(kLatitude)) result.SetValue(kLatitude, coords->Value(kLatitude));
+        if (coords->HasKey(kLongitude)) result.SetValue(kLongitude, coords->Value(kLongitude));
       }
     }
   } catch (const std::exception&) {

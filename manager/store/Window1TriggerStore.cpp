@@ -24,7 +24,7 @@ void Window1::SaveTriggerIndexForSet(const std::string& setName, int64_t trigger
 
 void Window1::SaveWiFiSSID(const std::string& setName, const std::string& ssid) {
   try {
-    Sets().MergeTriggerParams(setName, {{"ssid", ssid}});
+    Sets().MergeTriggerParams(setName, {{kSsid, ssid}});
   } catch (const std::exception& e) {
     fw::SystemLog("Erreur SaveWiFiSSID: " + fw::ExceptionMessage(e));
   }
@@ -32,7 +32,7 @@ void Window1::SaveWiFiSSID(const std::string& setName, const std::string& ssid) 
 
 void Window1::SaveGPSCoords(const std::string& setName, const std::string& latitude, const std::string& longitude) {
   try {
-    Sets().MergeTriggerParams(setName, {{"latitude", latitude}, {"longitude", longitude}});
+    Sets().MergeTriggerParams(setName, {{kLatitude, latitude}, {kLongitude, longitude}});
   } catch (const std::exception& e) {
     fw::SystemLog("Erreur SaveGPSCoords: " + fw::ExceptionMessage(e));
   }

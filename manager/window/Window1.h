@@ -184,11 +184,6 @@ class Window1 : public fw::ui::Window {
   bool SaveConfigurationToJSON();
   // The default configuration file: "Lumarel.json" in the Preferences folder.
   fw::FolderItem GetConfigurationFilePath();
-  // Starts reading the default configuration file on a thread of its own, so that it is
-  // read while the program starts. The next load of that file takes what was read, provided
-  // the file is still as it was read; else the load reads it itself. Called by the program
-  // once, before the toolkit starts.
-  static void ReadConfigurationAhead();
   // Stores the set's GPS position in its trigger parameters.
   void SaveGPSCoords(const std::string& setName, const std::string& latitude, const std::string& longitude);
   // Stores a trigger index of 1 to 6 for the set at once; other values change nothing.

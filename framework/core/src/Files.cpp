@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -46,29 +45,6 @@ bool FolderItem::Exists() const {
 bool FolderItem::IsFolder() const {
   struct stat st;
   return usable(path_) && ::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::optional<FileStamp> StampOf(const FolderItem& file) {
-  const std::string& path = file.NativePath();
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  struct stat st;
-  if (!usable(path) || ::stat(path.c_str(), &st) != 0) return std::nullopt;
-  auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
-  FileStamp stamp;
-  stamp.device = static_cast<uint64_t>(st.st_dev);
-  stamp.inode = static_cast<uint64_t>(st.st_ino);
-  stamp.size = static_cast<int64_t>(st.st_size);
-  stamp.modifiedNs = ns(st.st_mtim);
-  stamp.changedNs = ns(st.st_ctim);
-  stamp.takenNs = ns(now);
-  return stamp;
-}
-
-bool FileStamp::Unchanged(const FileStamp& later) const {
-  constexpr int64_t kSettled = 1000000000;  // one second
-  return modifiedNs <= takenNs - kSettled && device == later.device && inode == later.inode && size == later.size &&
-         modifiedNs == later.modifiedNs && changedNs == later.changedNs;
 }
 
 bool FolderItem::IsReadable() const { return usable(path_) && ::access(path_.c_str(), R_OK) == 0; }

@@ -6,11 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <string>
 
 namespace fw {
-
-using ojson = nlohmann::ordered_json;
 
 namespace {
 
@@ -403,6 +401,56 @@ void AppendJSONString(std::string& out, std::string_view s) {
 
 namespace {
 
+// A finite double as the shortest text that reads back as the same value, spelled as JSON
+// writers commonly spell it: plain decimals while the point falls from the fourth place
+// after it to the fifteenth digit before it, always with a digit after the point
+// ("100.0", "0.0001"); else one digit before the point and an exponent of at least two
+// digits ("1e+15", "1.5e-07").
+void AppendDouble(std::string& out, double d) {
+  char buffer[64];
+  std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
+  std::string_view text(buffer, size_t(r.ptr - buffer));  // "-d.ddde±XX"
+  if (!text.empty() && text.front() == '-') {
+    out += '-';
+    text.remove_prefix(1);
+  }
+  const size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (c != '.') digits += c;
+  int exponent = 0;
+  std::string_view exponentText = text.substr(e + 1);
+  if (!exponentText.empty() && exponentText.front() == '+') exponentText.remove_prefix(1);
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+
+  const int k = int(digits.size());  // the value is 0.digits × 10^n
+  const int n = exponent + 1;
+  if (k <= n && n <= 15) {
+    out += digits;
+    out.append(size_t(n - k), '0');
+    out += ".0";
+  } else if (0 < n && n <= 15) {
+    out.append(digits, 0, size_t(n));
+    out += '.';
+    out.append(digits, size_t(n));
+  } else if (-4 < n && n <= 0) {
+    out += "0.";
+    out.append(size_t(-n), '0');
+    out += digits;
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
+    out += 'e';
+    out += exponent < 0 ? '-' : '+';
+    std::string magnitude = std::to_string(exponent < 0 ? -exponent : exponent);
+    if (magnitude.size() < 2) out += '0';
+    out += magnitude;
+  }
+}
+
 // The expanded text of GenerateJSON: `indent` blanks per level (a negative indent: compact,
 // on one line), "key": value, empty containers as {} and [].
 class Writer {
@@ -417,7 +465,10 @@ class Writer {
       case Variant::Kind::Int64: out += std::to_string(v.Int64Value()); break;
       case Variant::Kind::Double: {
         double d = v.DoubleValue();
-        out += std::isfinite(d) ? ojson(d).dump() : "null";
+        if (std::isfinite(d))
+          AppendDouble(out, d);
+        else
+          out += "null";
         break;
       }
       case Variant::Kind::Text: AppendJSONString(out, v.StringValue()); break;

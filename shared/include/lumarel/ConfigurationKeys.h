@@ -21,5 +21,7 @@ inline constexpr const char* kHideWindow = "hideWindow";
 inline constexpr const char* kSsid = "ssid";
 inline constexpr const char* kLatitude = "latitude";
 inline constexpr const char* kLongitude = "longitude";
+// A position's radius in metres: read by the launcher when a file has it, never written.
+inline constexpr const char* kRadius = "radius";
 
 }  // namespace lumarel::keys

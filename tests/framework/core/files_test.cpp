@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <thread>
 
 #include "ScopedEnv.h"
@@ -329,49 +328,4 @@ TEST(Files, CreateNeverReplacesAndLeavesNothingWhenTheNameIsTaken) {
   EXPECT_FALSE(fs::exists(folder.Child("gone.desktop").NativePath()));
   EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"i-app.desktop", "j-app.desktop"}));
   EXPECT_THROW(fw::CreateFileAtomically(folder.Child("missing").Child("x.desktop"), "x"), fw::IOException);
-}
-
-// A file known unchanged between two stamps: the same file, size and times, and a last
-// change settled (a second or more old) when the first stamp was taken, since file times
-// move in steps of the clock tick.
-TEST(Files, AStampTellsAFileUnchangedOnlyWhenNothingCouldHaveChangedIt) {
-  QTemporaryDir dir;
-  const std::string path = dir.path().toStdString() + "/Lumarel.json";
-  const std::string other = dir.path().toStdString() + "/other.json";
-  auto write = [](const std::string& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-  };
-  // Written an hour ago.
-  auto settled = [&] {
-    write(path, "{}\n");
-    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
-  };
-  struct Case {
-    const char* what;
-    std::function<void()> before;   // the file up to the first stamp
-    std::function<void()> between;  // what happens to it before the second stamp
-    bool unchanged;
-  } cases[] = {
-      {"settled and left alone", settled, [] {}, true},
-      {"settled, then written in place with the same size", settled, [&] { write(path, "[]\n"); }, false},
-      {"settled, then replaced by a file of the same size and times", settled,
-       [&] {
-         write(other, "[]\n");
-         fs::last_write_time(other, fs::last_write_time(path));
-         fs::rename(other, path);
-       },
-       false},
-      {"settled, then removed", settled, [&] { fs::remove(path); }, false},
-      {"written just before and left alone", [&] { write(path, "{}\n"); }, [] {}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.before();
-    std::optional<fw::FileStamp> first = fw::StampOf(fw::FolderItem(path));
-    ASSERT_TRUE(first.has_value());
-    c.between();
-    std::optional<fw::FileStamp> later = fw::StampOf(fw::FolderItem(path));
-    EXPECT_EQ(later && first->Unchanged(*later), c.unchanged);
-  }
-  EXPECT_FALSE(fw::StampOf(fw::FolderItem(dir.path().toStdString() + "/missing.json")).has_value());
 }

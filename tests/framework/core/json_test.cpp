@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -323,6 +325,60 @@ TEST(Json, ReadsEveryDocumentAsTheGeneralLibraryDoes) {
       }
       ExpectSameAsReference(text);
       if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// Doubles are written as the shortest text that reads back as the same value, spelled as
+// the general library spells them: a point and a digit after it on whole numbers, an
+// exponent of two digits or more outside the plain range.
+TEST(Json, DoublesAreWrittenShortestAndReadBackExactly) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {1.0, "1.0"},
+      {100.0, "100.0"},
+      {-2.5, "-2.5"},
+      {0.1, "0.1"},
+      {48.8566, "48.8566"},
+      {2.3522, "2.3522"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {1.5e-7, "1.5e-07"},
+      {123456789012345.0, "123456789012345.0"},
+      {1e15, "1e+15"},
+      {1234567890123456.0, "1.234567890123456e+15"},
+      {1e100, "1e+100"},
+      {-1.7976931348623157e308, "-1.7976931348623157e+308"},
+      {5e-324, "5e-324"},
+      {9007199254740993.0, "9.007199254740992e+15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(fw::GenerateJSON(Variant(c.value), -1), c.text);
+  }
+
+  // Random doubles of every size: each reads back as the very same value, and its text is
+  // never longer than the general library's (whose digits are now and then not the
+  // shortest).
+  std::mt19937_64 random(26);
+  std::uniform_int_distribution<uint64_t> bits;
+  for (int i = 0; i < 5000; ++i) {
+    uint64_t b = bits(random);
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    if (!std::isfinite(d)) continue;
+    std::string text = fw::GenerateJSON(Variant(d), -1);
+    Variant back = fw::ParseJSON(text);
+    ASSERT_TRUE(back.IsNumber()) << text;
+    EXPECT_EQ(back.DoubleValue(), d) << text;
+    std::string general = nlohmann::json(d).dump();
+    if (text != general) {
+      EXPECT_LE(text.size(), general.size()) << text << " / " << general;
     }
   }
 }

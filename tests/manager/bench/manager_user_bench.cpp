@@ -76,7 +76,6 @@ class ExposeWatch : public QObject {
 
 int main(int argc, char** argv) {
   gSave = argc > 1 && std::strcmp(argv[1], "save") == 0;
-  Window1::ReadConfigurationAhead();
   fw::SetLogSink(Sink);
   class App app {
     App::Creation {}

@@ -4,6 +4,8 @@
 
 #include "StoreTestSupport.h"
 #include "fw/Json.h"
+#include "store/ConfigurationFile.h"
+#include "store/SetModel.h"
 
 namespace fs = std::filesystem;
 
@@ -199,6 +201,61 @@ TEST_F(SaveCommand, EveryStoreOfASetWithAnUnreadableIndexWritesItsLine) {
   for (const std::string& line : log.Lines())
     lines += line.rfind("Erreur lors de la récupération des paramètres de déclencheur: ", 0) == 0;
   EXPECT_EQ(lines, 3u);
+}
+
+// The walk on copies of the lists ends as the lists' own walk does: selecting every set in
+// turn (the selection handler stores the set shown and shows the new one), storing it by
+// name, dropping the records of unlisted sets and selecting the first set again. Items read
+// only in part, odd values, an unreadable trigger index, new rows and a name that differs
+// only in case all end in the same model, items list and log.
+TEST_F(SaveCommand, TheWalkOnCopiesEndsAsTheListsOwnWalk) {
+  struct Result {
+    std::string text;
+    std::vector<std::string> items;
+    std::vector<std::string> lines;
+  };
+  auto run = [&](bool onCopies) {
+    CloseWindows();
+    WriteDefaultFile(R"({"loginSets": {
+        "A": {"triggerIndex": 1, "items": [
+              {"name": "a1", "path": "/x/a\\ 1", "type": "Application", "delay": "3", "hideWindow": "TRUE"},
+              {"name": "a2", "type": 5, "path": "/x/a2"},
+              {"name": "a3", "path": 7, "delay": 2, "hideWindow": 1}]},
+        "b": {"triggerIndex": 2, "triggerParams": {"ssid": "Maison"}, "items": [{"name": "b1", "delay": -1}]},
+        "G": {"triggerIndex": 4, "triggerParams": {"latitude": "48.8", "longitude": "2.3"}, "items": []},
+        "Odd": {"triggerIndex": 3, "triggerParams": {"ssid": "x"}, "items": [{"name": "o1"}]},
+        "Gone": {"triggerIndex": 3}}})");
+    w = OpenWindow();
+    EXPECT_EQ(SetNames(*w).size(), 5u) << fw::Join(log.Lines(), "\n");
+    Record(*w, "Odd").SetValue("triggerIndex", fw::Dictionary());  // an index that reads as no number
+    w->lb_Sets()->RemoveRowAt(4);              // "Gone" is no longer listed
+    AddSetRow(*w, "B", int64_t{5});            // "b" again, but for the letter case
+    AddSetRow(*w, "Nouveau", int64_t{6});
+    w->ListBox1()->RemoveRowAt(1);             // an unsaved edit of the shown set
+    AddItemRow(*w, "z", "-2", "/x/z");
+    log.Clear();
+    if (onCopies) {
+      w->SaveAllSetsToMemory();
+    } else {
+      const std::vector<std::string> names = SetNames(*w);
+      const int64_t remembered = w->lb_Sets()->SelectedRowIndex();
+      for (size_t r = 0; r < names.size(); ++r) {
+        w->lb_Sets()->SetSelectedRowIndex(int64_t(r));
+        Window1TestPeer::SaveCurrentSetItems(*w, names[r]);
+      }
+      for (const std::string& name : w->Sets().KeepOnly(names)) fw::SystemLog("🗑️ Suppression de : " + name);
+      w->lb_Sets()->SetSelectedRowIndex(remembered);
+      Window1TestPeer::LoadSetItems(*w, names[size_t(remembered)]);
+    }
+    return Result{store::GenerateConfigurationText(w->mLoginSetsData), ItemNames(*w), log.Lines()};
+  };
+  Result lists = run(false);
+  Result copies = run(true);
+  EXPECT_EQ(copies.text, lists.text);
+  EXPECT_EQ(copies.items, lists.items);
+  EXPECT_EQ(copies.lines, lists.lines);
+  EXPECT_NE(lists.text.find("\"z\""), std::string::npos);
+  EXPECT_EQ(lists.text.find("Gone"), std::string::npos);
 }
 
 // A record of another kind than a set ends the walk with its failure, which reaches the

@@ -2,7 +2,6 @@
 // Files and folders, special folders and whole-file text streams.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -39,27 +38,6 @@ class FolderItem {
  private:
   std::string path_;
 };
-
-// One state of a file: the file a path leads to (device and inode), its size and the times
-// of its last change of content and of status (nanoseconds since the epoch), with the moment
-// the stamp was taken by the system clock.
-struct FileStamp {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  int64_t size = 0;
-  int64_t modifiedNs = 0;
-  int64_t changedNs = 0;
-  int64_t takenNs = 0;
-
-  // Whether `later`, taken after this stamp, shows the file as it was: the same file, size
-  // and times. File times move in steps of the system's clock tick, so a write soon after
-  // the one before could leave them as they were: only a file whose content last changed a
-  // second or more before this stamp was taken can be known unchanged.
-  bool Unchanged(const FileStamp& later) const;
-};
-// The stamp of the file the path leads to (symbolic links followed); nothing when there is
-// none or it cannot be looked at.
-std::optional<FileStamp> StampOf(const FolderItem& file);
 
 enum class SpecialFolder { Preferences, Applications };
 // Preferences: $XDG_CONFIG_HOME, else ~/.config. Applications: ~/Applications.
