@@ -15,7 +15,7 @@ class FakeLoginItemsList : public LoginItemsList {
     std::vector<LoginItemEntry> out;
     error_ = o_.openError ? o_.openError : o_.snapshotError;
     if (error_ > 0) return out;
-    for (const auto& e : o_.entries) out.push_back({e.id, e.displayName, e.withArguments, e.program});
+    for (const auto& e : o_.entries) out.push_back({e.id, e.displayName, e.moreThanFile, e.program, {}, e.switchedOn});
     return out;
   }
 
