@@ -92,8 +92,8 @@ bool Window1::ImportSetFromLoginItems() {
   StoreShownSetItems();
   int64_t imported = 0, removed = 0, errors = 0;
   std::vector<std::string> errorTexts;
-  // Each entry with the file it starts exactly (empty when it starts more, or nothing that
-  // can be an item), and the files imported: a removal takes out every entry of those.
+  // The entries that start exactly a file that can be an item, with that file, and the files
+  // imported: a removal takes out every entry of those.
   std::vector<std::pair<platform::LoginItemEntry, std::string>> startedFiles;
   std::set<std::string> importedFiles;
   auto error = [&](std::string text) {
@@ -113,9 +113,9 @@ bool Window1::ImportSetFromLoginItems() {
         error(texts::kEntryNotFound.Pick(State().LangFR));
         continue;
       }
+      const std::string entryName = entry.displayName.empty() ? entry.id : entry.displayName;
       if (loginitems::LeadsToLauncher(entry, *file)) {
-        error(texts::kLauncherRefused.Pick(State().LangFR,
-                                            {entry.displayName.empty() ? file->Name() : entry.displayName}));
+        error(texts::kLauncherRefused.Pick(State().LangFR, {entryName}));
         continue;
       }
       // An entry that starts more than its file (arguments, a terminal, a folder) is more
@@ -128,7 +128,7 @@ bool Window1::ImportSetFromLoginItems() {
       const std::string native = file->NativePath();
       std::string path = lumarel::EscapePath(native);
       if (!IsUtf8(native) || lumarel::UnescapePath(path) != native) {
-        error(texts::kPathNotText.Pick(State().LangFR, {entry.displayName}));
+        error(texts::kPathNotText.Pick(State().LangFR, {entryName}));
         continue;
       }
       startedFiles.push_back({entry, native});

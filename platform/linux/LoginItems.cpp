@@ -349,7 +349,11 @@ class XdgLoginItemsList : public LoginItemsList {
       try {
         if (fw::CreateFileAtomically(folder_.Child(name), *text, kTemporaryPrefix)) {
           error_ = 0;
-          return LoginItemEntry{name, displayName, false, plan->runs.front()};
+          LoginItemEntry added;
+          added.id = name;
+          added.displayName = displayName;
+          added.program = plan->runs.front();
+          return added;
         }
       } catch (const fw::IOException& e) {
         error_ = e.ErrorNumber() > 0 ? e.ErrorNumber() : EIO;

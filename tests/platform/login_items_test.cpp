@@ -172,7 +172,9 @@ TEST_F(LoginItemsXdgTest, HiddenEntriesAreSwitchedOffAndRemoveDeletesTheFile) {
   list->Remove(snap[1]);
   EXPECT_EQ(list->LastError(), 0);
   EXPECT_FALSE(fs::exists(autostart_ / "kept.desktop"));
-  list->Remove({"../escape.desktop", "x", false, {}});
+  platform::LoginItemEntry escape;
+  escape.id = "../escape.desktop";
+  list->Remove(escape);
   EXPECT_GT(list->LastError(), 0);
 }
 
