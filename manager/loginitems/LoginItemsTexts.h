@@ -32,6 +32,10 @@ inline constexpr BilingualText kProcessingError{"Erreur lors du traitement : {0}
 inline constexpr BilingualText kCopyTitle{"Résultat pour l'ensemble '{0}' :", "Result for set '{0}':"};
 inline constexpr BilingualText kCopyAdded{"\u2705 {0} application(s) ajoutée(s) aux éléments de démarrage",
                                           "\u2705 {0} application(s) added to startup items"};
+// An application that an entry already starts: the copy writes no second entry for it.
+inline constexpr BilingualText kCopyPresent{
+    "\u2139\uFE0F {0} application(s) déjà présente(s) dans les éléments de démarrage",
+    "\u2139\uFE0F {0} application(s) already in startup items"};
 inline constexpr BilingualText kCopySkipped{"\u2139\uFE0F {0} script(s) ignoré(s) (non supportés par les login items)",
                                             "\u2139\uFE0F {0} script(s) skipped (not supported by login items)"};
 
@@ -64,6 +68,15 @@ inline constexpr BilingualText kEntryNotFound{"Fichier introuvable pour un login
                                               "Fichier introuvable pour un login item"};
 inline constexpr BilingualText kNotAnApplication{"Élément non supporté (pas une application) : {0}",
                                                  "Élément non supporté (pas une application) : {0}"};
+// An entry that starts LMLauncher: in a set, the launcher would start itself at every login.
+// {0} the entry's name.
+inline constexpr BilingualText kLauncherRefused{
+    "LMLauncher ne peut pas faire partie d'un jeu : {0}",
+    "LMLauncher cannot be part of a set: {0}"};
+// A file whose path is not UTF-8 text: the configuration cannot name it. {0} the entry's name.
+inline constexpr BilingualText kPathNotText{
+    "Chemin non pris en charge (pas en UTF-8) pour le login item : {0}",
+    "Path not supported (not UTF-8) for login item: {0}"};
 inline constexpr BilingualText kRemovalRefused{"Erreur lors de la suppression (code {0})",
                                                "Erreur lors de la suppression (code {0})"};
 inline constexpr BilingualText kRemovalError{"Erreur lors de la suppression d'un élément d'ouverture : {0}",

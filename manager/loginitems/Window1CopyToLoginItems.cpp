@@ -1,6 +1,9 @@
 // Copying the selected set's applications into the login items, and moving the set there
-// (the copy, then the set leaves the Manager). Scripts are left out; each item's outcome
-// is counted and the copy ends with one summary. Nothing is written to the file here.
+// (the copy, then the set leaves the Manager). Scripts are left out; an application that an
+// entry already starts gets no second entry; each item's outcome is counted and the copy
+// ends with one summary. Nothing is written to the file here.
+#include <set>
+
 #include "fw/Application.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
@@ -66,6 +69,14 @@ Window1::LoginItemsCopy Window1::CopySelectedSetToLoginItems() {
   }
 
   auto list = platform::Get<platform::LoginItemsService>().OpenSessionLoginItems();
+  // The files that entries already start exactly: the copy writes no second entry for them.
+  std::set<std::string> started;
+  if (list) {
+    for (const auto& entry : list->Snapshot()) {
+      if (!entry.switchedOn || entry.moreThanFile) continue;
+      if (std::optional<fw::FolderItem> target = list->Resolve(entry)) started.insert(target->NativePath());
+    }
+  }
   std::vector<std::string> errorTexts;
   auto error = [&](std::string text) {
     ++copy.errors;
@@ -84,10 +95,14 @@ Window1::LoginItemsCopy Window1::CopySelectedSetToLoginItems() {
       if (!file.Exists()) {
         error(texts::kFileNotFound.Pick(fr, {name, file.NativePath()}));
       } else if (platform::IsApplication(file) && fw::EqualsIgnoreCase(type, "Application")) {
-        if (list && list->InsertFile(platform::LoginItemPosition::Last, name, file))
+        if (started.count(file.NativePath())) {
+          ++copy.present;
+        } else if (list && list->InsertFile(platform::LoginItemPosition::Last, name, file)) {
           ++copy.added;
-        else
+          started.insert(file.NativePath());
+        } else {
           error(texts::kInsertFailed.Pick(fr, {name}));
+        }
       } else if (fw::EqualsIgnoreCase(type, "Script Shell") || fw::EqualsIgnoreCase(type, "AppleScript")) {
         ++copy.skipped;
       } else {
@@ -102,6 +117,7 @@ Window1::LoginItemsCopy Window1::CopySelectedSetToLoginItems() {
   summary.Line(texts::kCopyTitle.Pick(fr, {setName}));
   summary.Line("");
   summary.Line(texts::kCopyAdded.Pick(fr, {fw::Str(copy.added)}));
+  if (copy.present > 0) summary.Line(texts::kCopyPresent.Pick(fr, {fw::Str(copy.present)}));
   if (copy.skipped > 0) summary.Line(texts::kCopySkipped.Pick(fr, {fw::Str(copy.skipped)}));
   summary.Errors(fr, copy.errors, errorTexts);
   fw::ui::MessageBox(summary.Text());
@@ -119,7 +135,8 @@ bool Window1::MoveSetToLoginItems() {
   std::string setName = sets->CellTextAt(index, 0);
 
   LoginItemsCopy copy = CopySelectedSetToLoginItems();
-  if (copy.added == 0) {
+  // Applications that entries already started are in the login items as well as new ones.
+  if (copy.added + copy.present == 0) {
     fw::ui::MessageBox(texts::kMoveCopyFailed.Pick(State().LangFR));
     return false;
   }

@@ -1,6 +1,11 @@
 // Importing the login items into the selected set: every entry that resolves to an existing
 // application not yet in the set becomes a new item; the user then chooses whether the
-// imported entries leave the login items. Ends with one summary.
+// entries that start the imported applications leave the login items. Ends with one summary.
+#include <cstdint>
+#include <set>
+#include <string_view>
+#include <utility>
+
 #include "fw/Application.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
@@ -31,6 +36,26 @@ bool HoldsPath(const fw::List& items, const std::string& path) {
   return false;
 }
 
+// Whether `text` is UTF-8, as everything the configuration holds is.
+bool IsUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    uint32_t code = length == 1 ? c : c & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Window1::ImportSetFromLoginItems() {
@@ -53,9 +78,9 @@ bool Window1::ImportSetFromLoginItems() {
   }
   std::vector<platform::LoginItemEntry> snapshot;
   for (auto& entry : list->Snapshot()) {
-    // The launcher's own entry is never taken: in a set, it would start the launcher from the
-    // launcher at every login.
-    if (!loginitems::IsLauncherEntry(entry)) snapshot.push_back(std::move(entry));
+    // What the session does not start is not taken. Nor is the launcher's own entry: in a
+    // set, it would start the launcher from the launcher at every login.
+    if (entry.switchedOn && !loginitems::IsLauncherEntry(entry)) snapshot.push_back(std::move(entry));
   }
   if (snapshot.empty()) {
     fw::ui::MessageBox(texts::kNoLoginItems.Pick(State().LangFR));
@@ -67,7 +92,10 @@ bool Window1::ImportSetFromLoginItems() {
   StoreShownSetItems();
   int64_t imported = 0, removed = 0, errors = 0;
   std::vector<std::string> errorTexts;
-  std::vector<platform::LoginItemEntry> importedEntries;
+  // The entries that start exactly a file that can be an item, with that file, and the files
+  // imported: a removal takes out every entry of those.
+  std::vector<std::pair<platform::LoginItemEntry, std::string>> startedFiles;
+  std::set<std::string> importedFiles;
   auto error = [&](std::string text) {
     ++errors;
     errorTexts.push_back(std::move(text));
@@ -85,17 +113,29 @@ bool Window1::ImportSetFromLoginItems() {
         error(texts::kEntryNotFound.Pick(State().LangFR));
         continue;
       }
-      // An entry that passes arguments of its own is more than its file: taking it in would
-      // lose them, and so would removing it.
-      if (entry.withArguments || !platform::IsApplication(*file)) {
+      const std::string entryName = entry.displayName.empty() ? entry.id : entry.displayName;
+      if (loginitems::LeadsToLauncher(entry, *file)) {
+        error(texts::kLauncherRefused.Pick(State().LangFR, {entryName}));
+        continue;
+      }
+      // An entry that starts more than its file (arguments, a terminal, a folder) is more
+      // than an item of that file: taking it in would lose the rest, and so would removing it.
+      if (entry.moreThanFile || !platform::IsApplication(*file)) {
         error(texts::kNotAnApplication.Pick(State().LangFR, {file->Name()}));
         continue;
       }
-      std::string path = lumarel::EscapePath(file->NativePath());
+      // The item's path must name the file once stored: the configuration holds UTF-8 text.
+      const std::string native = file->NativePath();
+      std::string path = lumarel::EscapePath(native);
+      if (!IsUtf8(native) || lumarel::UnescapePath(path) != native) {
+        error(texts::kPathNotText.Pick(State().LangFR, {entryName}));
+        continue;
+      }
+      startedFiles.push_back({entry, native});
       if (HoldsPath(items, path)) continue;
       std::string name = platform::ApplicationDisplayName(*file, State().LangFR ? "fr" : "en");
       items.Add(store::ItemRecord({name, path, "Application", 0, false}));
-      importedEntries.push_back(entry);
+      importedFiles.insert(native);
       ++imported;
     } catch (const std::exception& e) {
       error(texts::kProcessingError.Pick(State().LangFR, {fw::ExceptionMessage(e)}));
@@ -114,7 +154,8 @@ bool Window1::ImportSetFromLoginItems() {
     question.alternateActionButton.visible = false;
     question.cancelButton = {texts::kKeepButton.Pick(State().LangFR), true};
     if (question.ShowModal() == fw::ui::DialogButton::Action) {
-      for (const auto& entry : importedEntries) {
+      for (const auto& [entry, started] : startedFiles) {
+        if (!importedFiles.count(started)) continue;
         try {
           list->Remove(entry);
           if (list->LastError() > 0)

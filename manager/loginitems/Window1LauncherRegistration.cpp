@@ -1,5 +1,6 @@
-// Registering LMLauncher as a login item: whether the login items already hold it, and
-// inserting the launcher bundle before the first login item. Neither shows or logs anything.
+// Registering LMLauncher as a login item: whether the login items already hold it (by one
+// of its display names or by the program it starts, switched off or not), and inserting the
+// launcher bundle before the first login item. Neither shows or logs anything.
 #include "fw/Files.h"
 #include "fw/Text.h"
 #include "loginitems/LauncherEntry.h"
@@ -16,7 +17,10 @@ bool Window1::IsLMLauncherInLoginItems() {
     if (!list || list->LastError() > 0) return false;
     std::vector<platform::LoginItemEntry> entries = list->Snapshot();
     if (list->LastError() > 0) return false;
+    // An entry the user switched off counts too: the user chose it, and a second one would
+    // start the launcher anyway.
     for (const auto& entry : entries) {
+      if (loginitems::IsLauncherEntry(entry)) return true;
       if (entry.displayName.empty()) continue;
       for (const char* name : loginitems::kLauncherDisplayNames)
         if (fw::EqualsIgnoreCase(entry.displayName, name)) return true;

@@ -226,7 +226,7 @@ class Window1 : public fw::ui::Window {
  private:
   // What a copy of the selected set into the login items did (Window1CopyToLoginItems.cpp).
   struct LoginItemsCopy {
-    int64_t added = 0, skipped = 0, errors = 0;
+    int64_t added = 0, present = 0, skipped = 0, errors = 0;  // present: an entry already starts it
   };
   LoginItemsCopy CopySelectedSetToLoginItems();
   // Stores the items list into the set it shows, as selecting another set does, so that

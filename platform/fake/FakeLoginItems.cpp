@@ -15,7 +15,7 @@ class FakeLoginItemsList : public LoginItemsList {
     std::vector<LoginItemEntry> out;
     error_ = o_.openError ? o_.openError : o_.snapshotError;
     if (error_ > 0) return out;
-    for (const auto& e : o_.entries) out.push_back({e.id, e.displayName, e.withArguments, e.program});
+    for (const auto& e : o_.entries) out.push_back({e.id, e.displayName, e.moreThanFile, e.program, {}, e.switchedOn});
     return out;
   }
 
@@ -35,12 +35,15 @@ class FakeLoginItemsList : public LoginItemsList {
     ++o_.inserts;
     error_ = o_.insertError;
     if (error_ > 0) return std::nullopt;
-    FakeLoginItems::Entry e{"fake-" + std::to_string(o_.nextId_++), displayName, file.NativePath(), false, {}, details};
+    FakeLoginItems::Entry e{"fake-" + std::to_string(o_.nextId_++), displayName, file.NativePath(), false, {}, details, true};
     if (where == LoginItemPosition::BeforeFirst)
       o_.entries.insert(o_.entries.begin(), e);
     else
       o_.entries.push_back(e);
-    return LoginItemEntry{e.id, e.displayName, false, {}};
+    LoginItemEntry added;
+    added.id = e.id;
+    added.displayName = e.displayName;
+    return added;
   }
 
   void Remove(const LoginItemEntry& entry) override {
@@ -65,7 +68,7 @@ class FakeLoginItemsList : public LoginItemsList {
 
 std::string FakeLoginItems::Add(const std::string& displayName, const std::string& target) {
   std::string id = "fake-" + std::to_string(nextId_++);
-  entries.push_back({id, displayName, target, false, {}, {}});
+  entries.push_back({id, displayName, target, false, {}, {}, true});
   return id;
 }
 

@@ -16,9 +16,10 @@ class FakeLoginItems : public LoginItemsService {
     std::string id;
     std::string displayName;
     std::string target;  // native path; empty when the entry cannot be resolved
-    bool withArguments = false;
+    bool moreThanFile = false;
     std::string program;  // what the entry starts, as LoginItemEntry::program
     LoginItemDetails details;
+    bool switchedOn = true;
   };
 
   // The list, in order. Tests may edit it directly.

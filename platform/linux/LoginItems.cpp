@@ -4,10 +4,11 @@
 // - Entries are read and written through GLib (AutostartEntryGio.cpp); the display name is
 //   the entry's Name= value. Entries the session does not start (Hidden=true,
 //   X-GNOME-Autostart-enabled=false, OnlyShowIn/NotShowIn excluding the current desktop) are
-//   not listed.
+//   listed as switched off.
 // - Exec= runs exactly the target: for an application bundle "<Name>.app" (a folder) its
 //   executable "<Name>.app/<Name>", for a desktop entry what that entry runs (its Exec, Path,
-//   Terminal and Icon), for anything else the file itself. The path is one quoted argument,
+//   Terminal and Icon; the field codes that name the entry, its name or its icon written as
+//   what they stand for there), for anything else the file itself. The path is one quoted argument,
 //   so no path can add arguments or reach a shell. Before it is written, the entry is read
 //   back as the desktop reads it; an entry that would not start exactly the target (a path
 //   with a percent sign or that is not UTF-8, a missing program) is refused.
@@ -199,6 +200,35 @@ struct PlannedEntry {
   gio::EntryToWrite entry;
   std::vector<std::string> runs;
 };
+
+// One Exec argument that stands for `text` as it is.
+std::string execLiteral(const std::string& text) {
+  return fw::ReplaceAll(gio::QuoteExecProgram(text), "%", "%%");
+}
+
+// `exec` of the desktop entry at `file` with the field codes that stand for that entry (%k),
+// its name (%c) and its icon (%i) written as what they stand for there: in another entry they
+// would stand for that entry instead. The codes for files stay (they give nothing at login).
+std::string execStandingAlone(const std::string& exec, const gio::DesktopEntry& source, const std::string& file) {
+  std::string out;
+  for (size_t i = 0; i < exec.size(); ++i) {
+    if (exec[i] != '%' || i + 1 == exec.size()) {
+      out += exec[i];
+      continue;
+    }
+    char code = exec[++i];
+    if (code == 'k')
+      out += execLiteral(file);
+    else if (code == 'c')
+      out += source.name.empty() ? std::string() : execLiteral(source.name);
+    else if (code == 'i')
+      out += source.icon.empty() ? std::string() : "--icon " + execLiteral(source.icon);
+    else
+      out += std::string("%") + code;
+  }
+  return out;
+}
+
 std::optional<PlannedEntry> planEntry(const std::string& displayName, const fw::FolderItem& file,
                                       const LoginItemDetails& details) {
   const std::string& target = file.NativePath();
@@ -211,9 +241,9 @@ std::optional<PlannedEntry> planEntry(const std::string& displayName, const fw::
     // A desktop entry: the new entry runs what it runs, where and how it runs it.
     gio::DesktopEntry source = gio::ReadDesktopEntryFile(target);
     if (!source.parsed || !source.exec || !source.startable) return std::nullopt;
-    std::optional<std::vector<std::string>> runs = gio::ExecArguments(*source.exec);
+    std::optional<std::vector<std::string>> runs = gio::ExecArguments(*source.exec, source.icon, source.name, target);
     if (!runs || runs->empty()) return std::nullopt;
-    plan.entry.exec = *source.exec;
+    plan.entry.exec = execStandingAlone(*source.exec, source, target);
     if (!source.path.empty()) plan.entry.path = source.path;
     plan.entry.terminal = source.terminal;
     if (!plan.entry.icon && !source.icon.empty()) plan.entry.icon = source.icon;
@@ -258,8 +288,8 @@ class XdgLoginItemsList : public LoginItemsList {
     for (const auto& n : names) {
       const Read& r = readEntry(n);
       // An unreadable entry is still an entry, with no name.
-      if (!r.resolution.switchedOn) continue;
-      out.push_back({n, r.resolution.displayName, r.resolution.withArguments, r.resolution.program});
+      out.push_back({n, r.resolution.displayName, r.resolution.moreThanFile, r.resolution.program,
+                     r.resolution.programFile, r.resolution.switchedOn});
     }
     error_ = 0;
     return out;
@@ -319,7 +349,11 @@ class XdgLoginItemsList : public LoginItemsList {
       try {
         if (fw::CreateFileAtomically(folder_.Child(name), *text, kTemporaryPrefix)) {
           error_ = 0;
-          return LoginItemEntry{name, displayName, false, plan->runs.front()};
+          LoginItemEntry added;
+          added.id = name;
+          added.displayName = displayName;
+          added.program = plan->runs.front();
+          return added;
         }
       } catch (const fw::IOException& e) {
         error_ = e.ErrorNumber() > 0 ? e.ErrorNumber() : EIO;

@@ -32,16 +32,28 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Whether our target key names what Exec runs: a bundle whose executable, or a file that, is
-// the one argument; a desktop entry whose Exec runs the same arguments.
-bool TargetAgrees(const std::string& target, const std::vector<std::string>& args, const std::string& exec) {
+// The arguments a desktop entry starts (field codes expanded with its own values), as the
+// desktop starts it from `file`.
+std::optional<std::vector<std::string>> ArgumentsOf(const gio::DesktopEntry& entry, const std::string& file) {
+  if (!entry.parsed || !entry.exec) return std::nullopt;
+  return gio::ExecArguments(*entry.exec, entry.icon, entry.name, file);
+}
+
+// Whether the desktop entry at `file` starts what `entry` starts: the same arguments, in the
+// same folder, in a terminal or not alike.
+bool StartsTheSame(const std::string& file, const std::vector<std::string>& args, const gio::DesktopEntry& entry) {
+  gio::DesktopEntry other = gio::ReadDesktopEntryFile(file);
+  std::optional<std::vector<std::string>> otherArgs = ArgumentsOf(other, file);
+  return otherArgs && *otherArgs == args && other.path == entry.path && other.terminal == entry.terminal;
+}
+
+// Whether our target key names what the entry starts: a bundle whose executable, or a file
+// that, is the one argument, with no terminal or folder of its own; a desktop entry that
+// starts the same thing.
+bool TargetAgrees(const std::string& target, const std::vector<std::string>& args, const gio::DesktopEntry& entry) {
   if (target.empty() || target[0] != '/') return false;
-  if (HasDesktopEntryName(target)) {
-    gio::DesktopEntry source = gio::ReadDesktopEntryFile(target);
-    if (!source.parsed || !source.exec) return false;
-    return gio::ExecArguments(*source.exec) == gio::ExecArguments(exec);
-  }
-  if (args.size() != 1) return false;
+  if (HasDesktopEntryName(target)) return StartsTheSame(target, args, entry);
+  if (args.size() != 1 || entry.terminal || !entry.path.empty()) return false;
   if (std::optional<std::string> executable = BundleExecutable(target)) return *executable == args[0];
   return target == args[0];
 }
@@ -102,23 +114,24 @@ EntryResolution ResolveEntry(const std::string& id, const std::string& entryFile
   std::optional<std::vector<std::string>> args = gio::ExecArguments(*entry.exec, entry.icon, entry.name, entryFile);
   if (!args || args->empty()) return r;
   r.program = (*args)[0];
-  r.withArguments = args->size() > 1;
+  r.moreThanFile = args->size() > 1 || entry.terminal || !entry.path.empty();
   // TryExec only tells whether the program is installed; when it is not, the session does
   // not start the entry.
   if (!entry.tryExecInstalled) return r;
   std::optional<std::string> file = ProgramFile(r.program);
   if (!file) return r;
-  if (entry.target && TargetAgrees(*entry.target, *args, *entry.exec)) {
+  r.programFile = *file;
+  if (entry.target && TargetAgrees(*entry.target, *args, entry)) {
     r.file = *entry.target;
-    r.withArguments = false;
-  } else {
-    r.file = *file;
+    r.moreThanFile = false;
+    return r;
   }
-  if (r.withArguments || !IsApplication(fw::FolderItem(*r.file))) {
+  r.file = *file;
+  if (r.moreThanFile || !IsApplication(fw::FolderItem(*r.file))) {
     std::optional<std::string> installed = InstalledDesktopEntry(id);
-    if (installed && IsApplication(fw::FolderItem(*installed))) {
+    if (installed && IsApplication(fw::FolderItem(*installed)) && StartsTheSame(*installed, *args, entry)) {
       r.file = *installed;
-      r.withArguments = false;
+      r.moreThanFile = false;
     }
   }
   return r;

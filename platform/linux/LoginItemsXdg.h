@@ -14,15 +14,17 @@ struct EntryResolution {
   std::string displayName;
   bool switchedOn = true;  // the session starts it (not Hidden, not disabled, shown here)
   // The file it opens: a bundle for a bundle's executable, the program, our target key when
-  // it agrees with what Exec runs, or the installed desktop entry of the same id when the
-  // program or its arguments cannot be an application on their own. Nothing when Exec
-  // cannot be read (missing, not UTF-8, malformed), its program is not found in PATH, or
-  // TryExec's program is not installed.
+  // it agrees with what the entry starts, or the installed desktop entry of the same id when
+  // the program alone is no application or starts less than the entry does, and that
+  // installed entry starts the same thing. Nothing when Exec cannot be read (missing, not
+  // UTF-8, malformed), its program is not found in PATH, or TryExec's program is not
+  // installed.
   std::optional<std::string> file;
-  // Exec passes arguments beyond the program (field codes that give nothing aside) that the
-  // file alone would lose.
-  bool withArguments = false;
+  // What the entry starts is more than the file alone: arguments beyond the program (field
+  // codes that give nothing aside), a terminal or a working folder.
+  bool moreThanFile = false;
   std::string program;  // Exec's first argument as written; empty when Exec cannot be read
+  std::string programFile;  // ProgramFile(program); empty when not found
 };
 // `entryFile` is the autostart file, `id` its name (the desktop file id).
 EntryResolution ResolveEntry(const std::string& id, const std::string& entryFile, const gio::DesktopEntry& entry);

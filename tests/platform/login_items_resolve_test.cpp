@@ -99,7 +99,17 @@ TEST_F(ResolveTest, EntriesResolveToTheirFileAndTellTheirArguments) {
   WriteFile(script, "#!/bin/sh\n", true);
   // Installed desktop entries: in the user's data folder, and in a system one.
   fs::path installedSync = root_ / "data" / "applications" / "org.example.Sync.desktop";
-  WriteFile(installedSync, "[Desktop Entry]\nType=Application\nName=Sync\nExec=syncd\n", false);
+  WriteFile(installedSync, "[Desktop Entry]\nType=Application\nName=Sync\nExec=syncd --daemon\n", false);
+  // Installed entries that start another thing than the autostart entries of their id.
+  WriteFile(root_ / "data" / "applications" / "org.example.Gui.desktop",
+            "[Desktop Entry]\nType=Application\nName=Gui\nExec=syncd\n", false);
+  WriteFile(root_ / "data" / "applications" / "org.example.Dir.desktop",
+            "[Desktop Entry]\nType=Application\nName=Dir\nExec=syncd\nPath=/var\n", false);
+  WriteFile(root_ / "data" / "applications" / "org.example.Plain.desktop",
+            "[Desktop Entry]\nType=Application\nName=Plain\nExec=syncd\n", false);
+  // One that starts the same thing in a terminal.
+  fs::path installedTop = root_ / "data" / "applications" / "org.example.Top.desktop";
+  WriteFile(installedTop, "[Desktop Entry]\nType=Application\nName=Top\nExec=syncd\nTerminal=true\n", false);
   fs::path installedRun = root_ / "system" / "applications" / "org.example.Run.desktop";
   WriteFile(installedRun, "[Desktop Entry]\nType=Application\nName=Run\nExec=" + script.string() + "\n", false);
   // An installed entry in a subfolder: its id joins the folder's name and its own with a dash.
@@ -108,7 +118,7 @@ TEST_F(ResolveTest, EntriesResolveToTheirFileAndTellTheirArguments) {
   struct Row {
     std::string file, body;
     std::optional<std::string> resolved;  // nothing: unresolvable
-    bool withArguments;
+    bool moreThanFile;
     std::string program;
   };
   const std::vector<Row> rows = {
@@ -143,8 +153,20 @@ TEST_F(ResolveTest, EntriesResolveToTheirFileAndTellTheirArguments) {
        good.string(), true, (good / "Good").string()},
       // An Exec= path that is not UTF-8 is not read.
       {"l.desktop", "Name=Latin\nExec=" + latin1.string() + "\n", std::nullopt, false, ""},
-      // A program with arguments, or no application, stands for the installed entry of the same id.
+      // A program with arguments, or no application, stands for the installed entry of the same id
+      // when that entry starts the same thing.
       {"org.example.Sync.desktop", "Name=Sync\nExec=syncd --daemon\n", installedSync.string(), false, "syncd"},
+      {"org.example.Gui.desktop", "Name=Gui\nExec=syncd --daemon\n", inPath.string(), true, "syncd"},
+      // A terminal or a folder is more than the program: the installed entry counts only when
+      // it starts it alike.
+      {"org.example.Top.desktop", "Name=Top\nExec=syncd\nTerminal=true\n", installedTop.string(), false, "syncd"},
+      {"top.desktop", "Name=Top\nExec=syncd\nTerminal=true\n", inPath.string(), true, "syncd"},
+      {"org.example.Dir.desktop", "Name=Dir\nExec=syncd\nPath=/tmp\n", inPath.string(), true, "syncd"},
+      {"org.example.Plain.desktop", "Name=Plain\nExec=syncd\nPath=/tmp\n", inPath.string(), true, "syncd"},
+      // Our target key with a terminal that its bundle does not have.
+      {"k3.desktop",
+       "Name=Good\nExec=\"" + (good / "Good").string() + "\"\nTerminal=true\nX-Lumarel-Target=" + good.string() + "\n",
+       good.string(), true, (good / "Good").string()},
       {"org.example.Run.desktop", "Name=Run\nExec=" + script.string() + "\n", installedRun.string(), false,
        script.string()},
       {"kde-tool-box.desktop", "Name=Box\nExec=" + script.string() + "\n", installedSub.string(), false,
@@ -163,20 +185,20 @@ TEST_F(ResolveTest, EntriesResolveToTheirFileAndTellTheirArguments) {
     SCOPED_TRACE(r.file);
     ASSERT_TRUE(byId.count(r.file));
     const auto& entry = byId[r.file];
-    EXPECT_EQ(entry.withArguments, r.withArguments);
+    EXPECT_EQ(entry.moreThanFile, r.moreThanFile);
     EXPECT_EQ(entry.program, r.program);
     std::optional<fw::FolderItem> file = list->Resolve(entry);
     EXPECT_EQ(file ? std::optional<std::string>(file->NativePath()) : std::nullopt, r.resolved);
   }
 }
 
-// Entries the session does not start are not listed, as Hidden=true ones are not.
-TEST_F(ResolveTest, SwitchedOffEntriesAreNotListed) {
+// Entries the session does not start are listed as switched off.
+TEST_F(ResolveTest, SwitchedOffEntriesAreListedAsSuch) {
   fs::path prog = Program(root_ / "bin" / "prog");
   struct Row {
     std::string body;
     std::string currentDesktop;
-    bool listed;
+    bool switchedOn;
   };
   const std::vector<Row> rows = {
       {"", "ubuntu:GNOME", true},
@@ -198,7 +220,10 @@ TEST_F(ResolveTest, SwitchedOffEntriesAreNotListed) {
     fs::create_directories(autostart_);
     Entry("x.desktop", "Name=X\nExec=" + prog.string() + "\n" + r.body);
     ScopedEnv desktop("XDG_CURRENT_DESKTOP", r.currentDesktop);
-    EXPECT_EQ(Open()->Snapshot().size(), r.listed ? 1u : 0u);
+    auto snapshot = Open()->Snapshot();
+    ASSERT_EQ(snapshot.size(), 1u);
+    EXPECT_EQ(snapshot[0].switchedOn, r.switchedOn);
+    EXPECT_EQ(snapshot[0].displayName, "X");
   }
 }
 

@@ -159,17 +159,22 @@ TEST_F(LoginItemsXdgTest, ResolveGivesTheExactTargetOrTheForeignProgram) {
   EXPECT_EQ(got["Odd"], odd);
 }
 
-TEST_F(LoginItemsXdgTest, HiddenEntriesAreNotListedAndRemoveDeletesTheFile) {
+TEST_F(LoginItemsXdgTest, HiddenEntriesAreSwitchedOffAndRemoveDeletesTheFile) {
   writeForeign("gone.desktop", "[Desktop Entry]\nName=Gone\nHidden=true\n");
   writeForeign("kept.desktop", "[Desktop Entry]\nName=Kept\n");
   auto list = open();
   auto snap = list->Snapshot();
-  ASSERT_EQ(snap.size(), 1u);
-  EXPECT_EQ(snap[0].displayName, "Kept");
-  list->Remove(snap[0]);
+  ASSERT_EQ(snap.size(), 2u);
+  EXPECT_EQ(snap[0].displayName, "Gone");
+  EXPECT_FALSE(snap[0].switchedOn);
+  EXPECT_EQ(snap[1].displayName, "Kept");
+  EXPECT_TRUE(snap[1].switchedOn);
+  list->Remove(snap[1]);
   EXPECT_EQ(list->LastError(), 0);
   EXPECT_FALSE(fs::exists(autostart_ / "kept.desktop"));
-  list->Remove({"../escape.desktop", "x", false, {}});
+  platform::LoginItemEntry escape;
+  escape.id = "../escape.desktop";
+  list->Remove(escape);
   EXPECT_GT(list->LastError(), 0);
 }
 

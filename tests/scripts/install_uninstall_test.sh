@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# `make install` then `make uninstall` in a temporary home: the bundles, the desktop entry
-# (with its French name and comment), the icon and the launcher's autostart entry come and
-# go; the configuration and the user's other autostart entries stay.
+# `make install` then `make uninstall` in a temporary home (whose path holds a blank and a
+# dollar sign): the bundles, the desktop entry (with its French name and comment), the icon,
+# the launcher's autostart entry and the folders install made come and go; the
+# configuration, the user's other autostart entries (also those that only bear the
+# launcher's name or run another copy of it) and folders that hold anything else stay.
 set -euo pipefail
 scripts=$1
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config"
+export HOME="$tmp/my \$home" XDG_CONFIG_HOME="$tmp/my \$home/.config"
 unset XDG_DATA_HOME
 mkdir -p "$HOME" "$tmp/build/manager/Lumarel.app" "$tmp/build/launcher/LMLauncher.app" "$XDG_CONFIG_HOME/autostart"
 printf '#!/bin/sh\n' > "$tmp/build/manager/Lumarel.app/Lumarel"
@@ -24,13 +26,36 @@ done
 grep -qx 'Name\[fr\]=Lumarel' "$entry" || fail "no Name[fr]"
 grep -q '^Comment\[fr\]=Ouvre les applications' "$entry" || fail "no Comment[fr]"
 
-# What the Manager's first-start question writes, another entry of the user's, the configuration.
+# Autostart entries: the file name, whether uninstall removes it, and its body.
+launcher="$HOME/Applications/LMLauncher.app/LMLauncher"
+quoted=$(printf '%s' "$launcher" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g')  # as the Manager writes it
+declare -A removed=(
+  # What the Manager's first-start question writes.
+  [00000100-launch_lmlauncher.desktop]=yes
+  # Switched off by the user.
+  [00000150-off.desktop]=yes
+  # Only the launcher's names, running other programs.
+  [00000200-editor.desktop]=no
+  [00000300-named.desktop]=no
+  # Another copy of the launcher.
+  [00000400-other-copy.desktop]=no
+  # The installed launcher in an action only: the entry runs another program.
+  [00000500-action.desktop]=no
+)
 cat > "$XDG_CONFIG_HOME/autostart/00000100-launch_lmlauncher.desktop" <<ENTRY
 [Desktop Entry]
 Type=Application
 Name=Launch LMLauncher
-Exec="$HOME/Applications/LMLauncher.app/LMLauncher"
+Exec="$quoted"
 X-Lumarel-Target=$HOME/Applications/LMLauncher.app
+ENTRY
+cat > "$XDG_CONFIG_HOME/autostart/00000150-off.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Starter
+Exec= "$quoted"
+X-GNOME-Autostart-enabled=false
+Hidden=true
 ENTRY
 cat > "$XDG_CONFIG_HOME/autostart/00000200-editor.desktop" <<ENTRY
 [Desktop Entry]
@@ -38,16 +63,62 @@ Type=Application
 Name=Editor
 Exec=/usr/bin/editor
 ENTRY
+cat > "$XDG_CONFIG_HOME/autostart/00000300-named.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Launch LMLauncher
+Exec=/usr/local/bin/my-starter --LMLauncher.app/LMLauncher
+X-Lumarel-Target=/opt/LMLauncher.app
+ENTRY
+cat > "$XDG_CONFIG_HOME/autostart/00000400-other-copy.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=LMLauncher
+Exec="/opt/LMLauncher.app/LMLauncher"
+ENTRY
+cat > "$XDG_CONFIG_HOME/autostart/00000500-action.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Tool
+Exec=/usr/bin/tool
+Actions=launch;
+
+[Desktop Action launch]
+Name=Launch
+Exec="$quoted"
+ENTRY
 echo '{"loginSets":{}}' > "$XDG_CONFIG_HOME/Lumarel.json"
 
 "$scripts/uninstall-bundles" >/dev/null
-for f in "$HOME/Applications/Lumarel.app" "$HOME/Applications/LMLauncher.app" "$entry" "$icon" \
-         "$XDG_CONFIG_HOME/autostart/00000100-launch_lmlauncher.desktop"; do
+for f in "$HOME/Applications/Lumarel.app" "$HOME/Applications/LMLauncher.app" "$entry" "$icon"; do
   [ ! -e "$f" ] || fail "left behind: $f"
 done
-[ -f "$XDG_CONFIG_HOME/autostart/00000200-editor.desktop" ] || fail "removed another autostart entry"
+for name in "${!removed[@]}"; do
+  if [ "${removed[$name]}" = yes ]; then
+    [ ! -e "$XDG_CONFIG_HOME/autostart/$name" ] || fail "launcher entry left behind: $name"
+  else
+    [ -f "$XDG_CONFIG_HOME/autostart/$name" ] || fail "removed another autostart entry: $name"
+  fi
+done
 [ -f "$XDG_CONFIG_HOME/Lumarel.json" ] || fail "removed the configuration"
+# The folders install made, now empty, are gone; the data folder above them stays.
+for d in "$HOME/Applications" "$HOME/.local/share/applications" "$HOME/.local/share/icons"; do
+  [ ! -e "$d" ] || fail "empty folder left behind: $d"
+done
+[ -d "$HOME/.local/share" ] || fail "removed the data folder"
 
 # Nothing left to remove: a second run succeeds and changes nothing.
 "$scripts/uninstall-bundles" >/dev/null || fail "second uninstall failed"
+
+# Folders that hold something else stay, with what they hold.
+"$scripts/install-bundles" "$tmp/build" >/dev/null
+mkdir -p "$HOME/Applications/Other.app" "$HOME/.local/share/icons/hicolor/48x48/apps"
+touch "$HOME/.local/share/applications/other.desktop"
+"$scripts/uninstall-bundles" >/dev/null
+for d in "$HOME/Applications/Other.app" "$HOME/.local/share/applications/other.desktop" \
+         "$HOME/.local/share/icons/hicolor/48x48/apps"; do
+  [ -e "$d" ] || fail "removed something of the user's: $d"
+done
+[ ! -e "$HOME/.local/share/icons/hicolor/scalable" ] || fail "empty icon folder left behind"
+[ ! -e "$HOME/Applications/LMLauncher.app" ] || fail "bundle left behind"
 echo "ok"

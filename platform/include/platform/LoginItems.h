@@ -17,12 +17,18 @@ namespace platform {
 struct LoginItemEntry {
   std::string id;           // identifies the entry within its list
   std::string displayName;  // as the login items show it; may be empty
-  // The entry starts its file with arguments of its own (beyond what the session fills in
-  // at start), so the entry is more than its file: taking the file alone loses them.
-  bool withArguments = false;
+  // The entry starts more than its file: arguments of its own (beyond what the session fills
+  // in at start), a terminal or a working folder, which taking the file alone loses.
+  bool moreThanFile = false;
   // The program the entry starts, as the entry names it (a path or a bare name); empty when
   // it cannot be read. Known also when the program is missing.
   std::string program;
+  // That program's file once found in PATH (its bundle for a bundle's executable; links not
+  // followed); empty when it is not found.
+  std::string programFile;
+  // The session starts it at login: the user did not switch it off (Hidden, disabled, or
+  // shown in other desktops only).
+  bool switchedOn = true;
 };
 
 // What a new entry may carry besides its name and file, for the desktop to show.
@@ -41,13 +47,14 @@ class LoginItemsList {
   // Status of the last operation (opening included): > 0 is a failure.
   virtual int LastError() const = 0;
 
-  // The entries in list order. Empty on failure (LastError tells).
+  // The entries in list order, those switched off included. Empty on failure (LastError tells).
   virtual std::vector<LoginItemEntry> Snapshot() = 0;
 
   // The file the entry opens, or nothing when it cannot be worked out (or the desktop would
   // not start it). A program inside an application bundle ("Name.app/Name") resolves to the
-  // bundle; an entry whose program is no application, or that passes arguments, resolves to
-  // the installed desktop entry of the same desktop file id when there is one.
+  // bundle; an entry whose program is no application, or that starts more than its program,
+  // resolves to the installed desktop entry of the same desktop file id when that entry
+  // starts the same thing.
   virtual std::optional<fw::FolderItem> Resolve(const LoginItemEntry& entry) = 0;
 
   // Adds `file` under `displayName` at `where`, never replacing an existing entry (a second

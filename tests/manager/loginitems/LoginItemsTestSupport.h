@@ -29,6 +29,15 @@ class LoginItemsTest : public StoreTest {
     notes = WriteFile(home / "doc" / "notes.txt", "notes\n", false);
   }
 
+  // The temporary home goes with every file in it, also those whose names are not UTF-8,
+  // which the temporary folder's own removal passes over.
+  ~LoginItemsTest() override {
+    CloseWindows();
+    w.reset();
+    std::error_code error;
+    fs::remove_all(home, error);
+  }
+
   static std::string WriteFile(const fs::path& p, const std::string& text, bool executable) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << text;

@@ -78,6 +78,7 @@ TEST_F(CopyMove, CopySummaryAndEntriesForEachKindOfSet) {
     SCOPED_TRACE(r.set + (r.fr ? " fr" : " en"));
     app.LangFR = r.fr;
     Select(r.set);
+    fs::remove_all(autostart);  // each copy into empty login items
     auto before = Entries();
     dialogs.ExpectMessageBox(r.fr ? "Résultat pour" : "Result for");
     EXPECT_EQ(w->CopySetToLoginItems(), !r.added.empty());
@@ -147,13 +148,14 @@ TEST_F(CopyMove, PathsNoEntryCanStartAreRefused) {
 }
 
 // An installed application's desktop entry is copied as an entry that runs the same program,
-// in the same folder and terminal, with the same icon and name.
+// in the same folder and terminal, with the same icon and name. A field code that names the
+// entry, its name or its icon is written as what it stands for in the installed entry.
 TEST_F(CopyMove, DesktopEntryItemRunsTheSameProgram) {
   std::string editor = WriteFile(home / ".local/share/applications/org.example.Editor.desktop",
                                  "[Desktop Entry]\nType=Application\nName=Editor\nName[fr]=Éditeur\n"
                                  "Exec=\"" +
                                      beta +
-                                     "\" --new-window %U\nPath=/tmp\nTerminal=true\n"
+                                     "\" --new-window %U --entry %k --title %c %i\nPath=/tmp\nTerminal=true\n"
                                      "Icon=accessories-text-editor\nComment=Edits text\n",
                                  false);
   OpenWithSets({{"Desk", {{"Éditeur", editor}}}});
@@ -164,8 +166,10 @@ TEST_F(CopyMove, DesktopEntryItemRunsTheSameProgram) {
   const EntryFile& e = entries.begin()->second;
   EXPECT_TRUE(e.loads);
   EXPECT_EQ(e.name, "Éditeur");
-  EXPECT_EQ(e.rawExec, "\"" + beta + "\" --new-window %U");
-  EXPECT_EQ(e.exec, (std::vector<std::string>{beta, "--new-window"}));
+  EXPECT_EQ(e.rawExec, "\"" + beta + "\" --new-window %U --entry \"" + editor +
+                          "\" --title \"Editor\" --icon \"accessories-text-editor\"");
+  EXPECT_EQ(e.exec, (std::vector<std::string>{beta, "--new-window", "--entry", editor, "--title", "Editor", "--icon",
+                                              "accessories-text-editor"}));
   EXPECT_EQ(e.path, "/tmp");
   EXPECT_TRUE(e.terminal);
   EXPECT_EQ(e.icon, "accessories-text-editor");
@@ -208,12 +212,79 @@ TEST_F(CopyMove, CopyHandsOverWhatTheItemsListShows) {
   EXPECT_EQ(Entries().begin()->second.name, "My App");
 }
 
-TEST_F(CopyMove, CopyingTwiceAddsTwice) {
-  OpenWithSets({{"Apps", {{"Alpha", alpha}}}});
+// An application that an entry already starts exactly gets no second entry: it counts as
+// present. An entry that starts more than it, or that the user switched off, does not count.
+TEST_F(CopyMove, AnEntryThatAlreadyStartsTheApplicationIsReused) {
+  struct Row {
+    std::string what;
+    std::vector<std::pair<std::string, std::string>> entries;  // file, body
+    int64_t added, present;
+  };
+  const std::vector<Row> rows = {
+      {"none", {}, 2, 0},
+      {"the user's own entry for Alpha", {{"a.desktop", "Name=A\nExec=\"" + alpha + "/Alpha\"\n"}}, 1, 1},
+      {"entries for both, one ours",
+       {{"a.desktop", "Name=A\nExec=\"" + alpha + "/Alpha\"\nX-Lumarel-Target=" + alpha + "\n"},
+        {"b.desktop", "Name=B\nExec=" + beta + " %U\n"}},
+       0,
+       2},
+      {"with arguments", {{"a.desktop", "Name=A\nExec=\"" + alpha + "/Alpha\" --hidden\n"}}, 2, 0},
+      {"in a terminal", {{"a.desktop", "Name=A\nExec=\"" + alpha + "/Alpha\"\nTerminal=true\n"}}, 2, 0},
+      {"switched off", {{"a.desktop", "Name=A\nExec=\"" + alpha + "/Alpha\"\nHidden=true\n"}}, 2, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    fs::remove_all(autostart);
+    for (const auto& [file, body] : r.entries) Entry(file, body);
+    OpenWithSets({{"Apps", {{"Alpha", alpha}, {"beta", beta}}}});
+    dialogs.ExpectMessageBox();
+    EXPECT_EQ(w->CopySetToLoginItems(), r.added > 0);
+    ASSERT_TRUE(dialogs.Verify());
+    std::vector<std::string> lines = {"Résultat pour l'ensemble 'Apps' :", "",
+                                      "\u2705 " + std::to_string(r.added) +
+                                          " application(s) ajoutée(s) aux éléments de démarrage"};
+    if (r.present > 0)
+      lines.push_back("\u2139\uFE0F " + std::to_string(r.present) +
+                      " application(s) déjà présente(s) dans les éléments de démarrage");
+    std::string summary;
+    for (const auto& l : lines) summary += l + fw::EndOfLine();
+    EXPECT_EQ(LastMessage(), summary);
+    EXPECT_EQ(Entries().size(), r.entries.size() + size_t(r.added));
+    dialogs.Clear();
+  }
+}
+
+// Copying twice, or a move that kept its set copied again, writes each entry once; a move
+// whose applications are all in the login items already goes on.
+TEST_F(CopyMove, CopyingAgainWritesNothingNew) {
+  OpenWithSets({{"Apps", {{"Alpha", alpha}, {"Alpha", alpha}}}, {"Mixed", {{"Alpha", alpha}, {"run", script, "Script Shell"}}}});
+  app.LangFR = false;
   dialogs.ExpectMessageBox().ExpectMessageBox();
   EXPECT_TRUE(w->CopySetToLoginItems());
-  EXPECT_TRUE(w->CopySetToLoginItems());
-  EXPECT_EQ(Entries().size(), 2u);
+  EXPECT_EQ(LastMessage(), Lines({"Result for set 'Apps':", "", "\u2705 1 application(s) added to startup items",
+                                  "\u2139\uFE0F 1 application(s) already in startup items"}));
+  EXPECT_FALSE(w->CopySetToLoginItems());
+  EXPECT_EQ(LastMessage(), Lines({"Result for set 'Apps':", "", "\u2705 0 application(s) added to startup items",
+                                  "\u2139\uFE0F 2 application(s) already in startup items"}));
+  ASSERT_TRUE(dialogs.Verify());
+  EXPECT_EQ(Entries().size(), 1u);
+
+  // The script keeps the set, however often it is moved.
+  Select("Mixed");
+  for (int i = 0; i < 2; ++i) {
+    dialogs.ExpectMessageBox().ExpectMessageBox();
+    EXPECT_FALSE(w->MoveSetToLoginItems());
+    ASSERT_TRUE(dialogs.Verify());
+  }
+  EXPECT_EQ(Entries().size(), 1u);
+  EXPECT_EQ(SetNames(*w), (std::vector<std::string>{"Apps", "Mixed"}));
+
+  Select("Apps");
+  dialogs.ExpectMessageBox("2 application(s) already");
+  EXPECT_TRUE(w->MoveSetToLoginItems());
+  ASSERT_TRUE(dialogs.Verify());
+  EXPECT_EQ(SetNames(*w), std::vector<std::string>{"Mixed"});
+  EXPECT_EQ(Entries().size(), 1u);
 }
 
 TEST_F(CopyMove, MovedSetLeavesAndTheSelectionMovesOn) {

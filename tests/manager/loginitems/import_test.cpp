@@ -56,7 +56,7 @@ class Import : public LoginItemsTest {
   std::string tool, syncd;
 };
 
-TEST_F(Import, RemoveTakesOutOnlyTheImportedEntries) {
+TEST_F(Import, RemoveTakesOutEveryEntryOfTheImportedApplications) {
   ScopedEnv path("PATH", (home / "bin").string());
   dialogs.ExpectDialog(fw::ui::DialogButton::Action, "3 élément(s) ont été importés").ExpectMessageBox("Importation");
   EXPECT_TRUE(w->ImportSetFromLoginItems());
@@ -74,16 +74,16 @@ TEST_F(Import, RemoveTakesOutOnlyTheImportedEntries) {
 
   std::vector<std::string> summary = {"Importation terminée pour l'ensemble 'Target' :", "",
                                       "\u2705 3 élément(s) importé(s)",
-                                      "\U0001F5D1\uFE0F 3 élément(s) supprimé(s) des éléments d'ouverture de session"};
+                                      "\U0001F5D1\uFE0F 4 élément(s) supprimé(s) des éléments d'ouverture de session"};
   for (const auto& l : ErrorLines()) summary.push_back(l);
   std::string expected;
   for (const auto& l : summary) expected += l + fw::EndOfLine();
   EXPECT_EQ(LastMessage(), expected);
 
-  // Only the three imported entries left the session; the others, the duplicate ones
-  // included, stay.
+  // Every entry that starts an imported application left the session, the second one for
+  // Alpha included; the others stay, also the one for the application the set already held.
   EXPECT_EQ(EntryFiles(), (std::vector<std::string>{"d-args.desktop", "e-missing.desktop", "f-script.desktop",
-                                                    "g-doc.desktop", "h-myapp.desktop", "i-alpha-again.desktop"}));
+                                                    "g-doc.desktop", "h-myapp.desktop"}));
 
   // The set: its own item, then the new ones, each a visible application without delay.
   fw::List items = Items(*w, "Target");
@@ -260,9 +260,22 @@ TEST_F(Import, WhatEachEntryImportsAs) {
   std::string a = Program(home / "bin" / "a"), b = Program(home / "bin" / "b");
   std::string evil = Program(home / "tmp" / "evil");
   Program(home / "bin" / "caf\xE9");  // a program whose name is Latin-1
-  std::string installed =
-      WriteFile(home / ".local/share/applications/org.example.Sync.desktop",
-                "[Desktop Entry]\nType=Application\nName=Sync\nName[fr]=Synchro\nExec=syncd\n", false);
+  const fs::path apps = home / ".local/share/applications";
+  std::string installed = WriteFile(apps / "org.example.Sync.desktop",
+                                    "[Desktop Entry]\nType=Application\nName=Sync\nName[fr]=Synchro\nExec=syncd "
+                                    "--daemon\n",
+                                    false);
+  WriteFile(apps / "org.example.Gui.desktop", "[Desktop Entry]\nType=Application\nName=Gui\nExec=syncd\n", false);
+  std::string top = WriteFile(apps / "org.example.Top.desktop",
+                              "[Desktop Entry]\nType=Application\nName=Top\nExec=syncd\nTerminal=true\n", false);
+  WriteFile(apps / "org.example.Dir.desktop", "[Desktop Entry]\nType=Application\nName=Dir\nExec=syncd\nPath=/var\n",
+            false);
+  // An installed entry whose file name is Latin-1, for an entry of the same id.
+  WriteFile(apps / "bad\xFFid.desktop", "[Desktop Entry]\nType=Application\nName=Bad\nExec=syncd --daemon\n", false);
+  // The launcher reached through a link, and an installed entry that starts that link.
+  std::string link = (home / "bin" / "lml").string();
+  fs::create_symlink(fs::path(launcher) / "LMLauncher", link);
+  WriteFile(apps / "org.example.Lm.desktop", "[Desktop Entry]\nType=Application\nName=Lm\nExec=lml --now\n", false);
   struct Row {
     std::string what;
     std::vector<std::pair<std::string, std::string>> entries;   // file, body
@@ -280,6 +293,28 @@ TEST_F(Import, WhatEachEntryImportsAs) {
        {{"beta", beta}},
        {},
        {"a-launch.desktop", "b-gone.desktop", "c-other.desktop"}},
+      {"the launcher through a link or an installed entry",
+       {{"a-link.desktop", "Name=Link\nExec=" + link + "\n"},
+        {"org.example.Lm.desktop", "Name=Lm\nExec=lml --now\n"}},
+       {},
+       {"\u2022 LMLauncher ne peut pas faire partie d'un jeu : Link",
+        "\u2022 LMLauncher ne peut pas faire partie d'un jeu : Lm"},
+       {"a-link.desktop", "org.example.Lm.desktop"}},
+      {"an installed entry whose path is not UTF-8",
+       {{"bad\xFFid.desktop", "Name=Bad\nExec=syncd --daemon\n"}, {"z-b.desktop", "Name=b\nExec=" + b + "\n"}},
+       {{"b", b}},
+       {"\u2022 Chemin non pris en charge (pas en UTF-8) pour le login item : Bad"},
+       {"bad\xFFid.desktop"}},
+      {"a terminal or a folder",
+       {{"a-term.desktop", "Name=T\nExec=" + a + "\nTerminal=true\n"},
+        {"b-dir.desktop", "Name=D\nExec=" + a + "\nPath=/tmp\n"},
+        {"org.example.Top.desktop", "Name=Top\nExec=syncd\nTerminal=true\n"},
+        {"org.example.Dir.desktop", "Name=Dir\nExec=syncd\nPath=/tmp\n"}},
+       {{"Top", top}},
+       {"\u2022 Élément non supporté (pas une application) : a",
+        "\u2022 Élément non supporté (pas une application) : a",
+        "\u2022 Élément non supporté (pas une application) : syncd"},
+       {"a-term.desktop", "b-dir.desktop", "org.example.Dir.desktop"}},
       {"a path that is not UTF-8",
        {{"a-latin.desktop", "Name=Latin\nExec=" + home.string() + "/bin/caf\xE9\n"}},
        {},
@@ -305,11 +340,13 @@ TEST_F(Import, WhatEachEntryImportsAs) {
        {},
        {"a-hidden.desktop", "b-disabled.desktop", "c-kde.desktop", "d-notgnome.desktop"}},
       {"an installed entry of the same id",
-       {{"org.example.Sync.desktop", "Name=Sync\nExec=syncd --daemon\n"},
+       {{"org.example.Gui.desktop", "Name=Gui\nExec=syncd --daemon\n"},
+        {"org.example.Sync.desktop", "Name=Sync\nExec=syncd --daemon\n"},
         {"z-other.desktop", "Name=Other\nExec=syncd --daemon\n"}},
        {{"Synchro", installed}},
-       {"\u2022 Élément non supporté (pas une application) : syncd"},
-       {"z-other.desktop"}},
+       {"\u2022 Élément non supporté (pas une application) : syncd",
+        "\u2022 Élément non supporté (pas une application) : syncd"},
+       {"org.example.Gui.desktop", "z-other.desktop"}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);

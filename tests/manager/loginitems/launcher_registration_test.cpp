@@ -98,4 +98,36 @@ TEST_F(LauncherRegistration, TheEntryCarriesACommentAndTheManagersIcon) {
   EXPECT_NE(text.find("\nComment[fr]=Ouvre "), std::string::npos) << text;
 }
 
+// The launcher's entry that the user switched off, or renamed, still registers it: the
+// opening asks nothing and writes no second entry beside it.
+TEST_F(LauncherRegistration, ASwitchedOffOrRenamedEntryCountsAsRegistered) {
+  auto xdg = platform::CreateLinux<platform::LoginItemsService>();
+  platform::ScopedService<platform::LoginItemsService> use(*xdg);
+  ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
+  Bundle().CreateFolder();
+  std::string program = Bundle().Child("LMLauncher").NativePath();
+  std::ofstream(program) << "#!/bin/sh\n";
+  ::chmod(program.c_str(), 0755);
+  std::filesystem::path autostart =
+      fw::GetSpecialFolder(fw::SpecialFolder::Preferences).Child("autostart").NativePath();
+  const std::vector<std::string> bodies = {
+      "Name=Launch LMLauncher\nExec=\"" + program + "\"\nX-GNOME-Autostart-enabled=false\n",
+      "Name=Launch LMLauncher\nExec=\"" + program + "\"\nHidden=true\n",
+      "Name=Launch LMLauncher\nExec=\"" + program + "\"\nOnlyShowIn=KDE;\n",
+      "Name=Lumarel at login\nExec=\"" + program + "\"\n",
+  };
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body);
+    std::filesystem::remove_all(autostart);
+    std::filesystem::create_directories(autostart);
+    std::ofstream(autostart / "a-launch.desktop") << "[Desktop Entry]\nType=Application\n" << body;
+    EXPECT_TRUE(w->IsLMLauncherInLoginItems());
+    CloseWindows();
+    dialogs.Clear();
+    w = OpenWindow();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(autostart), std::filesystem::directory_iterator()), 1);
+  }
+}
+
 }  // namespace
