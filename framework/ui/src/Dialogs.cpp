@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QStringList>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,11 +71,36 @@ class FileOrBundleDialog : public QFileDialog {
   std::vector<fw::ui::FileType> filter_;
 };
 
-// Long texts wrap: without it a plain text stays on one line, and the box, which never grows
-// wider than a part of the screen, cuts it.
+// Long texts wrap. The box itself cannot be trusted with it: it unwraps its text again each
+// time it works its size out, and then, beside an explanation, keeps the text no wider than
+// the explanation's column (cutting it) or, alone, as wide as a line of half the screen. So
+// the lines are broken here, at blanks, to the column's width in the label's font.
+QString BreakLines(const QString& text, const QFont& font, int width) {
+  QFontMetrics fm(font);
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+      QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (!line.isEmpty() && fm.horizontalAdvance(longer) > width) {
+        lines << line;
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    lines << line;
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 void WrapTexts(QMessageBox& box) {
-  for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
-    if (auto* label = box.findChild<QLabel*>(name)) label->setWordWrap(true);
+  // A little less than the column, for the label's own margins.
+  constexpr int kLineWidth = kMessageDialogMinTextWidth - 8;
+  if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
+    box.setText(BreakLines(box.text(), label->font(), kLineWidth));
+  if (auto* label = box.findChild<QLabel*>("qt_msgbox_informativelabel"))
+    box.setInformativeText(BreakLines(box.informativeText(), label->font(), kLineWidth));
 }
 
 class RealPresenter : public Presenter {

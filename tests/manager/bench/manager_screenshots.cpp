@@ -4,10 +4,13 @@
 // and once its main window is shown it writes one PNG per window into the folder given:
 // main window, about box, Wi-Fi name dialog, map window and message boxes. Run it under an X
 // server with a temporary HOME: manager_screenshots <folder> <points>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFont>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -31,8 +34,12 @@ namespace {
 
 QString gFolder;
 
+// Lets the X server confirm sizes and the windows lay themselves out.
 void Settle() {
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  for (int i = 0; i < 25; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(20);
+  }
 }
 
 void Save(QWidget* w, const char* name) {
@@ -51,7 +58,15 @@ void SaveBox(std::unique_ptr<QMessageBox> box, const char* name) {
 void TakeAll() {
   auto main = Window1();
   bool fr = main->State().LangFR;
+  // A set, selected: the trigger menu shows its first row; then the menu opened.
+  main->btn_AddNewLoginSet()->Press();
+  main->lb_Sets()->SetSelectedRowIndex(0);
   Save(main->QtWidget(), "main-window");
+  QComboBox* menu = main->PopupMenuTrigger()->QtComboBox();
+  menu->showPopup();
+  Settle();
+  Save(menu->view()->window(), "main-window-trigger-menu");
+  menu->hidePopup();
 
   auto about = AboutBox();
   about->Show();
