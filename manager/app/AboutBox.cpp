@@ -81,6 +81,9 @@ void AboutBox::_CreateControls0() {
   link->MouseDown = [this, link](int64_t x, int64_t y) { return Label_url_MouseDown(*link, x, y); };
   link->MouseEnter = [this, link] { Label_url_MouseEnter(*link); };
   link->MouseExit = [this, link] { Label_url_MouseExit(*link); };
+  // Reachable by Tab; Space and Return open the site as a press does.
+  link->SetAllowFocus(true);
+  link->KeyDown = [this, link](const std::string& key) { return Label_url_KeyDown(*link, key); };
 
   // The copyright notice and the rights sentence, on two lines.
   auto* rights = MakeLabel(*this, "Label4", 20, 180, 245, 40, texts::kAboutRights.Pick(true, {kCopyrightNotice}),
@@ -107,6 +110,12 @@ void AboutBox::Label_url_Opening(fw::ui::Label& sender) {
 bool AboutBox::Label_url_MouseDown(fw::ui::Label&, int64_t, int64_t) {
   platform::Get<platform::UrlOpener>().OpenUrl(WebSiteURL);
   return false;
+}
+
+bool AboutBox::Label_url_KeyDown(fw::ui::Label& sender, const std::string& key) {
+  if (key != " " && key != "\r" && key != "\x03") return false;
+  Label_url_MouseDown(sender, 0, 0);
+  return true;
 }
 
 void AboutBox::Label_url_MouseEnter(fw::ui::Label& sender) {

@@ -6,6 +6,7 @@
 // as `class AboutBox` where a type is needed, or use `auto`.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "fw/ui/Canvas.h"
 #include "fw/ui/Label.h"
@@ -31,6 +32,8 @@ class AboutBox : public fw::ui::Window {
   void Label_url_Opening(fw::ui::Label& sender);
   // Opens the web site; never claims the press.
   bool Label_url_MouseDown(fw::ui::Label& sender, int64_t x, int64_t y);
+  // Space, Return and Enter on the focused link open the web site as a press does.
+  bool Label_url_KeyDown(fw::ui::Label& sender, const std::string& key);
   void Label_url_MouseEnter(fw::ui::Label& sender);
   void Label_url_MouseExit(fw::ui::Label& sender);
   void Label4_Opening(fw::ui::Label& sender);

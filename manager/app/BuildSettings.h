@@ -5,7 +5,8 @@
 #include <string>
 
 #ifndef LUMAREL_COPYRIGHT_NOTICE
-#define LUMAREL_COPYRIGHT_NOTICE "Copyright \xC2\xA9 2026 the Lumarel developers"
+// French, as the about box that shows it.
+#define LUMAREL_COPYRIGHT_NOTICE "Copyright \xC2\xA9 2026 les d\xC3\xA9veloppeurs de Lumarel"
 #endif
 #ifndef LUMAREL_UPDATE_HOST
 #define LUMAREL_UPDATE_HOST "lumarel.org"

@@ -3,7 +3,11 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QKeySequence>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QShortcut>
 #include <QToolButton>
 #include <algorithm>
@@ -19,6 +23,11 @@ namespace {
 // Room the button's own frame takes around its icon, in points.
 constexpr int64_t kIconFrame = 8;
 
+bool IsReturn(const QKeyEvent* k) {
+  return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+         (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 class HoverFilter : public QObject {
  public:
   std::function<void()> enter, leave;
@@ -28,9 +37,53 @@ class HoverFilter : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::Enter && enter) Guarded(enter);
     if (e->type() == QEvent::Leave && leave) Guarded(leave);
+    // Return and Enter press the button that has the keyboard focus, as Space does, before
+    // the window's default button can take them.
+    if (e->type() == QEvent::ShortcutOverride && IsReturn(static_cast<QKeyEvent*>(e))) {
+      e->accept();
+      return true;
+    }
+    if (e->type() == QEvent::KeyPress && IsReturn(static_cast<QKeyEvent*>(e))) {
+      auto* button = static_cast<QAbstractButton*>(o);
+      if (button->isEnabled()) button->click();
+      return true;
+    }
     return QObject::eventFilter(o, e);
   }
 };
+
+// Draws the keyboard focus as a dotted frame inside the button, so that it differs from the
+// default button's look.
+template <class B>
+class FocusButton : public B {
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    B::paintEvent(e);
+    if (!this->hasFocus()) return;
+    QPainter p(this);
+    QPen pen(this->palette().color(QPalette::Highlight), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(this->rect()).adjusted(3.5, 3.5, -3.5, -3.5));
+  }
+};
+
+// The room the style leaves for a caption inside a button of that size.
+QSize CaptionArea(const QAbstractButton* button, const QSize& size) {
+  QStyle* style = button->style();
+  if (auto* push = qobject_cast<const QPushButton*>(button)) {
+    QStyleOptionButton opt;
+    opt.initFrom(push);
+    opt.rect = QRect(QPoint(), size);
+    opt.text = push->text();
+    if (push->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+    return style->subElementRect(QStyle::SE_PushButtonContents, &opt, push).size();
+  }
+  QStyleOption opt;
+  opt.initFrom(button);
+  int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, button);
+  return size.shrunkBy(QMargins(frame, frame, frame, frame));
+}
 }  // namespace
 
 struct ButtonBase::Impl {
@@ -79,6 +132,15 @@ QAbstractButton* ButtonBase::QtButton() const { return impl_->button; }
 void ButtonBase::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (impl_->button) impl_->button->setText(Q(caption));
+  TextChanged();
+}
+
+bool ButtonBase::TextFits(double scale) const {
+  QAbstractButton* b = impl_->button;
+  if (!b || b->text().isEmpty()) return true;
+  QSize area = CaptionArea(b, ScaledBounds(scale).size());
+  if (!b->icon().isNull()) area.rwidth() -= b->iconSize().width() + 4;
+  return TextShowsIn(b->font(), b->text(), Qt::AlignCenter | Qt::TextShowMnemonic, area);
 }
 
 void ButtonBase::SetIcon(const Picture& icon) {
@@ -96,7 +158,7 @@ void ButtonBase::SetIcon(const Picture& icon) {
 void ButtonBase::Press() { Pressed(); }
 
 PushButton::PushButton(Window& owner, const std::string& name) : ButtonBase(owner, name) {
-  auto* b = new QPushButton;
+  auto* b = new FocusButton<QPushButton>;
   b->setAutoDefault(false);
   AttachButton(b);
 }
@@ -128,14 +190,16 @@ void PushButton::SetDefault(bool d) {
 void PushButton::SetCancel(bool c) {
   if (c == cancel_) return;
   cancel_ = c;
-  if (c)
+  // Escape and the desktop's close key (Ctrl+W) press it: closing a dialog by key cancels it.
+  if (c) {
     AddShortcut(this, QKeySequence(Qt::Key_Escape), "fw-cancel");
-  else
+    AddShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_W), "fw-cancel");
+  } else
     for (auto* sc : Owner().QtWidget()->findChildren<QShortcut*>("fw-cancel")) delete sc;
 }
 
 BevelButton::BevelButton(Window& owner, const std::string& name) : ButtonBase(owner, name) {
-  auto* b = new QToolButton;
+  auto* b = new FocusButton<QToolButton>;
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b->setAutoRaise(false);
   AttachButton(b);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QWidget>
 
 #include "Internal.h"
@@ -29,7 +30,7 @@ Control::~Control() = default;
 void Control::Attach(QWidget* widget) {
   widget_ = widget;
   widget_->setParent(owner_.ContentWidget());
-  widget_->setGeometry(int(left_), int(top_), int(width_), int(height_));
+  widget_->setGeometry(ScaledBounds(owner_.LayoutScale()));
   widget_->setEnabled(enabled_);
   widget_->setVisible(visible_);
   widget_->setFocusPolicy(allowFocus_ ? Qt::StrongFocus : Qt::NoFocus);
@@ -46,8 +47,13 @@ void Control::SetBounds(int64_t l, int64_t t, int64_t w, int64_t h) {
   top_ = t;
   width_ = w < 0 ? 0 : w;
   height_ = h < 0 ? 0 : h;
-  if (widget_) widget_->setGeometry(int(left_), int(top_), int(width_), int(height_));
+  if (widget_) widget_->setGeometry(ScaledBounds(owner_.LayoutScale()));
+  TextChanged();  // smaller bounds may cut the text
 }
+
+QRect Control::ScaledBounds(double scale) const { return Window::ScaledBounds(left_, top_, width_, height_, scale); }
+
+void Control::TextChanged() { owner_.FitLayoutToText(); }
 
 void Control::SetEnabled(bool e) {
   enabled_ = e;
@@ -56,6 +62,7 @@ void Control::SetEnabled(bool e) {
 void Control::SetVisible(bool v) {
   visible_ = v;
   if (widget_) widget_->setVisible(v);
+  if (v) TextChanged();
 }
 void Control::SetTooltip(const std::string& t) {
   tooltip_ = t;
@@ -72,6 +79,7 @@ void Control::ApplyFont() {
   // device-independent pixel (not the typographic point, which is a third larger on screen).
   if (fontSize_ > 0) f.setPixelSize(std::max(1, static_cast<int>(fontSize_ + 0.5)));
   widget_->setFont(f);
+  TextChanged();
 }
 void Control::SetBold(bool b) {
   bold_ = b;
@@ -102,6 +110,13 @@ bool Control::HasFocus() const { return widget_ && widget_->hasFocus(); }
 void Control::SetMouseCursor(MouseCursor c) {
   cursor_ = c;
   if (widget_) widget_->setCursor(QCursor(ToQtCursor(c)));
+}
+
+bool detail::TextShowsIn(const QFont& font, const QString& text, int flags, const QSize& area) {
+  if (text.isEmpty()) return true;
+  constexpr int kUnbounded = 1 << 20;
+  QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, area.width(), kUnbounded), flags, text);
+  return needed.width() <= area.width() && needed.height() <= area.height();
 }
 
 std::string KeyTextFromQt(int key, const std::string& typed) {

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QStringList>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,42 +71,52 @@ class FileOrBundleDialog : public QFileDialog {
   std::vector<fw::ui::FileType> filter_;
 };
 
+// Long texts wrap. The box itself cannot be trusted with it: it unwraps its text again each
+// time it works its size out, and then, beside an explanation, keeps the text no wider than
+// the explanation's column (cutting it) or, alone, as wide as a line of half the screen. So
+// the lines are broken here, at blanks, to the column's width in the label's font.
+QString BreakLines(const QString& text, const QFont& font, int width) {
+  QFontMetrics fm(font);
+  QStringList lines;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+      QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (!line.isEmpty() && fm.horizontalAdvance(longer) > width) {
+        lines << line;
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    lines << line;
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void WrapTexts(QMessageBox& box) {
+  // A little less than the column, for the label's own margins.
+  constexpr int kLineWidth = kMessageDialogMinTextWidth - 8;
+  if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
+    box.setText(BreakLines(box.text(), label->font(), kLineWidth));
+  if (auto* label = box.findChild<QLabel*>("qt_msgbox_informativelabel"))
+    box.setInformativeText(BreakLines(box.informativeText(), label->font(), kLineWidth));
+}
+
 class RealPresenter : public Presenter {
  public:
-  void ShowMessageBox(const std::string& text) override {
-    QMessageBox box;
-    box.setIcon(QMessageBox::Information);
-    box.setText(Q(text));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
-  }
+  void ShowMessageBox(const std::string& text) override { BuildQtMessageBox(text)->exec(); }
 
   DialogButton ShowMessageDialog(const MessageDialog& d, Window* parent) override {
-    QMessageBox box(parent ? parent->QtWidget() : nullptr);
-    if (parent) box.setWindowModality(Qt::WindowModal);
-    box.setIcon(ToQtIcon(d.icon));
-    box.setWindowTitle(Q(d.title));
-    box.setText(Q(d.message));
-    box.setInformativeText(Q(d.explanation));
-    if (!d.explanation.empty()) {
-      // Without a minimum, the box wraps its explanation into a narrow column.
-      for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
-        if (auto* label = box.findChild<QLabel*>(name)) label->setMinimumWidth(kMessageDialogMinTextWidth);
+    auto box = BuildQtMessageDialog(d, parent);
+    box->exec();
+    auto* clicked = box->clickedButton();
+    if (!clicked) return DialogButton::Cancel;
+    switch (box->buttonRole(clicked)) {
+      case QMessageBox::AcceptRole: return DialogButton::Action;
+      case QMessageBox::DestructiveRole: return DialogButton::Alternate;
+      default: return DialogButton::Cancel;
     }
-    QPushButton* action = nullptr;
-    QPushButton* alternate = nullptr;
-    QPushButton* cancel = nullptr;
-    if (d.actionButton.visible) action = box.addButton(Q(d.actionButton.caption), QMessageBox::AcceptRole);
-    if (d.alternateActionButton.visible)
-      alternate = box.addButton(Q(d.alternateActionButton.caption), QMessageBox::DestructiveRole);
-    if (d.cancelButton.visible) cancel = box.addButton(Q(d.cancelButton.caption), QMessageBox::RejectRole);
-    if (action) box.setDefaultButton(action);
-    if (cancel) box.setEscapeButton(cancel);
-    box.exec();
-    auto* clicked = box.clickedButton();
-    if (clicked && clicked == action) return DialogButton::Action;
-    if (clicked && clicked == alternate) return DialogButton::Alternate;
-    return DialogButton::Cancel;
   }
 
   std::optional<FolderItem> ShowOpenFileDialog(const OpenFileDialog& d) override {
@@ -144,6 +157,38 @@ class RealPresenter : public Presenter {
 Presenter* g_presenter = nullptr;
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> BuildQtMessageBox(const std::string& text) {
+  auto box = std::make_unique<QMessageBox>();
+  box->setIcon(QMessageBox::Information);
+  box->setText(Q(text));
+  box->setStandardButtons(QMessageBox::Ok);
+  WrapTexts(*box);
+  return box;
+}
+
+std::unique_ptr<QMessageBox> BuildQtMessageDialog(const MessageDialog& d, Window* parent) {
+  auto box = std::make_unique<QMessageBox>(parent ? parent->QtWidget() : nullptr);
+  if (parent) box->setWindowModality(Qt::WindowModal);
+  box->setIcon(ToQtIcon(d.icon));
+  box->setWindowTitle(Q(d.title));
+  box->setText(Q(d.message));
+  box->setInformativeText(Q(d.explanation));
+  WrapTexts(*box);
+  if (!d.explanation.empty()) {
+    // Without a minimum, the box wraps its explanation into a narrow column.
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+      if (auto* label = box->findChild<QLabel*>(name)) label->setMinimumWidth(kMessageDialogMinTextWidth);
+  }
+  QPushButton* action = nullptr;
+  QPushButton* cancel = nullptr;
+  if (d.actionButton.visible) action = box->addButton(Q(d.actionButton.caption), QMessageBox::AcceptRole);
+  if (d.alternateActionButton.visible) box->addButton(Q(d.alternateActionButton.caption), QMessageBox::DestructiveRole);
+  if (d.cancelButton.visible) cancel = box->addButton(Q(d.cancelButton.caption), QMessageBox::RejectRole);
+  if (action) box->setDefaultButton(action);
+  if (cancel) box->setEscapeButton(cancel);
+  return box;
+}
 
 std::string PlatformCancelCaption() {
   // The toolkit's own caption of its standard Cancel button, translated with the run's

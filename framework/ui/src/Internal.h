@@ -2,6 +2,8 @@
 // Helpers shared by the ui sources (not installed).
 #include <QColor>
 #include <QCursor>
+#include <QFont>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <string>
@@ -15,6 +17,11 @@ inline QString Q(const std::string& s) { return QString::fromUtf8(s.data(), stat
 inline std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 inline QColor ToQColor(Color c) { return QColor(c.red, c.green, c.blue, c.alpha); }
 Qt::CursorShape ToQtCursor(MouseCursor c);
+
+// Whether `text`, drawn in `font` with the text flags (alignment, Qt::TextWordWrap,
+// Qt::TextShowMnemonic), shows whole in an area of that size: every line as wide as it is,
+// and every line as high as the font's full height, accents and descenders included.
+bool TextShowsIn(const QFont& font, const QString& text, int flags, const QSize& area);
 
 // Runs fn at a Qt boundary: an exception goes to fw::Application::UnhandledException.
 inline bool Guarded(const std::function<void()>& fn) { return fw::Application::Guard(fn); }

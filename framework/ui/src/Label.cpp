@@ -2,7 +2,10 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <functional>
 
 #include "Internal.h"
 
@@ -35,8 +38,66 @@ struct Label::Mouse : QObject {
   }
 };
 
+namespace {
+
+// A label that shows the keyboard focus, when it takes it, with a frame in the selection
+// colour (as a focused list does), and hands its keys to the framework's label.
+class FocusLabel : public QLabel {
+ public:
+  std::function<bool(QKeyEvent*)> onKey;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QLabel::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    QLabel::focusInEvent(e);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QLabel::focusOutEvent(e);
+    update();
+  }
+  bool event(QEvent* e) override {
+    // Return and Enter go to the focused label's key handling before the window's default
+    // button can take them.
+    if (e->type() == QEvent::ShortcutOverride && onKey) {
+      auto* k = static_cast<QKeyEvent*>(e);
+      if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        e->accept();
+        return true;
+      }
+    }
+    return QLabel::event(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    if (onKey && onKey(e)) {
+      e->accept();
+      return;
+    }
+    QLabel::keyPressEvent(e);
+  }
+};
+
+}  // namespace
+
 Label::Label(Window& owner, const std::string& name) : Control(owner, name), mouse_(std::make_shared<Mouse>()) {
-  auto* l = new QLabel;
+  auto* l = new FocusLabel;
+  std::weak_ptr<Mouse> watch = mouse_;
+  l->onKey = [watch](QKeyEvent* e) {
+    auto mouse = watch.lock();
+    if (!mouse || !mouse->owner) return false;
+    Label* self = mouse->owner;
+    std::string key = KeyTextFromQt(e->key(), S(e->text()));
+    bool claimed = false;
+    Guarded([&] { claimed = self->KeyDown(key); });
+    return claimed;
+  };
   mouse_->owner = this;
   l->installEventFilter(mouse_.get());
   l->setTextFormat(Qt::PlainText);
@@ -63,6 +124,15 @@ void Label::SetText(const std::string& text) {
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   QtLabel()->setText(shown);
+  TextChanged();
+}
+
+bool Label::TextFits(double scale) const {
+  QLabel* l = QtLabel();
+  QMargins margins = l->contentsMargins() + QMargins(l->margin(), l->margin(), l->margin(), l->margin());
+  QSize area = ScaledBounds(scale).size().shrunkBy(margins);
+  int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
+  return TextShowsIn(l->font(), l->text(), flags, area);
 }
 
 static Qt::Alignment ToQt(TextAlignment a, bool multiline) {
@@ -78,6 +148,7 @@ void Label::SetMultiline(bool m) {
   multiline_ = m;
   QtLabel()->setWordWrap(m);
   QtLabel()->setAlignment(ToQt(alignment_, m));
+  TextChanged();
 }
 
 void Label::SetTextColor(Color c) {

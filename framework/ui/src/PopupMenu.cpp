@@ -1,6 +1,8 @@
 #include "fw/ui/PopupMenu.h"
 
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "Internal.h"
 #include "fw/Text.h"
@@ -42,6 +44,21 @@ void PopupMenu::AddRow(const std::string& text) {
   rows_.push_back(text);
   impl_->combo->addItem(Q(text));
   impl_->combo->setCurrentIndex(int(selected_));  // Qt selects the first row by itself
+  TextChanged();
+}
+
+bool PopupMenu::TextFits(double scale) const {
+  // Every row, since any may be the one shown.
+  QComboBox* combo = impl_->combo;
+  QStyleOptionComboBox opt;
+  opt.initFrom(combo);
+  opt.rect = QRect(QPoint(), ScaledBounds(scale).size());
+  opt.editable = false;
+  opt.frame = combo->hasFrame();
+  QSize area = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).size();
+  for (const auto& row : rows_)
+    if (!TextShowsIn(combo->font(), Q(row), Qt::AlignLeft | Qt::AlignVCenter, area)) return false;
+  return true;
 }
 
 void PopupMenu::AddRows(const std::vector<std::string>& texts) {

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "Internal.h"
@@ -82,6 +83,7 @@ class TopWidget : public QWidget {
 class ContentArea : public QWidget {
  public:
   std::function<void(int, int)> onResize;
+  std::function<void()> onFontChange;
   bool paintBackground = false;
   QColor background = Qt::white;
 
@@ -89,6 +91,10 @@ class ContentArea : public QWidget {
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     if (onResize) Guarded([&] { onResize(width(), height()); });
+  }
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange && onFontChange) Guarded(onFontChange);
   }
   void paintEvent(QPaintEvent*) override {
     if (!paintBackground) return;
@@ -123,6 +129,7 @@ Window::Window() : qt_(std::make_unique<QtParts>()) {
     if (!qt_->modalLoops.empty()) qt_->modalLoops.back()->quit();
   };
   qt_->content->onResize = [this](int w, int h) { OnQtResized(w, h); };
+  qt_->content->onFontChange = [this] { FitLayoutToText(); };
   top->setWindowTitle(Q(ShownTitle()));
   ApplyFlags();
   ApplySizeConstraints();
@@ -137,6 +144,7 @@ Window::~Window() {
     qt_->top->onActivate = nullptr;
     qt_->top->onHide = nullptr;
     qt_->content->onResize = nullptr;
+    qt_->content->onFontChange = nullptr;
     delete qt_->top.data();
   }
   controls_.clear();
@@ -186,6 +194,7 @@ void Window::Open() {
   for (auto* c : Controls()) c->Opening();
   Event_Opening();
   Opening();
+  FitLayoutToText();
   // Tab order: ascending tab index among the controls that take focus (stable).
   std::vector<Control*> order = Controls();
   std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->TabIndex() < b->TabIndex(); });
@@ -250,8 +259,9 @@ void Window::ApplySizeConstraints() {
   if (!qt_->content) return;
   auto clampi = [](int64_t v) { return int(std::clamp<int64_t>(v, 0, QWIDGETSIZE_MAX)); };
   if (!resizable_) {
+    QRect shown = ScaledBounds(0, 0, width_, height_, layoutScale_);
     qt_->layout->setSizeConstraint(QLayout::SetFixedSize);
-    qt_->content->setFixedSize(clampi(width_), clampi(height_));
+    qt_->content->setFixedSize(clampi(shown.width()), clampi(shown.height()));
   } else {
     qt_->layout->setSizeConstraint(QLayout::SetDefaultConstraint);
     qt_->content->setMinimumSize(clampi(minWidth_), clampi(minHeight_));
@@ -317,6 +327,43 @@ void Window::ApplyFlags() {
   bool wasVisible = qt_->top->isVisible();
   qt_->top->setWindowFlags(f);
   if (wasVisible) qt_->top->show();
+}
+
+// --- texts that fit ---
+
+QRect Window::ScaledBounds(int64_t left, int64_t top, int64_t width, int64_t height, double scale) {
+  auto at = [scale](int64_t v) { return int(std::lround(double(v) * scale)); };
+  int l = at(left), t = at(top);
+  return QRect(l, t, at(left + width) - l, at(top + height) - t);
+}
+
+double Window::NeededLayoutScale() const {
+  // A resizable window is the user's to size.
+  if (resizable_) return 1.0;
+  constexpr double kStep = 0.025, kLargest = 3.0;
+  for (double scale = 1.0; scale < kLargest; scale += kStep) {
+    bool fits = std::all_of(controls_.begin(), controls_.end(),
+                            [scale](const auto& c) { return !c->Visible() || c->TextFits(scale); });
+    if (fits) return scale;
+  }
+  return kLargest;
+}
+
+void Window::FitLayoutToText() {
+  if (!opened_ || closed_ || !qt_->top) return;
+  double scale = NeededLayoutScale();
+  if (scale == layoutScale_) return;
+  layoutScale_ = scale;
+  QWidget* top = qt_->top;
+  QPoint centre = top->geometry().center();
+  for (auto& c : controls_)
+    if (c->QtWidget()) c->QtWidget()->setGeometry(ScaledBounds(c->Left(), c->Top(), c->Width(), c->Height(), scale));
+  ApplySizeConstraints();
+  if (placed_ && top->isVisible()) {
+    // A window already on screen grows around its centre.
+    top->adjustSize();
+    top->move(centre - QPoint(top->width() / 2, top->height() / 2));
+  }
 }
 
 // --- showing and closing ---

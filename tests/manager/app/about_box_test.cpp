@@ -4,6 +4,7 @@
 
 #include <QEnterEvent>
 #include <QEvent>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QTest>
@@ -95,6 +96,8 @@ TEST_F(AboutBoxTest, AboutShowsOneModalBoxWithItsTextsAndFonts) {
     Label* rights = LabelOf(box, "Label4");
     EXPECT_EQ(rights->Text().rfind(kCopyrightNotice, 0), 0u);
     EXPECT_NE(rights->Text().find("Tous droits réservés."), std::string::npos);
+    // French whatever the language, the notice included.
+    EXPECT_EQ(rights->Text().rfind("Copyright © 2026 les développeurs de Lumarel", 0), 0u);
     EXPECT_EQ(rights->FontSize(), 10);
     box.Close();
   });
@@ -166,6 +169,31 @@ TEST_F(AboutBoxTest, EscapeAndCtrlWCloseTheBox) {
     EXPECT_TRUE(closedByKey) << QKeySequence(k.key | k.modifiers).toString().toStdString();
     fw::ui::Window::ReleaseClosedWindows();
   }
+}
+
+TEST_F(AboutBoxTest, TabReachesTheLinkWhichShowsItsFocusAndOpensTheSiteOnSpaceOrReturn) {
+  env.dialogs.ExpectModalWindow<class AboutBox>([&](class AboutBox& box) {
+    QWidget* top = box.QtWidget()->window();
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    Label* link = LabelOf(box, "Label_url");
+    QWidget* w = link->QtWidget();
+    w->clearFocus();
+    QImage unfocused = w->grab().toImage();
+
+    // The link is the box's one stop: Tab lands on it.
+    QTest::keyClick(top, Qt::Key_Tab);
+    ASSERT_TRUE(link->HasFocus());
+    EXPECT_NE(w->grab().toImage(), unfocused);  // the focus shows
+
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(w, key);
+    EXPECT_EQ(browser.opened, (std::vector<std::string>{WebSiteURL, WebSiteURL, WebSiteURL}));
+    QTest::keyClick(w, Qt::Key_A);  // other keys open nothing
+    EXPECT_EQ(browser.opened.size(), 3u);
+    EXPECT_FALSE(box.IsClosed());
+    box.Close();
+  });
+  app._mnuAbout_Action();
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TriggerTestSupport.h"
 
@@ -193,6 +196,62 @@ TEST_F(WiFiDialog, ReturnAndEscapeInTheField) {
   EXPECT_EQ(cancel->EnteredValue, "");
   EXPECT_TRUE(Wnd_Inputbox::Canceled);
   EXPECT_EQ(ok->EnteredValue, "Bureau") << "a closed dialog keeps its answer";
+}
+
+TEST_F(WiFiDialog, EscapeAndCtrlWCancelWhereverTheFocusIs) {
+  for (const char* focus : {"TextField1", "Button1", "Button2", "BevelButton_SSID"}) {
+    for (QKeySequence keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+      SCOPED_TRACE(std::string(focus) + " " + keys.toString().toStdString());
+      auto box = Make();
+      box->SetInitialValue("Maison");
+      QWidget* top = box->QtWidget()->window();
+      QApplication::setActiveWindow(top);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+      box->ControlNamed(focus)->SetFocus();
+      QTest::keySequence(QApplication::focusWidget(), keys);
+      EXPECT_TRUE(box->IsClosed());
+      EXPECT_TRUE(Wnd_Inputbox::Canceled);
+      EXPECT_EQ(box->EnteredValue, "");
+    }
+  }
+}
+
+TEST_F(WiFiDialog, TabVisitsEveryControlWhichShowsItsFocusAndTheFocusedButtonTakesReturnAndSpace) {
+  auto box = Make();
+  box->SetInitialValue("Maison");  // OK enabled
+  QWidget* top = box->QtWidget()->window();
+  QApplication::setActiveWindow(top);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+  box->TextField1()->SetFocus();
+  std::vector<std::string> visited;
+  for (int i = 0; i < 4; ++i) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    visited.push_back(w->objectName().toStdString());
+    QImage focused = w->grab().toImage();
+    QTest::keyClick(w, Qt::Key_Tab);
+    EXPECT_NE(w->grab().toImage(), focused) << visited.back() << " shows no focus";
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"TextField1", "Button1", "Button2", "BevelButton_SSID"}));
+
+  // Return on the focused Cancel cancels, although OK is the default button; Space too.
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+    auto cancel = Make();
+    cancel->SetInitialValue("Maison");
+    QApplication::setActiveWindow(cancel->QtWidget()->window());
+    cancel->Button2()->SetFocus();
+    QTest::keyClick(cancel->Button2()->QtWidget(), key);
+    EXPECT_TRUE(cancel->IsClosed());
+    EXPECT_TRUE(Wnd_Inputbox::Canceled);
+    auto ok = Make();
+    ok->SetInitialValue("Maison");
+    QApplication::setActiveWindow(ok->QtWidget()->window());
+    ok->Button1()->SetFocus();
+    QTest::keyClick(ok->Button1()->QtWidget(), key);
+    EXPECT_TRUE(ok->IsClosed());
+    EXPECT_FALSE(Wnd_Inputbox::Canceled);
+    EXPECT_EQ(ok->EnteredValue, "Maison");
+  }
 }
 
 TEST_F(WiFiDialog, KeyHandlingPressesTheButtons) {

@@ -33,6 +33,8 @@ class ButtonBase : public Control {
 
   QAbstractButton* QtButton() const;
 
+  bool TextFits(double scale) const override;
+
  protected:
   ButtonBase(Window& owner, const std::string& name);
   void AttachButton(QAbstractButton* button);
@@ -48,7 +50,9 @@ class ButtonBase : public Control {
 class PushButton : public ButtonBase {
  public:
   PushButton(Window& owner, const std::string& name);
-  // The window's default button (Return presses it) / cancel button (Escape presses it).
+  // The window's default button (Return presses it, unless another button has the keyboard
+  // focus: Return and Enter press the focused button, as Space does) / cancel button (Escape
+  // and Ctrl+W press it).
   bool Default() const { return default_; }
   void SetDefault(bool d);
   bool Cancel() const { return cancel_; }

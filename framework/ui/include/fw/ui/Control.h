@@ -13,6 +13,7 @@
 #include "fw/ui/Event.h"
 #include "fw/ui/Types.h"
 
+class QRect;
 class QWidget;
 
 namespace fw::ui {
@@ -73,6 +74,13 @@ class Control {
   // Raised once when the window opens, before the window's own opening.
   Event<void()> Opening;
 
+  // Whether the control's text shows whole, in its current font, in its bounds scaled by
+  // `scale` (see Window::LayoutScale). A control without text always fits.
+  virtual bool TextFits(double scale) const {
+    (void)scale;
+    return true;
+  }
+
   // The Qt widget behind the control (tests and platform code only).
   QWidget* QtWidget() const { return widget_; }
 
@@ -82,6 +90,10 @@ class Control {
   // the window's content area with the default geometry and flags.
   void Attach(QWidget* widget);
   void ApplyFont();
+  // Subclasses call it when their text changes: the window may have to grow to show it.
+  void TextChanged();
+  // The control's bounds on screen at `scale`.
+  QRect ScaledBounds(double scale) const;
   // Called by the window before it deletes the widgets: subclasses drop back-pointers
   // their Qt objects hold.
   virtual void Detach() {}

@@ -6,12 +6,15 @@
 // TestPresenter (fw/ui/TestPresenter.h) with ScopedPresenter, which records every text
 // and answers from a script.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fw/Files.h"
 #include "fw/ui/Types.h"
+
+class QMessageBox;
 
 namespace fw::ui {
 
@@ -79,6 +82,11 @@ class Presenter {
   // (Window::ModalSession).
   virtual void ShowModalWindow(Window& window) = 0;
 };
+
+// The Qt boxes that the Qt presenter shows for a message box and a message dialog, built and
+// not yet shown (tests look at them; the presenter runs them). Long texts wrap.
+std::unique_ptr<QMessageBox> BuildQtMessageBox(const std::string& text);
+std::unique_ptr<QMessageBox> BuildQtMessageDialog(const MessageDialog& dialog, Window* parent);
 
 // The presenter in use: the installed one, else the Qt presenter.
 Presenter& CurrentPresenter();

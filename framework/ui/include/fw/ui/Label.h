@@ -31,11 +31,16 @@ class Label : public Control {
 
   QLabel* QtLabel() const;
 
+  bool TextFits(double scale) const override;
+
   // The user's mouse on the label: a button pressed at (x, y) in points from the label's
   // top-left corner (True claims the press), and the pointer entering and leaving it.
   Event<bool(int64_t x, int64_t y)> MouseDown;
   Event<void()> MouseEnter;
   Event<void()> MouseExit;
+  // A key pressed while the label has the keyboard focus (a label takes it only after
+  // SetAllowFocus(true), and then shows it with a frame); True claims the key.
+  Event<bool(const std::string& key)> KeyDown;
 
  protected:
   void Detach() override;

@@ -37,6 +37,8 @@ class PopupMenu : public Control {
 
   QComboBox* QtComboBox() const;
 
+  bool TextFits(double scale) const override;
+
  protected:
   void Detach() override;
 

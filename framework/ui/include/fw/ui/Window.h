@@ -31,6 +31,7 @@
 #include "fw/ui/Event.h"
 #include "fw/ui/Types.h"
 
+class QRect;
 class QWidget;
 
 namespace fw::ui {
@@ -185,6 +186,20 @@ class Window : public std::enable_shared_from_this<Window> {
   // ListBox::CommitEdit), so that a command reading the lists, or quitting, sees it.
   void CommitOpenEdits();
 
+  // Texts that fit. A window that is not resizable keeps the layout it was given (its size
+  // and its controls' bounds) as long as every control's text shows whole in it. When a text
+  // does not fit (a larger desktop font, a longer translation), the whole layout is scaled
+  // up, window and controls alike, by the smallest step that lets every text fit, so the
+  // controls keep their places relative to one another. Width(), Height() and the controls'
+  // Left(), Top(), Width() and Height() keep the given, unscaled values. The scale is worked
+  // out when the window opens, and again when a text or the font changes.
+  double LayoutScale() const { return layoutScale_; }
+  // The rectangle that the given bounds take on screen at `scale` (rounded so that
+  // neighbouring controls neither overlap nor leave a gap).
+  static QRect ScaledBounds(int64_t left, int64_t top, int64_t width, int64_t height, double scale);
+  // Works the scale out again (controls call it when their text or font changes).
+  void FitLayoutToText();
+
   // Raised after Event_Opening (for windows built without a subclass).
   Event<void()> Opening;
 
@@ -220,6 +235,7 @@ class Window : public std::enable_shared_from_this<Window> {
   void OnQtClose(bool& accept);
   void OnQtActivated();
   void OnQtResized(int64_t w, int64_t h);
+  double NeededLayoutScale() const;
 
   std::unique_ptr<QtParts> qt_;
   std::vector<std::unique_ptr<Control>> controls_;
@@ -238,6 +254,7 @@ class Window : public std::enable_shared_from_this<Window> {
   bool visible_ = true;
   bool registered_ = false, opened_ = false, closed_ = false, placed_ = false;
   int modalDepth_ = 0;
+  double layoutScale_ = 1.0;
 };
 
 // Implicit single instance of a window class (the framework's implicit instance): keeps a

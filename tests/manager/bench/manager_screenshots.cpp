@@ -1,0 +1,131 @@
+// Screenshots of every window and of the longest messages of the Manager, as the user sees
+// them, for scripts/screenshots: the program starts as Lumarel does (its language from the
+// environment's locale), with the desktop font given in points (0: the platform's default),
+// and once its main window is shown it writes one PNG per window into the folder given:
+// main window, about box, Wi-Fi name dialog, map window and message boxes. Run it under an X
+// server with a temporary HOME: manager_screenshots <folder> <points>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFont>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/AboutBox.h"
+#include "app/App.h"
+#include "app/AppTexts.h"
+#include "app/Pictures.h"
+#include "editor/EditorTexts.h"
+#include "fw/ui/Dialogs.h"
+#include "store/StoreTexts.h"
+#include "triggers/TriggersTexts.h"
+#include "triggers/Wnd_GPS.h"
+#include "triggers/Wnd_Inputbox.h"
+#include "window/Window1.h"
+
+namespace {
+
+QString gFolder;
+
+// Lets the X server confirm sizes and the windows lay themselves out.
+void Settle() {
+  for (int i = 0; i < 25; ++i) {
+    QApplication::processEvents();
+    QThread::msleep(20);
+  }
+}
+
+void Save(QWidget* w, const char* name) {
+  Settle();
+  QString path = gFolder + "/" + name + ".png";
+  if (!w->grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+  std::printf("%s\n", qPrintable(path));
+}
+
+void SaveBox(std::unique_ptr<QMessageBox> box, const char* name) {
+  box->show();
+  Save(box.get(), name);
+  box->hide();
+}
+
+void TakeAll() {
+  auto main = Window1();
+  bool fr = main->State().LangFR;
+  // A set, selected: the trigger menu shows its first row; then the menu opened.
+  main->btn_AddNewLoginSet()->Press();
+  main->lb_Sets()->SetSelectedRowIndex(0);
+  Save(main->QtWidget(), "main-window");
+  QComboBox* menu = main->PopupMenuTrigger()->QtComboBox();
+  menu->showPopup();
+  Settle();
+  Save(menu->view()->window(), "main-window-trigger-menu");
+  menu->hidePopup();
+
+  auto about = AboutBox();
+  about->Show();
+  Save(about->QtWidget(), "about-box");
+  about->Close();
+
+  auto wifi = fw::ui::Window::Create<Wnd_Inputbox>(wifi_64());
+  wifi->Init(triggers::texts::kAskSSID.Pick(fr, {"Jeu 0"}));
+  wifi->SetInitialValue("Livebox-1234");
+  Save(wifi->QtWidget(), "wifi-name-dialog");
+  wifi->Close();
+
+  auto map = Wnd_GPS();
+  map->CurrentSetName = "Jeu 0";
+  map->Show();
+  Save(map->QtWidget(), "map-window");
+  map->Close();
+
+  using manager::BilingualText;
+  auto dialog = [fr](const BilingualText& message, const BilingualText& explanation, const BilingualText& yes,
+                     const BilingualText& no, std::initializer_list<std::string_view> args) {
+    fw::ui::MessageDialog d;
+    d.icon = fw::ui::DialogIcon::Caution;
+    d.message = message.Pick(fr, args);
+    d.explanation = explanation.Pick(fr, args);
+    d.actionButton = {yes.Pick(fr), true};
+    d.cancelButton = {no.Pick(fr), true};
+    return fw::ui::BuildQtMessageDialog(d, nullptr);
+  };
+  namespace tr = triggers::texts;
+  namespace ap = app::texts;
+  namespace ed = editor::texts;
+  SaveBox(dialog(tr::kLaptopOnly, tr::kAddAnyway, tr::kYes, tr::kNo, {(fr ? "Alimentation Batterie" : "Battery Power")}),
+          "message-laptop-question");
+  SaveBox(dialog(ap::kQuitMessage, ap::kQuitExplanation, ap::kQuitYes, ap::kQuitNo, {}), "message-quit-question");
+  SaveBox(dialog(ed::kConfirmDeletion, ed::kDeletionExplanation, ed::kDelete, ed::kCancel, {"Bureau"}),
+          "message-delete-question");
+  SaveBox(fw::ui::BuildQtMessageBox(ed::kOnlyAcceptedKinds.Pick(fr)), "message-accepted-kinds");
+  SaveBox(fw::ui::BuildQtMessageBox(store::texts::kSaved.Pick(fr)), "message-saved");
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: manager_screenshots <folder> <points, 0 for the default font>\n");
+    return 2;
+  }
+  gFolder = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(gFolder);
+  int points = std::atoi(argv[2]);
+  Window1::ReadConfigurationAhead();
+  class App app {
+    App::Creation {}
+  };
+  app.PrepareFramework(argc, argv);
+  if (points > 0) QApplication::setFont(QFont("DejaVu Sans", points));
+  QTimer::singleShot(300, [] { TakeAll(); });
+  return app.Start(argc, argv);
+}
