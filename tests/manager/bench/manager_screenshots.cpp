@@ -120,7 +120,6 @@ int main(int argc, char** argv) {
   gFolder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(gFolder);
   int points = std::atoi(argv[2]);
-  Window1::ReadConfigurationAhead();
   class App app {
     App::Creation {}
   };
