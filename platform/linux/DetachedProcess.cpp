@@ -13,6 +13,7 @@
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -181,7 +182,10 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
     if (!found) return fail(std::strerror(NotFoundError(program)));
     file = *found;
   } else if (program[0] != '/' && !workingDirectory.empty()) {
-    file = FindProgram(program).value_or(program);
+    // A relative path names a file below our working folder, not below the program's.
+    std::error_code ec;
+    file = std::filesystem::absolute(program, ec).string();
+    if (ec) return fail(ec.message());
   }
 
   std::vector<std::string> argv{program};

@@ -214,6 +214,18 @@ TEST_F(DetachedProcess, TheProgramStartsInItsWorkingFolder) {
       << error;
   EXPECT_EQ(AwaitMarkerLines(marker), (std::vector<std::string>{(Folder() / "work").string()}));
 
+  // A relative program names a file below our working folder, not below the program's.
+  fs::create_directories(Folder() / "work" / "bin");
+  WriteScript(Folder() / "work" / "bin" / "tool", "#!/bin/sh\nexit 0\n");
+  fs::create_directories(Folder() / "bin");
+  WriteScript(Folder() / "bin" / "tool", "#!/bin/sh\necho ours > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n");
+  fs::path here = fs::current_path();
+  fs::current_path(Folder());
+  bool started = StartDetached("bin/tool", {(Folder() / "which").string()}, &error, (Folder() / "work").string());
+  fs::current_path(here);
+  ASSERT_TRUE(started) << error;
+  EXPECT_EQ(AwaitMarkerLines(Folder() / "which"), (std::vector<std::string>{"ours"}));
+
   EXPECT_FALSE(StartDetached("/bin/true", {}, &error, (Folder() / "none").string()));
   EXPECT_EQ(error, "No such file or directory");
 }
