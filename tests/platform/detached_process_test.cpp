@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -54,8 +55,13 @@ std::vector<std::pair<pid_t, char>> Children() {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A process may end while it is read: its file then reads as empty.
+    char buffer[1024] = {};
+    if (FILE* f = std::fopen((entry.path() / "stat").c_str(), "r")) {
+      if (!std::fgets(buffer, sizeof buffer, f)) buffer[0] = 0;
+      std::fclose(f);
+    }
+    std::string text = buffer;
     size_t close = text.rfind(')');
     if (close == std::string::npos) continue;
     char state = 0;
