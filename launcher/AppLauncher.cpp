@@ -40,9 +40,6 @@ int64_t TimerPeriodMs() {
 constexpr uint32_t kHiddenLaunchOptions = platform::kLaunchAndHide | platform::kLaunchWithoutAddingToRecents;
 // Item delays are clamped so that their milliseconds and microseconds stay representable.
 constexpr int64_t kMaxDelaySeconds = std::numeric_limits<int64_t>::max() / 1'000'000 / 4;
-// At most this many launches wait for their outcome at once: each holds a little memory and a
-// process descriptor until then.
-constexpr size_t kMaxPendingLaunches = 32;
 
 AppLauncher::LaunchObserver& Observer() {
   static AppLauncher::LaunchObserver observer;
@@ -57,6 +54,13 @@ bool HideFlag(const fw::Variant& v) {
   if (v.IsNumber()) return v.DoubleValue() != 0;
   if (v.IsText()) return fw::EqualsIgnoreCase(v.StringValue(), "true");
   return false;
+}
+
+// An item's name as the Manager shows it: text, or a number or Boolean as its text; anything
+// else names nothing. A hand-edited name never stops the run.
+std::string ItemName(const fw::Variant& v) {
+  if (v.IsText() || v.IsNumber() || v.IsBoolean()) return v.StringValue();
+  return "";
 }
 
 void QuitApplication(int code) {
@@ -123,28 +127,14 @@ void AppLauncher::RunPass() {
     }
   }
 
-  // Should the pass end by an exception, the lines of the items already launched are still
-  // written.
-  struct SettleAtEnd {
-    AppLauncher& self;
-    ~SettleAtEnd() {
-      try {
-        self.SettleLaunches();
-      } catch (...) {}
-    }
-  } settleAtEnd{*this};
-
   for (const std::string& name : names) {
     fw::Dictionary setData = sets.Value(name).DictionaryValue();
     int64_t triggerIndex = setData.Value("triggerIndex").Int64Value();
-    // Checking a trigger may write lines of its own: the launches before it are settled first.
-    if (triggerIndex != lumarel::kTriggerAlways) SettleLaunches();
     if (IsTriggerActivated(triggerIndex, setData)) {
-      Log("Déclencheur activé pour : " + name);
+      SystemLog("Déclencheur activé pour : " + name);
       ExecuteSet(name, setData);
     }
   }
-  SettleLaunches();
 
   if (locationAuthorizationPending) {
     SystemLog("Demande d'autorisation de localisation en cours - Attente de la réponse...");
@@ -247,66 +237,36 @@ void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& s
     fw::Dictionary item = items.At(i).DictionaryValue();
 
     int64_t delay = item.Lookup("delay", int32_t{0}).Int64Value();
-    if (delay > 0) {
-      // The lines of the launches before the wait are written before it.
-      SettleLaunches();
-      fw::CurrentClock().Sleep(std::min(delay, kMaxDelaySeconds) * 1000);
-    }
+    if (delay > 0) fw::CurrentClock().Sleep(std::min(delay, kMaxDelaySeconds) * 1000);
 
     std::string escapedPath = item.Value("path").StringValue();
     std::string path = lumarel::UnescapePath(escapedPath);
     // Only an absolute path names a file: a relative one would depend on the working folder.
     if (path.empty() || path[0] != '/' || !fw::FolderItem(path).Exists()) {
-      Log("Fichier introuvable : " + escapedPath);
+      SystemLog("Fichier introuvable : " + escapedPath);
       continue;
     }
     fw::FolderItem file(path);
 
+    // Every field is read before the launch: once the program runs, its line is written.
     bool hide = HideFlag(item.Lookup("hideWindow", false));
     uint32_t options = hide ? kHiddenLaunchOptions : 0;
+    std::string itemName = ItemName(item.Lookup("name", fw::Variant()));
 
-    if (mPendingLaunches >= kMaxPendingLaunches) SettleLaunches(kMaxPendingLaunches - 1);
-    Launched(setName, item.Value("name").StringValue(), launcher::BeginLaunchItem(file, options));
-  }
-}
-
-void AppLauncher::Log(const std::string& line) {
-  if (mHeldLines.empty())
-    SystemLog(line);
-  else
-    mHeldLines.push_back(HeldLine{line, std::nullopt, {}, {}});
-}
-
-void AppLauncher::Launched(const std::string& setName, const std::string& itemName, platform::PendingLaunch launch) {
-  if (mHeldLines.empty() && launch.Known()) {
-    WriteOutcome(setName, itemName, launch.Outcome());
-    return;
-  }
-  mHeldLines.push_back(HeldLine{{}, std::move(launch), setName, itemName});
-  ++mPendingLaunches;
-}
-
-void AppLauncher::SettleLaunches(size_t keepPending) {
-  while (!mHeldLines.empty() && (keepPending == 0 || mPendingLaunches > keepPending)) {
-    HeldLine line = std::move(mHeldLines.front());
-    mHeldLines.pop_front();
-    if (line.launch) {
-      --mPendingLaunches;
-      WriteOutcome(line.setName, line.itemName, line.launch->Outcome());
-    } else {
-      SystemLog(line.text);
+    // Started from its own set, the launcher would start itself again at every run, without end.
+    if (launcher::StartsThisProgram(file)) {
+      SystemLog("Élément ignoré (c'est LMLauncher lui-même) : " + escapedPath);
+      continue;
     }
-  }
-}
 
-void AppLauncher::WriteOutcome(const std::string& setName, const std::string& itemName,
-                               const platform::LaunchOutcome& outcome) {
-  if (outcome.application) {
-    SystemLog("Application lancée : " + outcome.application->localizedName);
-    RecordLaunch(setName, itemName);
-  } else {
-    if (!outcome.error) throw fw::NilObject();
-    SystemLog("Erreur lors du lancement : " + outcome.error->localizedDescription);
+    platform::LaunchOutcome outcome = launcher::LaunchItem(file, options);
+    if (outcome.application) {
+      SystemLog("Application lancée : " + outcome.application->localizedName);
+      RecordLaunch(setName, itemName);
+    } else {
+      if (!outcome.error) throw fw::NilObject();
+      SystemLog("Erreur lors du lancement : " + outcome.error->localizedDescription);
+    }
   }
 }
 

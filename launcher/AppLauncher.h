@@ -2,7 +2,6 @@
 // The launcher's whole work: read the configuration once, evaluate every set's trigger in
 // file order, open the items of the sets whose trigger holds, then quit.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +50,8 @@ class AppLauncher {
   void RunPass();
   std::string GetCurrentWiFiSSID();
   bool CheckEthernetTrigger();
+  // Pumps events until `received` is set by a path monitor's answer, or for one second.
+  void WaitForPath(const bool& received);
   bool CheckACPowerTrigger();
   bool CheckBatteryTrigger();
   bool CheckPowerSourceState(std::initializer_list<const char*> states);
@@ -59,23 +60,6 @@ class AppLauncher {
   void RecordLaunch(const std::string& setName, const std::string& itemName);
   void InitializeGPSManager();
 
-  // An item's launch is begun at once, and the next item may be launched before its outcome
-  // is known. Its log line ("Application lancée : …" or the error) and every line of the
-  // pass after it are held back meanwhile, and written in order once the outcome is known:
-  // the log reads as if each launch had been awaited.
-  struct HeldLine {
-    std::string text;  // written as it is, when the line is no launch
-    std::optional<platform::PendingLaunch> launch;
-    std::string setName;
-    std::string itemName;
-  };
-  // Writes a line of the pass, after the held ones.
-  void Log(const std::string& line);
-  void Launched(const std::string& setName, const std::string& itemName, platform::PendingLaunch launch);
-  // Waits for the held launches' outcomes and writes the held lines, in order, until no more
-  // than `keepPending` launches are held (0: until nothing is held).
-  void SettleLaunches(size_t keepPending = 0);
-  void WriteOutcome(const std::string& setName, const std::string& itemName, const platform::LaunchOutcome& outcome);
 
   // Ends the running pass when the program has been asked to quit meanwhile: an event that
   // ran during a wait raised an exception that reached the unhandled-exception handler.
@@ -90,9 +74,6 @@ class AppLauncher {
   std::unique_ptr<GPSLocationManager> gpsLocationManager;
   bool locationAuthorizationPending = false;
   bool locationAuthorizationReceived = false;
-
-  std::deque<HeldLine> mHeldLines;
-  size_t mPendingLaunches = 0;  // the held lines that are launches
 
   // True while a pass runs: a timer tick inside one of its waits starts no second pass.
   bool mPassRunning = false;

@@ -1,16 +1,39 @@
 #include "ItemLaunch.h"
 
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/Applications.h"
 #include "platform/DesktopEntries.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace launcher {
 
-platform::PendingLaunch BeginLaunchItem(const fw::FolderItem& file, uint32_t options) {
+platform::LaunchOutcome LaunchItem(const fw::FolderItem& file, uint32_t options) {
   // The hide options have no meaning for an entry, whose program decides its own windows.
-  if (platform::HasDesktopEntryName(file.NativePath())) {
-    return platform::PendingLaunch(platform::Get<platform::DesktopEntryService>().Launch(file.NativePath()));
+  if (platform::HasDesktopEntryName(file.NativePath()))
+    return platform::Get<platform::DesktopEntryService>().Launch(file.NativePath());
+  return platform::Get<platform::AppLaunchService>().LaunchApplicationAtFile(file, options);
+}
+
+bool StartsThisProgram(const fw::FolderItem& file) {
+  const std::string& path = file.NativePath();
+  std::optional<std::string> program;
+  if (platform::HasDesktopEntryName(path)) {
+    if (auto entry = platform::Get<platform::DesktopEntryService>().ReadApplicationEntry(path, ""))
+      program = platform::FindProgram(entry->program);
+  } else if (file.IsFolder()) {
+    program = platform::BundleExecutable(path);
+  } else {
+    program = path;
   }
-  return platform::Get<platform::AppLaunchService>().BeginLaunchApplicationAtFile(file, options);
+  // The same file, whatever links or other names lead to it.
+  struct stat ours, theirs;
+  return program && ::stat("/proc/self/exe", &ours) == 0 && ::stat(program->c_str(), &theirs) == 0 &&
+         ours.st_dev == theirs.st_dev && ours.st_ino == theirs.st_ino;
 }
 
 }  // namespace launcher

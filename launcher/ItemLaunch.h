@@ -8,8 +8,12 @@
 
 namespace launcher {
 
-// Starts the item at once; the returned launch gives its outcome once it is known. An entry
-// is started through the desktop's own library, which answers at once.
-platform::PendingLaunch BeginLaunchItem(const fw::FolderItem& file, uint32_t options);
+// Starts the item; returns once its program runs or could not be started.
+platform::LaunchOutcome LaunchItem(const fw::FolderItem& file, uint32_t options);
+
+// Whether the item at `file` would start this very program: a desktop entry whose Exec
+// program, a bundle whose executable, or a file that is, once links are followed, the file
+// this process runs.
+bool StartsThisProgram(const fw::FolderItem& file);
 
 }  // namespace launcher

@@ -18,6 +18,13 @@ LMLauncher::LMLauncher() {
 LMLauncher::~LMLauncher() = default;
 
 void LMLauncher::Event_Opening() {
+  Lock = std::make_unique<launcher::SessionLock>();
+  if (!Lock->Acquired()) {
+    fw::SystemLog("LMLauncher tourne déjà dans cette session - Fermeture immédiate");
+    Quit(0);
+    return;
+  }
+  if (!Lock->Problem().empty()) fw::SystemLog("Verrou de session indisponible, on continue sans : " + Lock->Problem());
   auto launcher = std::make_unique<AppLauncher>();
   Launcher = std::move(launcher);
 }

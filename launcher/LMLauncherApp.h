@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "AppLauncher.h"
+#include "SessionLock.h"
 #include "fw/Application.h"
 
 class LMLauncher : public fw::Application {
@@ -11,6 +12,8 @@ class LMLauncher : public fw::Application {
   LMLauncher();
   ~LMLauncher() override;
 
+  // Held for the life of the process: a second launcher of the session ends at once.
+  std::unique_ptr<launcher::SessionLock> Lock;
   // Keeps the single AppLauncher alive for the life of the process.
   std::unique_ptr<AppLauncher> Launcher;
 

@@ -17,7 +17,7 @@ namespace {
 constexpr int kPermissionAttempts = 300;
 constexpr int64_t kPermissionAttemptMs = 100;
 constexpr int64_t kPathProbeUs = 1'000'000;
-constexpr int64_t kPathProbePumpMs = 5;
+constexpr int64_t kPathProbePumpMs = 1;
 
 const char* YesNo(bool b) { return b ? "OUI" : "NON"; }
 
@@ -33,6 +33,17 @@ void Clear() {
 }
 
 }  // namespace GlobalVars
+
+void AppLauncher::WaitForPath(const bool& received) {
+  // The monitor's first answer is usually due at once: it ends the wait without a pause.
+  int64_t start = fw::CurrentClock().Microseconds();
+  fw::CurrentClock().DoEvents(-1);
+  EndPassIfQuitting();
+  while (!received && fw::CurrentClock().Microseconds() - start < kPathProbeUs) {
+    fw::CurrentClock().DoEvents(kPathProbePumpMs);
+    EndPassIfQuitting();
+  }
+}
 
 bool AppLauncher::CheckWiFiTrigger(const fw::Dictionary& setData) {
   // The network name is guarded by its own access, which on some systems is the location
@@ -140,11 +151,7 @@ std::string AppLauncher::GetCurrentWiFiSSID() {
     GlobalVars::NetworkMonitor = std::move(monitor);
     GlobalVars::NetworkMonitor->Start();
 
-    int64_t start = fw::CurrentClock().Microseconds();
-    while (!GlobalVars::PathReceived && fw::CurrentClock().Microseconds() - start < kPathProbeUs) {
-      fw::CurrentClock().DoEvents(kPathProbePumpMs);
-      EndPassIfQuitting();
-    }
+    WaitForPath(GlobalVars::PathReceived);
 
     if (!GlobalVars::IsWiFi) {
       SystemLog("Connexion active n'est pas Wi-Fi (probablement Ethernet)");
@@ -197,11 +204,7 @@ bool AppLauncher::CheckEthernetTrigger() {
     GlobalVars::EthernetMonitor = std::move(monitor);
     GlobalVars::EthernetMonitor->Start();
 
-    int64_t deadline = fw::CurrentClock().Microseconds() + kPathProbeUs;
-    while (!GlobalVars::EthernetPathReceived && fw::CurrentClock().Microseconds() < deadline) {
-      fw::CurrentClock().DoEvents(kPathProbePumpMs);
-      EndPassIfQuitting();
-    }
+    WaitForPath(GlobalVars::EthernetPathReceived);
     return GlobalVars::IsEthernet;
   } catch (const std::exception& e) {
     SystemLog("Erreur Ethernet: " + fw::ExceptionMessage(e));

@@ -1,28 +1,16 @@
 #include "AppLaunchLinux.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "DetachedProcess.h"
-#include "fw/Text.h"
 #include "platform/Applications.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {
-
-namespace {
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-std::string Quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
-
-}  // namespace
 
 LaunchPlan PlanLaunch(const std::string& path) {
   LaunchPlan plan;
@@ -45,7 +33,7 @@ LaunchPlan PlanLaunch(const std::string& path) {
     plan.program = executable;
     return plan;
   }
-  if (S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0) {
+  if (IsExecutableFile(path)) {
     plan.program = path;
     return plan;
   }
@@ -54,28 +42,20 @@ LaunchPlan PlanLaunch(const std::string& path) {
   return plan;
 }
 
-LaunchOutcome LinuxAppLaunchService::LaunchApplicationAtFile(const fw::FolderItem& file, uint32_t options) {
-  return BeginLaunchApplicationAtFile(file, options).Outcome();
-}
-
-PendingLaunch LinuxAppLaunchService::BeginLaunchApplicationAtFile(const fw::FolderItem& file, uint32_t /*options*/) {
+LaunchOutcome LinuxAppLaunchService::LaunchApplicationAtFile(const fw::FolderItem& file, uint32_t /*options*/) {
+  LaunchOutcome outcome;
   LaunchPlan plan = PlanLaunch(file.NativePath());
   if (plan.program.empty()) {
-    LaunchOutcome outcome;
     outcome.error = LaunchError{plan.problem};
-    return PendingLaunch(outcome);
+    return outcome;
   }
   // Detached: the launcher does not wait for it, and the program outlives the launcher.
-  std::shared_ptr<DetachedStart> start = BeginDetached(plan.program, plan.arguments);
-  return PendingLaunch([start, name = plan.name] {
-    LaunchOutcome outcome;
-    std::string why;
-    if (start->Finish(&why))
-      outcome.application = RunningApplication{name};
-    else
-      outcome.error = LaunchError{"The application " + Quoted(name) + " could not be launched (" + why + ")."};
-    return outcome;
-  });
+  std::string why;
+  if (StartDetached(plan.program, plan.arguments, &why))
+    outcome.application = RunningApplication{plan.name};
+  else
+    outcome.error = LaunchError{"The application " + Quoted(plan.name) + " could not be launched (" + why + ")."};
+  return outcome;
 }
 
 }  // namespace platform::linux_impl

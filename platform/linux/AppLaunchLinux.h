@@ -24,8 +24,6 @@ class LinuxAppLaunchService : public AppLaunchService {
  public:
   // The hide and recent-items options have no equivalent here and are ignored.
   LaunchOutcome LaunchApplicationAtFile(const fw::FolderItem& file, uint32_t options) override;
-  // The program is created at once; the outcome waits until it is executed.
-  PendingLaunch BeginLaunchApplicationAtFile(const fw::FolderItem& file, uint32_t options) override;
 };
 
 }  // namespace platform::linux_impl

@@ -11,18 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Service.h"
-#include "fw/Text.h"
 #include "platform/DesktopEntries.h"
+#include "platform/ProgramFiles.h"
+#include "platform/Service.h"
 
 namespace platform {
 
 namespace {
-
-bool IsExecutableFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
 
 bool StartsWithElfMagic(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -1,12 +1,12 @@
 #include "DefaultApplicationLinux.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "DetachedProcess.h"
 #include "fw/Text.h"
 #include "platform/Applications.h"
 #include "platform/DesktopEntries.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {
@@ -17,11 +17,8 @@ OpenPlan PlanOpenWithDefaultApplication(const std::string& path) {
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return plan;
   std::optional<std::string> bundleExecutable = BundleExecutable(path);
   if (S_ISDIR(st.st_mode) && bundleExecutable) {
-    const std::string& executable = *bundleExecutable;
-    struct stat ex;
-    if (::stat(executable.c_str(), &ex) != 0 || !S_ISREG(ex.st_mode) || ::access(executable.c_str(), X_OK) != 0)
-      return plan;
-    plan.program = executable;
+    if (!IsExecutableFile(*bundleExecutable)) return plan;
+    plan.program = *bundleExecutable;
     return plan;
   }
   plan.program = "xdg-open";

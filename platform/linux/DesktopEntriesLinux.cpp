@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "fw/Text.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform {
@@ -87,8 +88,6 @@ const Gio* OpenGio(std::string* problem) {
 // GObject's type functions, which would need GIO linked, out of this file).
 GAppInfo* AsAppInfo(GDesktopAppInfo* info) { return reinterpret_cast<GAppInfo*>(info); }
 
-std::string Quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
-
 // The file name without ".desktop" (any letter case).
 std::string BareName(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
@@ -118,8 +117,7 @@ std::unique_ptr<AppInfo> LoadApplication(const Gio& gio, const std::string& path
                                          DesktopEntryProblem* kind = nullptr) {
   DesktopEntryProblem ignored;
   if (!kind) kind = &ignored;
-  struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!IsRegularFile(path)) {
     *kind = DesktopEntryProblem::kUnreadable;
     *problem = "The file " + Quoted(path) + " does not exist.";
     return nullptr;

@@ -2,27 +2,27 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/futex.h>
 #include <pthread.h>
-#include <sched.h>
+#include <semaphore.h>
 #include <signal.h>
-#include <sys/epoll.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "fw/Text.h"
+#include "platform/ProgramFiles.h"
 
 extern char** environ;
 
@@ -30,12 +30,10 @@ namespace platform::linux_impl {
 
 namespace {
 
-// Waits for the programs we started and reaps each as it ends. Each child is watched through
-// a process descriptor (pidfd) added to an epoll set, which the thread's wait takes into
-// account at once, so a start costs no wake-up of the thread. Where the kernel has no process
-// descriptors (before Linux 5.3), such children are reaped at the next start and polled once a
-// second while the thread is awake. The thread blocks every signal,
-// so signals keep reaching the program's main thread, and it lives as long as the process.
+// Reaps the programs we started, each as it ends, without a descriptor per program and without
+// waiting for any child that is not ours (QProcess waits for its own). A SIGCHLD handler wakes
+// a thread of ours, which reaps those of our programs that have ended, each by its process id. The handler passes the signal on to the handler it replaced. The thread blocks every
+// signal and lives as long as the process.
 class Reaper {
  public:
   static Reaper& Instance() {
@@ -43,25 +41,24 @@ class Reaper {
     return *reaper;
   }
 
-  // `fd` is the child's process descriptor when the caller has one (the reaper owns it then).
-  void Watch(pid_t pid, int fd) {
-    if (fd < 0) fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd >= 0) {
-      epoll_event e{};
-      e.events = EPOLLIN;
-      e.data.u64 = (static_cast<uint64_t>(static_cast<uint32_t>(fd)) << 32) | static_cast<uint32_t>(pid);
-      if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &e) == 0) return;
-      ::close(fd);
+  void Watch(pid_t pid) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      running_.insert(pid);
     }
-    // Without a process descriptor: the children that ended so far are reaped now, this one
-    // at a later start or by the thread's polling.
-    ReapUnwatched();
-    std::lock_guard<std::mutex> lock(mutex_);
-    unwatched_.push_back(pid);
+    // It may have ended before it was listed: the thread looks once more.
+    ::sem_post(&wake_);
   }
 
  private:
-  Reaper() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {
+  Reaper() {
+    ::sem_init(&wake_, 0, 0);
+    instance_ = this;
+    struct sigaction action {};
+    action.sa_sigaction = &Reaper::OnChildSignal;
+    action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGCHLD, &action, &previous_);
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
@@ -69,279 +66,143 @@ class Reaper {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
   }
 
+  static void OnChildSignal(int signal, siginfo_t* info, void* context) {
+    int saved = errno;
+    ::sem_post(&instance_->wake_);
+    const struct sigaction& previous = instance_->previous_;
+    if (previous.sa_flags & SA_SIGINFO) {
+      if (previous.sa_sigaction) previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+      previous.sa_handler(signal);
+    }
+    errno = saved;
+  }
+
   void Run() {
-    epoll_event ready[16];
     for (;;) {
-      bool polling;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        polling = !unwatched_.empty();
+      while (::sem_wait(&wake_) != 0) {}
+      while (::sem_trywait(&wake_) == 0) {}  // one look serves every wake-up so far
+      std::lock_guard<std::mutex> lock(mutex_);
+      // The kernel names an ended child without reaping it: ours is reaped at once. When the one
+      // it names is another owner's, each of ours is asked in turn.
+      for (;;) {
+        siginfo_t ended{};
+        if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) break;
+        if (!running_.count(ended.si_pid)) {
+          ReapEachEnded();
+          break;
+        }
+        Reap(ended.si_pid);
+        running_.erase(ended.si_pid);
       }
-      int n = ::epoll_wait(epoll_, ready, 16, polling ? 1000 : -1);
-      if (n < 0 && errno != EINTR) return;
-      for (int i = 0; i < n; ++i) {
-        int fd = static_cast<int>(ready[i].data.u64 >> 32);
-        pid_t pid = static_cast<pid_t>(ready[i].data.u64 & 0xFFFFFFFFu);
-        ::waitpid(pid, nullptr, WNOHANG);
-        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-        ::close(fd);
-      }
-      if (polling) ReapUnwatched();
     }
   }
 
-  void ReapUnwatched() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (size_t i = 0; i < unwatched_.size();) {
-      pid_t r = ::waitpid(unwatched_[i], nullptr, WNOHANG);
-      if (r == 0 || (r < 0 && errno == EINTR)) {
-        ++i;
-        continue;
-      }
-      // Reaped, or no longer ours to reap (someone else waited for it).
-      unwatched_[i] = unwatched_.back();
-      unwatched_.pop_back();
-    }
+  // True once `pid` is reaped, or is no longer ours to reap.
+  static bool Reap(pid_t pid) {
+    pid_t r;
+    do {
+      r = ::waitpid(pid, nullptr, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    return r == pid || r < 0;
   }
 
-  int epoll_;
+  void ReapEachEnded() {
+    for (auto it = running_.begin(); it != running_.end();) it = Reap(*it) ? running_.erase(it) : std::next(it);
+  }
+
+  static inline Reaper* instance_ = nullptr;
+  sem_t wake_;
+  struct sigaction previous_ {};
   std::mutex mutex_;
-  std::vector<pid_t> unwatched_;  // children without a process descriptor
+  std::unordered_set<pid_t> running_;
 };
 
-}  // namespace
-
-namespace {
-
-// System calls made by the started copy while it shares our memory. They go straight to the
-// kernel and give -errno on failure: the C library's wrapper would write errno, which is our
-// thread's own while the copy runs next to it.
-#if defined(__x86_64__)
-constexpr bool kRawSystemCalls = true;
-__attribute__((always_inline, no_sanitize("address", "undefined"))) inline long RawSyscall(long number, long a = 0,
-                                                                                           long b = 0, long c = 0,
-                                                                                           long d = 0) {
-  long result;
-  register long r10 __asm__("r10") = d;
-  __asm__ volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10) : "rcx", "r11", "memory");
-  return result;
-}
-#elif defined(__aarch64__)
-constexpr bool kRawSystemCalls = true;
-__attribute__((always_inline, no_sanitize("address", "undefined"))) inline long RawSyscall(long number, long a = 0,
-                                                                                           long b = 0, long c = 0,
-                                                                                           long d = 0) {
-  register long x8 __asm__("x8") = number;
-  register long x0 __asm__("x0") = a;
-  register long x1 __asm__("x1") = b;
-  register long x2 __asm__("x2") = c;
-  register long x3 __asm__("x3") = d;
-  __asm__ volatile("svc 0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3) : "memory");
-  return x0;
-}
-#else
-// Elsewhere the copy runs while we wait (CLONE_VFORK), so the C library's wrapper may be used.
-constexpr bool kRawSystemCalls = false;
-__attribute__((always_inline, no_sanitize("address", "undefined"))) inline long RawSyscall(long number, long a = 0,
-                                                                                           long b = 0, long c = 0,
-                                                                                           long d = 0) {
-  long result = ::syscall(number, a, b, c, d);
-  return result == -1 ? -errno : result;
-}
-#endif
-
-template <class T>
-__attribute__((always_inline, no_sanitize("address", "undefined"))) inline long Arg(T* pointer) {
-  return reinterpret_cast<long>(pointer);
-}
-
-// The kernel's own layout of a signal action (rt_sigaction), not the C library's.
-struct KernelSigaction {
-  void (*handler)(int);
-  unsigned long flags;
-  void (*restorer)();
-  uint64_t mask;
-};
-
-// The copy calls no function: a few hundred bytes of its stack are used.
-constexpr size_t kChildStackBytes = 16 * 1024;
-
-}  // namespace
-
-// Everything the started copy reads, prepared before it exists and left untouched until it
-// has executed the program or ended: it shares our memory meanwhile.
-struct DetachedStart::Child {
-  std::string program;
-  std::vector<std::string> arguments;
-  std::vector<std::string> candidates;  // the program's paths to try, in order
-  std::vector<std::string> environment;
-  std::vector<const char*> candidatePaths;
-  std::vector<char*> argv;
-  std::vector<char*> envp;
-  // The same as plain pointers: the copy calls no function of ours.
-  const char* const* candidateList = nullptr;
-  size_t candidateCount = 0;
-  char* const* argvList = nullptr;
-  char* const* envpList = nullptr;
-  int maxDescriptor = 0;  // the highest descriptor to close where close_range is missing
-  // Non-zero until the copy has executed the program or ended: the kernel clears it then and
-  // wakes its waiters (CLONE_CHILD_CLEARTID), after which the copy no longer uses our memory.
-  int running = 1;
-  int error = 0;  // written by the copy before it ends: why nothing could be executed
-  std::unique_ptr<char[]> stack;
-};
-
-namespace {
-
-// Runs in the started copy, on a stack of its own in our memory. It leaves our session, reads
-// /dev/null as standard input, closes our other descriptors, puts every signal with a handler
-// of ours back to its default (the handlers are our code, which must not run here; ignored
-// signals stay ignored, as across any exec), empties the signal mask, and executes the first
-// candidate that can be executed. On failure it notes why and ends.
-__attribute__((no_sanitize("address", "undefined"))) int ChildMain(void* argument) {
-  DetachedStart::Child& plan = *static_cast<DetachedStart::Child*>(argument);
-  RawSyscall(SYS_setsid);
-  long in = RawSyscall(SYS_openat, AT_FDCWD, Arg("/dev/null"), O_RDONLY);
-  if (in < 0) {
-    plan.error = static_cast<int>(-in);
-    RawSyscall(SYS_exit_group, 127);
-  }
-  if (in != STDIN_FILENO) {
-    RawSyscall(SYS_dup3, in, STDIN_FILENO, 0);
-    RawSyscall(SYS_close, in);
-  }
-  if (RawSyscall(SYS_close_range, STDERR_FILENO + 1, ~0U, 0) != 0)
-    for (long fd = STDERR_FILENO + 1; fd <= plan.maxDescriptor; ++fd) RawSyscall(SYS_close, fd);
-
-  KernelSigaction byDefault;
-  byDefault.handler = SIG_DFL;
-  byDefault.flags = 0;
-  byDefault.restorer = nullptr;
-  byDefault.mask = 0;
-  for (long signal = 1; signal <= 64; ++signal) {
-    KernelSigaction current;
-    current.handler = SIG_DFL;
-    if (RawSyscall(SYS_rt_sigaction, signal, 0, Arg(&current), 8) != 0) continue;
-    bool handled = current.handler != SIG_DFL && current.handler != SIG_IGN;
-    // A write to a pipe without reader ends the program as usual, whatever we do with it.
-    if (handled || signal == SIGPIPE) RawSyscall(SYS_rt_sigaction, signal, Arg(&byDefault), 0, 8);
-  }
-  uint64_t none = 0;
-  RawSyscall(SYS_rt_sigprocmask, SIG_SETMASK, Arg(&none), 0, 8);
-
-  // As execvp: a candidate that is missing or may not be executed leaves the next one its
-  // chance; "permission denied" is reported when it was the reason for one of them.
-  long error = ENOENT;
-  bool denied = false;
-  for (size_t i = 0; i < plan.candidateCount; ++i) {
-    error = -RawSyscall(SYS_execve, Arg(plan.candidateList[i]), Arg(plan.argvList), Arg(plan.envpList));
-    if (error == EACCES) denied = true;
-    if (error != ENOENT && error != ENOTDIR && error != EACCES && error != ESTALE && error != ENODEV &&
-        error != ETIMEDOUT)
-      break;
-  }
-  plan.error = static_cast<int>(denied && (error == ENOENT || error == ENOTDIR) ? EACCES : error);
-  RawSyscall(SYS_exit_group, 127);
-  return 127;
-}
-
-// The paths at which `program` is tried: itself when it names a path, else each folder of
-// PATH in turn (an empty entry is the working folder).
-std::vector<std::string> Candidates(const std::string& program) {
-  if (program.find('/') != std::string::npos) return {program};
+// The error of a bare name that PATH does not lead to an executable file, as execvp reports
+// it: "permission denied" when some folder holds a file of that name, else "no such file".
+int NotFoundError(const std::string& program) {
   const char* path = std::getenv("PATH");
-  std::vector<std::string> candidates;
-  for (const std::string& folder : fw::Split(path ? path : "/bin:/usr/bin", ":"))
-    candidates.push_back(folder.empty() ? program : folder + "/" + program);
-  return candidates;
+  for (const std::string& folder : fw::Split(path ? path : "/bin:/usr/bin", ":")) {
+    struct stat st;
+    if (::stat((folder.empty() ? program : folder + "/" + program).c_str(), &st) == 0) return EACCES;
+  }
+  return ENOENT;
 }
 
-void CloseDescriptor(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
+// What the program starts with, besides its arguments.
+class SpawnSetup {
+ public:
+  explicit SpawnSetup(const std::string& workingDirectory) {
+    posix_spawnattr_init(&attributes_);
+    posix_spawn_file_actions_init(&actions_);
+    sigset_t every, none;
+    sigfillset(&every);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes_, &every);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions_, workingDirectory.c_str());
+    posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  // posix_spawn's answer: 0 once `file` runs, else the reason it could not be executed.
+  int Spawn(const std::string& file, const std::vector<std::string>& argv, pid_t* pid) const {
+    std::vector<char*> list;
+    for (const std::string& a : argv) list.push_back(const_cast<char*>(a.c_str()));
+    list.push_back(nullptr);
+    return posix_spawn(pid, file.c_str(), &actions_, &attributes_, list.data(), environ);
+  }
+
+ private:
+  posix_spawnattr_t attributes_;
+  posix_spawn_file_actions_t actions_;
+};
 
 }  // namespace
 
-DetachedStart::DetachedStart(std::string failure) : finished_(true), started_(false), failure_(std::move(failure)) {}
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error,
+                   const std::string& workingDirectory) {
+  auto fail = [error](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (program.empty()) return fail("No program to start");
 
-DetachedStart::DetachedStart(std::unique_ptr<Child> child, pid_t pid, int pidfd)
-    : child_(std::move(child)), pid_(pid), pidfd_(pidfd) {}
-
-DetachedStart::~DetachedStart() { Finish(); }
-
-bool DetachedStart::Finish(std::string* error) {
-  if (!finished_) {
-    finished_ = true;
-    // Until the copy has executed the program or ended.
-    while (__atomic_load_n(&child_->running, __ATOMIC_ACQUIRE) != 0)
-      ::syscall(SYS_futex, &child_->running, FUTEX_WAIT, 1, nullptr, nullptr, 0);
-    if (child_->error != 0) {
-      // It ended without executing anything: it is ours to reap.
-      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
-      failure_ = std::strerror(child_->error);
-      CloseDescriptor(pidfd_);
-    } else {
-      started_ = true;
-      Reaper::Instance().Watch(pid_, pidfd_);
-      pidfd_ = -1;
-    }
-    child_.reset();
+  // The file is found here, before the working folder changes, so that what runs is what was found.
+  std::string file = program;
+  if (program.find('/') == std::string::npos) {
+    std::optional<std::string> found = FindProgram(program);
+    if (!found) return fail(std::strerror(NotFoundError(program)));
+    file = *found;
+  } else if (program[0] != '/' && !workingDirectory.empty()) {
+    // A relative path names a file below our working folder, not below the program's.
+    std::error_code ec;
+    file = std::filesystem::absolute(program, ec).string();
+    if (ec) return fail(ec.message());
   }
-  if (!started_ && error) *error = failure_;
-  return started_;
-}
 
-std::unique_ptr<DetachedStart> BeginDetached(const std::string& program, const std::vector<std::string>& arguments) {
-  if (program.empty()) return std::unique_ptr<DetachedStart>(new DetachedStart("No program to start"));
-
-  auto child = std::make_unique<DetachedStart::Child>();
-  child->program = program;
-  child->arguments = arguments;
-  child->candidates = Candidates(program);
-  for (const auto& c : child->candidates) child->candidatePaths.push_back(c.c_str());
-  child->argv.push_back(child->program.data());
-  for (auto& a : child->arguments) child->argv.push_back(a.data());
-  child->argv.push_back(nullptr);
-  // The environment as it is now: a later change of ours must not move it under the copy.
-  for (char** e = environ; e && *e; ++e) child->environment.emplace_back(*e);
-  for (auto& e : child->environment) child->envp.push_back(e.data());
-  child->envp.push_back(nullptr);
-  child->candidateList = child->candidatePaths.data();
-  child->candidateCount = child->candidatePaths.size();
-  child->argvList = child->argv.data();
-  child->envpList = child->envp.data();
-  static const int maxDescriptor = [] {
-    rlimit limit{};
-    return ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-               ? static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 20)) - 1
-               : 65535;
-  }();
-  child->maxDescriptor = maxDescriptor;
-  child->stack.reset(new char[kChildStackBytes]);
-
-  // The copy shares our memory and runs on its own stack until the program is executed (or
-  // could not be): no copy of the process is made, and we do not wait for it here. Every
-  // signal is blocked while it is made, so no handler of ours runs in it.
-  int flags = CLONE_VM | CLONE_CHILD_CLEARTID | SIGCHLD | (kRawSystemCalls ? 0 : CLONE_VFORK);
-  char* stackTop = child->stack.get() + kChildStackBytes;
-  uint64_t all = ~uint64_t{0}, previous = 0;
-  RawSyscall(SYS_rt_sigprocmask, SIG_SETMASK, Arg(&all), Arg(&previous), 8);
-  int pidfd = -1;
-  pid_t pid = ::clone(ChildMain, stackTop, flags | CLONE_PIDFD, child.get(), &pidfd, nullptr, &child->running);
-  if (pid < 0 && errno == EINVAL) {
-    // A kernel without process descriptors from clone (before Linux 5.2).
-    pidfd = -1;
-    pid = ::clone(ChildMain, stackTop, flags, child.get(), nullptr, nullptr, &child->running);
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  SpawnSetup setup(workingDirectory);
+  Reaper& reaper = Reaper::Instance();  // set up before the first child can end
+  pid_t pid = -1;
+  int result = setup.Spawn(file, argv, &pid);
+  if (result == ENOEXEC) {
+    // No "#!" line and no binary: a script for the shell, as execvp runs it.
+    std::vector<std::string> shell{"/bin/sh", file};
+    shell.insert(shell.end(), arguments.begin(), arguments.end());
+    result = setup.Spawn("/bin/sh", shell, &pid);
   }
-  int cloneError = errno;
-  RawSyscall(SYS_rt_sigprocmask, SIG_SETMASK, Arg(&previous), 0, 8);
-  if (pid < 0) return std::unique_ptr<DetachedStart>(new DetachedStart(std::strerror(cloneError)));
-  return std::unique_ptr<DetachedStart>(new DetachedStart(std::move(child), pid, pidfd));
-}
-
-bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {
-  return BeginDetached(program, arguments)->Finish(error);
+  if (result != 0) return fail(std::strerror(result));
+  reaper.Watch(pid);
+  return true;
 }
 
 }  // namespace platform::linux_impl

@@ -40,6 +40,7 @@
 #include "platform/DesktopEntries.h"
 #include "platform/Applications.h"
 #include "platform/LoginItems.h"
+#include "platform/ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform {
@@ -189,11 +190,6 @@ std::string slugOf(std::string_view displayName) {
   return slug.empty() ? "item" : slug;
 }
 
-bool isRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The entry that starts `file` exactly, and the arguments it must be read back as running;
 // nothing when no entry can.
 struct PlannedEntry {
@@ -237,7 +233,7 @@ std::optional<PlannedEntry> planEntry(const std::string& displayName, const fw::
   plan.entry.target = target;
   plan.entry.comments = details.comments;
   if (!details.icon.empty()) plan.entry.icon = details.icon;
-  if (HasDesktopEntryName(file.Name()) && isRegularFile(target)) {
+  if (HasDesktopEntryName(file.Name()) && IsRegularFile(target)) {
     // A desktop entry: the new entry runs what it runs, where and how it runs it.
     gio::DesktopEntry source = gio::ReadDesktopEntryFile(target);
     if (!source.parsed || !source.exec || !source.startable) return std::nullopt;

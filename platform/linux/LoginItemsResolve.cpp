@@ -11,26 +11,11 @@
 #include "fw/Text.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Applications.h"
+#include "platform/ProgramFiles.h"
 
 namespace platform::xdg {
 
 namespace {
-
-std::optional<std::string> FindInPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return std::nullopt;
-  for (const auto& dir : fw::Split(path, ":")) {
-    if (dir.empty() || dir[0] != '/') continue;  // a relative PATH entry depends on where we run
-    fw::FolderItem candidate = fw::FolderItem(dir).Child(program);
-    if (::access(candidate.NativePath().c_str(), X_OK) == 0 && !candidate.IsFolder()) return candidate.NativePath();
-  }
-  return std::nullopt;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The arguments a desktop entry starts (field codes expanded with its own values), as the
 // desktop starts it from `file`.
@@ -66,7 +51,7 @@ std::optional<std::string> ProgramFile(const std::string& program) {
   if (program[0] == '/')
     file = program;
   else if (program.find('/') == std::string::npos)
-    file = FindInPath(program);
+    file = FindProgram(program);
   if (!file) return std::nullopt;
   return BundleOfExecutable(*file).value_or(*file);
 }

@@ -1,10 +1,9 @@
 // Web addresses go to xdg-open, which hands them to the desktop's default browser. The
 // address is one argument of the program (no shell), and the program runs detached.
-#include <QStandardPaths>
 #include <QString>
 #include <memory>
-#include "DetachedProcess.h"
 
+#include "DetachedProcess.h"
 #include "platform/Service.h"
 #include "platform/UrlOpener.h"
 
@@ -20,9 +19,7 @@ class LinuxUrlOpener : public UrlOpener {
     if (!address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) &&
         !address.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive))
       return false;
-    QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (program.isEmpty()) return false;
-    return linux_impl::StartDetached(program.toStdString(), {url});
+    return linux_impl::StartDetached("xdg-open", {url});
   }
 };
 

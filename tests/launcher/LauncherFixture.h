@@ -70,6 +70,8 @@ class LauncherTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     configHome.emplace("XDG_CONFIG_HOME", Dir());
+    // The session lock of each test is its own: tests run side by side.
+    runtimeDir.emplace("XDG_RUNTIME_DIR", Dir());
     CapturedLines().clear();
     fw::SetLogSink(&CaptureLine);
   }
@@ -79,6 +81,7 @@ class LauncherTest : public ::testing::Test {
     AppLauncher::SetLaunchObserver(nullptr);
     fw::SetLogSink(nullptr);
     configHome.reset();
+    runtimeDir.reset();
   }
 
   std::string Dir() const { return dir.path().toStdString(); }
@@ -100,6 +103,7 @@ class LauncherTest : public ::testing::Test {
 
   // Creates the application object and raises its opening event (the whole first pass).
   void Start() {
+    app.reset();  // a run still open holds the session lock
     startUs = clock->Microseconds();
     app = std::make_unique<LMLauncher>();
     app->Open();
@@ -129,6 +133,7 @@ class LauncherTest : public ::testing::Test {
 
   QTemporaryDir dir;
   std::optional<ScopedEnv> configHome;
+  std::optional<ScopedEnv> runtimeDir;
 
   fw::ScopedVirtualClock clock;
   platform::FakeLocationService location;

@@ -87,6 +87,31 @@ TEST_F(ExecuteSet, OutcomesAreLoggedAndTheHookGetsSetAndItemNamesAfterEachLaunch
   EXPECT_EQ(hooks, (std::vector<std::string>{"Matin/Mon outil", "Matin/dernier"}));
 }
 
+// Every field is read before the launch: a hand-edited name that is no text still gives the
+// started program its line, and the run goes on.
+TEST_F(ExecuteSet, AnItemWhoseNameIsNoTextStartsWithItsLineAndTheRunGoesOn) {
+  std::string a = MakeFile("a");
+  struct Name {
+    const char* json;  // nullptr: no "name" at all
+    const char* hooked;
+  };
+  const Name names[] = {{"{}", ""}, {"[1, 2]", ""}, {"null", ""}, {"12", "12"}, {"\"n\"", "n"}, {nullptr, ""}};
+  std::string items;
+  for (const Name& n : names)
+    items += std::string(items.empty() ? "" : ", ") + "{" + (n.json ? std::string("\"name\": ") + n.json + ", " : "") +
+             "\"path\": \"" + a + "\"}";
+  WriteConfig("{\"loginSets\": {\"S\": {\"triggerIndex\": 1, \"items\": [" + items + "]}}}");
+  Start();
+
+  EXPECT_EQ(launcher.launches.size(), std::size(names));
+  EXPECT_EQ(CountPrefix("Application lancée : "), static_cast<long>(std::size(names)));
+  std::vector<std::string> expectedHooks;
+  for (const Name& n : names) expectedHooks.push_back(std::string("S/") + n.hooked);
+  EXPECT_EQ(hooks, expectedHooks);
+  EXPECT_EQ(CountPrefix("Erreur non gérée : "), 0);
+  EXPECT_EQ(ExitCode(), 0);
+}
+
 TEST_F(ExecuteSet, AFailureWithoutAnErrorEndsTheRun) {
   std::string bad = MakeFile("bad"), next = MakeFile("next");
   launcher.outcomes[bad] = platform::LaunchOutcome{};

@@ -1,6 +1,6 @@
-// The real LMLauncher program, run with its home and configuration folder in a temporary
-// folder: scripts opened in order with their delays, the log on standard error, the exit
-// code; and the idle program without configuration.
+// The real LMLauncher program, run with its home, configuration and session folders in a
+// temporary folder: scripts opened in order with their delays, the log on standard error, the
+// exit code; the idle program without configuration; one launcher per session.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -21,6 +21,7 @@ class LauncherBinary : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", config);
+    env.insert("XDG_RUNTIME_DIR", home.path());
     process.setProcessEnvironment(env);
     process.setProgram(LMLAUNCHER_PATH);
   }
@@ -32,30 +33,44 @@ class LauncherBinary : public ::testing::Test {
     }
   }
 
-  // An executable script that appends `word` to the marker file.
+  // An executable script that leaves the marker `word`.ran, written under another name first
+  // and renamed, so that it is never read half-written.
   QString Script(const QString& relative, const QString& word) {
     QString path = home.path() + "/" + relative;
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#!/bin/sh\necho " + word + " >> '" + Marker() + "'\n").toUtf8());
+    QString marker = home.path() + "/" + word + ".ran";
+    f.write(("#!/bin/sh\necho " + word + " > '" + marker + ".tmp' && mv '" + marker + ".tmp' '" + marker + "'\n").toUtf8());
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
   }
-  QString Marker() const { return home.path() + "/marker"; }
-
-  QStringList MarkerLines(int expected) {
+  // The scripts among `words` that ran, once all have or after 10 seconds.
+  QStringList Ran(const QStringList& words) {
     QElapsedTimer t;
     t.start();
-    QStringList lines;
+    QStringList ran;
     while (t.elapsed() < 10000) {
-      QFile f(Marker());
-      if (f.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-      if (lines.size() >= expected) break;
+      ran.clear();
+      for (const QString& word : words)
+        if (QFile::exists(home.path() + "/" + word + ".ran")) ran << word;
+      if (ran == words) break;
       QThread::msleep(20);
     }
-    return lines;
+    return ran;
+  }
+
+  // What `p` wrote on standard error until `line` came, or for 10 seconds.
+  static QByteArray ErrorsUntil(QProcess& p, const char* line) {
+    QElapsedTimer t;
+    t.start();
+    QByteArray log;
+    while (!log.contains(line) && t.elapsed() < 10000) {
+      p.waitForReadyRead(100);
+      log += p.readAllStandardError();
+    }
+    return log;
   }
 
   static QString Escaped(QString path) { return path.replace(" ", "\\\\ "); }  // JSON text of "\ "
@@ -120,19 +135,17 @@ TEST_F(LauncherBinary, OpensTheItemsOfEachFiringSetInOrderAndExitsWithZero) {
   }
   EXPECT_FALSE(log.contains("Jamais"));
 
-  EXPECT_EQ(MarkerLines(3), (QStringList{"first", "second", "third"}));
+  EXPECT_EQ(Ran({"first", "second", "third"}), (QStringList{"first", "second", "third"}));
 }
 
 TEST_F(LauncherBinary, ALogReaderThatGoesAwayFirstDoesNotEndTheRun) {
   // `LMLauncher 2>&1 | head -n 1`: once head has its line and is gone, every later log line
   // meets a closed pipe; the items of both sets are still opened and the run ends normally.
-  // The second item waits too, so that the first script has written its line before the
-  // second starts.
   QString first = Script("bin/first.sh", "first");
   QString second = Script("bin/second.sh", "second");
   QString json = QString(R"({"loginSets": {
-    "A": {"triggerIndex": 1, "items": [{"name": "first", "path": "%1", "delay": 1}]},
-    "B": {"triggerIndex": 1, "items": [{"name": "second", "path": "%2", "delay": 1}]}
+    "A": {"triggerIndex": 1, "items": [{"name": "first", "path": "%1"}]},
+    "B": {"triggerIndex": 1, "items": [{"name": "second", "path": "%2"}]}
   }})")
                      .arg(first, second);
   QFile file(config + "/Lumarel.json");
@@ -147,7 +160,7 @@ TEST_F(LauncherBinary, ALogReaderThatGoesAwayFirstDoesNotEndTheRun) {
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 0) << "141 is the end by SIGPIPE";
   EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), "=== AppLauncher Constructor appelé ===\n");
-  EXPECT_EQ(MarkerLines(2), (QStringList{"first", "second"}));
+  EXPECT_EQ(Ran({"first", "second"}), (QStringList{"first", "second"}));
 }
 
 TEST_F(LauncherBinary, WithoutAConfigurationStaysUpPastOneTimerPeriod) {
@@ -157,11 +170,47 @@ TEST_F(LauncherBinary, WithoutAConfigurationStaysUpPastOneTimerPeriod) {
   process.setProcessEnvironment(env);
   process.start();
   ASSERT_TRUE(process.waitForStarted(10000));
+  QByteArray log = ErrorsUntil(process, "Fichier de configuration introuvable");
+  // Several periods after its first pass, it is still up and has said nothing more.
   EXPECT_FALSE(process.waitForFinished(550));
   EXPECT_EQ(process.state(), QProcess::Running);
-  QString log = QString::fromUtf8(process.readAllStandardError());
-  EXPECT_EQ(log.split('\n', Qt::SkipEmptyParts),
+  log += process.readAllStandardError();
+  EXPECT_EQ(QString::fromUtf8(log).split('\n', Qt::SkipEmptyParts),
             (QStringList{"=== AppLauncher Constructor appelé ===", "Fichier de configuration introuvable"}));
+}
+
+TEST_F(LauncherBinary, ASecondLauncherOfTheSessionEndsAtOnceAndTheLockGoesWithTheFirst) {
+  // The first stays up, idle, without a configuration.
+  QProcessEnvironment env = process.processEnvironment();
+  env.insert("LMLAUNCHER_TIMER_PERIOD_MS", "100");
+  process.setProcessEnvironment(env);
+  process.start();
+  ASSERT_TRUE(process.waitForStarted(10000));
+  // Until the first has its lock: its lines are written after it took it.
+  QByteArray firstLog = ErrorsUntil(process, "Fichier de configuration introuvable");
+  ASSERT_TRUE(firstLog.contains("Fichier de configuration introuvable")) << firstLog.toStdString();
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(LMLAUNCHER_PATH, QStringList());
+  ASSERT_TRUE(second.waitForFinished(10000)) << "the second launcher ends at once";
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(QString::fromUtf8(second.readAllStandardError()).split('\n', Qt::SkipEmptyParts),
+            QStringList{"LMLauncher tourne déjà dans cette session - Fermeture immédiate"});
+  EXPECT_EQ(process.state(), QProcess::Running) << "the first one goes on";
+
+  // Once the first has ended, the next launcher of the session runs.
+  process.kill();
+  ASSERT_TRUE(process.waitForFinished(10000));
+  QProcess third;
+  third.setProcessEnvironment(env);
+  third.start(LMLAUNCHER_PATH, QStringList());
+  ASSERT_TRUE(third.waitForStarted(10000));
+  EXPECT_TRUE(ErrorsUntil(third, "Fichier de configuration introuvable").startsWith("=== AppLauncher Constructor appelé ==="));
+  EXPECT_EQ(third.state(), QProcess::Running);
+  third.kill();
+  third.waitForFinished(5000);
 }
 
 }  // namespace

@@ -287,4 +287,29 @@ TEST_F(EthernetProbe, AFailingProbeIsLoggedAndDoesNotFire) {
   EXPECT_TRUE(Quit());
 }
 
+// Each wait for the network path ends with the monitor's first answer: many sets cost the
+// answers' own time, not a fixed pause per set.
+TEST_F(EthernetProbe, EachPathWaitEndsWithItsFirstAnswer) {
+  constexpr int kSets = 200;
+  struct Case {
+    const char* kind;
+    const char* trigger;
+    platform::NetworkPath path;
+  } cases[] = {{"Ethernet", "3", {false, true}}, {"Wi-Fi", "2", {true, false}}};
+  wifi.ssid = "Home";
+  for (const Case& c : cases) {
+    for (int64_t answerMs : {0, 3, 7}) {
+      SCOPED_TRACE(std::string(c.kind) + ", answer after " + std::to_string(answerMs) + " ms");
+      network.path = c.path;
+      network.updateAfterMs = answerMs;
+      std::vector<std::string> sets;
+      for (int i = 0; i < kSets; ++i) sets.push_back(Set("S" + std::to_string(i), c.trigger, {}, "{\"ssid\": \"Home\"}"));
+      CapturedLines().clear();
+      RunWith(sets);
+      EXPECT_TRUE(Fired("S0"));
+      EXPECT_EQ(clock->Microseconds() - startUs, kSets * answerMs * 1000);
+    }
+  }
+}
+
 }  // namespace
