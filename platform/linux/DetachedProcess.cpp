@@ -175,6 +175,7 @@ struct DetachedStart::Child {
   std::vector<std::string> arguments;
   std::vector<std::string> candidates;  // the program's paths to try, in order
   std::vector<std::string> environment;
+  std::string workingDirectory;  // empty: ours
   std::vector<const char*> candidatePaths;
   std::vector<char*> argv;
   std::vector<char*> envp;
@@ -228,6 +229,13 @@ __attribute__((no_sanitize("address", "undefined"))) int ChildMain(void* argumen
   }
   uint64_t none = 0;
   RawSyscall(SYS_rt_sigprocmask, SIG_SETMASK, Arg(&none), 0, 8);
+  if (!plan.workingDirectory.empty()) {
+    long changed = RawSyscall(SYS_chdir, Arg(plan.workingDirectory.c_str()));
+    if (changed < 0) {
+      plan.error = static_cast<int>(-changed);
+      RawSyscall(SYS_exit_group, 127);
+    }
+  }
 
   // As execvp: a candidate that is missing or may not be executed leaves the next one its
   // chance; "permission denied" is reported when it was the reason for one of them.
@@ -292,12 +300,14 @@ bool DetachedStart::Finish(std::string* error) {
   return started_;
 }
 
-std::unique_ptr<DetachedStart> BeginDetached(const std::string& program, const std::vector<std::string>& arguments) {
+std::unique_ptr<DetachedStart> BeginDetached(const std::string& program, const std::vector<std::string>& arguments,
+                                             const std::string& workingDirectory) {
   if (program.empty()) return std::unique_ptr<DetachedStart>(new DetachedStart("No program to start"));
 
   auto child = std::make_unique<DetachedStart::Child>();
   child->program = program;
   child->arguments = arguments;
+  child->workingDirectory = workingDirectory;
   child->candidates = Candidates(program);
   for (const auto& c : child->candidates) child->candidatePaths.push_back(c.c_str());
   child->argv.push_back(child->program.data());
@@ -340,8 +350,9 @@ std::unique_ptr<DetachedStart> BeginDetached(const std::string& program, const s
   return std::unique_ptr<DetachedStart>(new DetachedStart(std::move(child), pid, pidfd));
 }
 
-bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error) {
-  return BeginDetached(program, arguments)->Finish(error);
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error,
+                   const std::string& workingDirectory) {
+  return BeginDetached(program, arguments, workingDirectory)->Finish(error);
 }
 
 }  // namespace platform::linux_impl

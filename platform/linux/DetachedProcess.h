@@ -17,7 +17,10 @@ namespace platform::linux_impl {
 // looked up in PATH, as execvp does. The call returns as soon as the program runs (or could not be
 // executed); it never waits for the program's end, and a background thread reaps it once
 // it ends, so no zombie stays behind. False when it could not start; `error` then says why.
-bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error = nullptr);
+// A non-empty `workingDirectory` is the program's working folder; one that cannot be entered
+// fails the start.
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error = nullptr,
+                   const std::string& workingDirectory = {});
 
 // A program being started as StartDetached starts it. Finish() waits until it runs or could
 // not be executed; meanwhile the caller may start others, each of which is started (created)
@@ -35,7 +38,8 @@ class DetachedStart {
   bool Finish(std::string* error = nullptr);
 
  private:
-  friend std::unique_ptr<DetachedStart> BeginDetached(const std::string&, const std::vector<std::string>&);
+  friend std::unique_ptr<DetachedStart> BeginDetached(const std::string&, const std::vector<std::string>&,
+                                                      const std::string&);
   explicit DetachedStart(std::string failure);
   DetachedStart(std::unique_ptr<Child> child, pid_t pid, int pidfd);
 
@@ -48,6 +52,7 @@ class DetachedStart {
 };
 
 // Starts `program` as StartDetached does, without waiting for it to be executed.
-std::unique_ptr<DetachedStart> BeginDetached(const std::string& program, const std::vector<std::string>& arguments);
+std::unique_ptr<DetachedStart> BeginDetached(const std::string& program, const std::vector<std::string>& arguments,
+                                             const std::string& workingDirectory = {});
 
 }  // namespace platform::linux_impl
