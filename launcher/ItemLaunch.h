@@ -9,7 +9,7 @@
 namespace launcher {
 
 // Starts the item at once; the returned launch gives its outcome once it is known. An entry
-// is started through the desktop's own library, which answers at once.
+// is started by the desktop-entry service, which answers once its program runs.
 platform::PendingLaunch BeginLaunchItem(const fw::FolderItem& file, uint32_t options);
 
 }  // namespace launcher
