@@ -88,7 +88,6 @@ DesktopEntry Parse(const std::string& text, const char* language) {
     GText localized(g_key_file_get_locale_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_NAME, language, nullptr));
     e.localizedName = localized ? localized.get() : e.name;
   }
-  e.dbusActivatable = BooleanOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_DBUS_ACTIVATABLE, false);
   e.exec = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_EXEC);
   e.tryExec = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
   if (e.tryExec && !e.tryExec->empty()) {

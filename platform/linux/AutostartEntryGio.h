@@ -35,10 +35,9 @@ struct DesktopEntry {
   // Name in the language given to ParseDesktopEntry (Name[fr] for "fr"), else Name; without a
   // language, Name in the session's languages as the desktop's menu shows it.
   std::string localizedName;
-  bool dbusActivatable = false;  // DBusActivatable
 };
 
-// Reads a desktop entry from its text.
+// Reads a desktop entry from its text (`localizedName` in the session's languages).
 DesktopEntry ParseDesktopEntry(const std::string& text);
 // The same, with `localizedName` in `language` ("fr"); empty: the untranslated Name.
 DesktopEntry ParseDesktopEntry(const std::string& text, const std::string& language);
