@@ -2,12 +2,15 @@
 
 #include <gio/gdesktopappinfo.h>
 #include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 
 #include "fw/Files.h"
 #include "fw/Text.h"
+#include "platform/ProgramFiles.h"
 
 namespace platform::gio {
 
@@ -70,13 +73,22 @@ std::string ShellQuote(const std::string& text) {
 
 }  // namespace
 
-DesktopEntry ParseDesktopEntry(const std::string& text) {
+namespace {
+
+// The entry's keys; `language` null asks for the session's languages.
+DesktopEntry Parse(const std::string& text, const char* language) {
   DesktopEntry e;
   KeyFile kf = LoadKeyFile(text);
   if (!kf) return e;
   e.parsed = true;
   e.type = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_TYPE).value_or("");
   e.name = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_NAME).value_or("");
+  if (language && !*language) {
+    e.localizedName = e.name;
+  } else {
+    GText localized(g_key_file_get_locale_string(kf.get(), kGroup, G_KEY_FILE_DESKTOP_KEY_NAME, language, nullptr));
+    e.localizedName = localized ? localized.get() : e.name;
+  }
   e.exec = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_EXEC);
   e.tryExec = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_TRY_EXEC);
   if (e.tryExec && !e.tryExec->empty()) {
@@ -98,9 +110,17 @@ DesktopEntry ParseDesktopEntry(const std::string& text) {
   return e;
 }
 
+}  // namespace
+
+DesktopEntry ParseDesktopEntry(const std::string& text) { return Parse(text, nullptr); }
+
+DesktopEntry ParseDesktopEntry(const std::string& text, const std::string& language) {
+  return Parse(text, language.c_str());
+}
+
 DesktopEntry ReadDesktopEntryFile(const std::string& path) {
   try {
-    return ParseDesktopEntry(fw::ReadAllText(fw::FolderItem(path)));
+    return ParseDesktopEntry(fw::ReadAllText(fw::FolderItem(path), kMaxEntryFileSize));
   } catch (const fw::IOException&) {
     return {};
   }
@@ -190,6 +210,19 @@ std::optional<std::string> DesktopEntryText(const EntryToWrite& entry) {
   GText data(g_key_file_to_data(kf.get(), &length, nullptr));
   if (!data) return std::nullopt;
   return std::string(data.get(), length);
+}
+
+std::optional<std::vector<std::string>> TerminalCommand() {
+  static const struct {
+    const char* program;
+    const char* option;
+  } kKnown[] = {{"gnome-terminal", "--"}, {"mate-terminal", "-x"}, {"xfce4-terminal", "-x"}, {"kgx", "-e"},
+                {"tilix", "-e"},          {"konsole", "-e"},      {"nxterm", "-e"},         {"color-xterm", "-e"},
+                {"rxvt", "-e"},           {"dtterm", "-e"},       {"xterm", "-e"}};
+  for (const auto& terminal : kKnown)
+    if (std::optional<std::string> found = platform::FindProgram(terminal.program))
+      return std::vector<std::string>{*found, terminal.option};
+  return std::nullopt;
 }
 
 bool GioLoadsFile(const std::string& path) {

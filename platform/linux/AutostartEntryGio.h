@@ -2,12 +2,17 @@
 // Desktop entries read, checked and written through GLib: GKeyFile for the file's keys,
 // GDesktopAppInfo for whether the desktop would start it, GLib's shell parser for Exec.
 // No GLib type crosses this header.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform::gio {
+
+// The largest desktop entry read: far above any real one (a few kilobytes), small enough that
+// a huge file costs nothing before it is refused.
+constexpr int64_t kMaxEntryFileSize = 1024 * 1024;
 
 // The keys of a desktop entry's main group that the login items and the application test use.
 struct DesktopEntry {
@@ -27,12 +32,23 @@ struct DesktopEntry {
   // GDesktopAppInfo loads it: of type Application, its TryExec and Exec programs installed
   // and its Exec parsable.
   bool startable = false;
+  // Name in the language given to ParseDesktopEntry (Name[fr] for "fr"), else Name; without a
+  // language, Name in the session's languages as the desktop's menu shows it.
+  std::string localizedName;
 };
 
-// Reads a desktop entry from its text.
+// Reads a desktop entry from its text (`localizedName` in the session's languages).
 DesktopEntry ParseDesktopEntry(const std::string& text);
-// Reads the file; an entry that cannot be read is not `parsed`.
+// The same, with `localizedName` in `language` ("fr"); empty: the untranslated Name.
+DesktopEntry ParseDesktopEntry(const std::string& text, const std::string& language);
+// Reads the file; an entry that cannot be read (no regular file, larger than
+// kMaxEntryFileSize) is not `parsed`.
 DesktopEntry ReadDesktopEntryFile(const std::string& path);
+
+// The terminal a Terminal=true entry runs in, as GIO 2.74 finds one: the first of its known
+// terminals found in PATH, with the option after which it takes the command. Nothing when
+// none is installed.
+std::optional<std::vector<std::string>> TerminalCommand();
 
 // Whether the entry is shown in the desktop session named by XDG_CURRENT_DESKTOP (read at
 // each call; a colon-separated list), by its OnlyShowIn and NotShowIn lists, with the rule

@@ -1,22 +1,22 @@
-// Desktop entries through GLib's GIO (GDesktopAppInfo), the library the desktop's own menus
-// use: it checks Type, TryExec and the Exec program, parses Exec, expands its field codes,
-// honours Path and Terminal, and starts the program without a shell.
-//
-// GIO is opened on first use, not linked: the launcher loads it only when a set holds a
-// desktop entry, so its start-up does not pay for loading GIO and the libraries it needs.
+// Desktop entries: GLib's GIO reads and checks the entry (through AutostartEntryGio, the one
+// wrapper of GIO), and we start it ourselves. GIO's own launch copies the whole calling process,
+// waits for an intermediate child and runs a helper program before the application, which a
+// login with many entries feels; here the entry's Exec is expanded for no files and its program
+// started directly, detached, exactly the file that was checked.
 #include "platform/DesktopEntries.h"
 
-#include <dlfcn.h>
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
+#include "AutostartEntryGio.h"
+#include "DetachedProcess.h"
+#include "fw/Files.h"
 #include "fw/Text.h"
+#include "platform/Locale.h"
 #include "platform/ProgramFiles.h"
 #include "platform/Service.h"
 
@@ -26,67 +26,35 @@ namespace {
 
 constexpr std::string_view kEntrySuffix = ".desktop";
 
-// The few GIO and GLib functions used here, looked up in the GIO library once it is open.
-struct Gio {
-  decltype(&::g_free) free = nullptr;
-  decltype(&::g_error_free) error_free = nullptr;
-  decltype(&::g_object_unref) object_unref = nullptr;
-  decltype(&::g_key_file_new) key_file_new = nullptr;
-  decltype(&::g_key_file_free) key_file_free = nullptr;
-  decltype(&::g_key_file_load_from_file) key_file_load_from_file = nullptr;
-  decltype(&::g_key_file_get_string) key_file_get_string = nullptr;
-  decltype(&::g_key_file_get_locale_string) key_file_get_locale_string = nullptr;
-  decltype(&::g_desktop_app_info_new_from_filename) desktop_app_info_new_from_filename = nullptr;
-  decltype(&::g_desktop_app_info_get_is_hidden) desktop_app_info_get_is_hidden = nullptr;
-  decltype(&::g_desktop_app_info_launch_uris_as_manager) desktop_app_info_launch_uris_as_manager = nullptr;
-  decltype(&::g_app_info_get_name) app_info_get_name = nullptr;
-  decltype(&::g_app_info_get_executable) app_info_get_executable = nullptr;
+// A message in both languages; {0} and {1} stand for the values given.
+struct Message {
+  const char* french;
+  const char* english;
 };
 
-template <class F>
-bool Find(void* library, const char* symbol, F& function) {
-  function = reinterpret_cast<F>(::dlsym(library, symbol));
-  return function != nullptr;
-}
+constexpr Message kMissing{"Le fichier « {0} » n'existe pas.", "The file \u201C{0}\u201D does not exist."};
+constexpr Message kUnreadable{"Le fichier « {0} » n'est pas une entrée de bureau lisible.",
+                              "The file \u201C{0}\u201D is not a readable desktop entry."};
+constexpr Message kNotApplication{"Le fichier « {0} » n'est pas une application qui peut être lancée.",
+                                  "The file \u201C{0}\u201D is not an application that can be started."};
+constexpr Message kHidden{"L'application « {0} » est masquée (supprimée).",
+                          "The application \u201C{0}\u201D is hidden (deleted)."};
+constexpr Message kProgramMissing{"Le programme de l'application « {0} » n'est pas installé.",
+                                  "The program of the application \u201C{0}\u201D is not installed."};
+constexpr Message kNoTerminal{"L'application « {0} » n'a pas pu être lancée : aucun terminal n'est installé.",
+                              "The application \u201C{0}\u201D could not be launched: no terminal is installed."};
+constexpr Message kNoFolder{
+    "L'application « {0} » n'a pas pu être lancée : son dossier « {1} » est inaccessible.",
+    "The application \u201C{0}\u201D could not be launched: its folder \u201C{1}\u201D cannot be opened."};
+constexpr Message kNotLaunched{"L'application « {0} » n'a pas pu être lancée ({1}).",
+                               "The application \u201C{0}\u201D could not be launched ({1})."};
 
-// The GIO functions, or nullptr when the library cannot be opened (`problem` then says why).
-const Gio* OpenGio(std::string* problem) {
-  static std::once_flag once;
-  static std::unique_ptr<Gio> gio;
-  static std::string why;
-  std::call_once(once, [] {
-    // The library stays open for the rest of the run: GIO's types cannot be unloaded.
-    void* library = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-      const char* e = ::dlerror();
-      why = e ? e : "libgio-2.0.so.0 cannot be opened";
-      return;
-    }
-    auto g = std::make_unique<Gio>();
-    bool all = Find(library, "g_free", g->free) && Find(library, "g_error_free", g->error_free) &&
-               Find(library, "g_object_unref", g->object_unref) && Find(library, "g_key_file_new", g->key_file_new) &&
-               Find(library, "g_key_file_free", g->key_file_free) &&
-               Find(library, "g_key_file_load_from_file", g->key_file_load_from_file) &&
-               Find(library, "g_key_file_get_string", g->key_file_get_string) &&
-               Find(library, "g_key_file_get_locale_string", g->key_file_get_locale_string) &&
-               Find(library, "g_desktop_app_info_new_from_filename", g->desktop_app_info_new_from_filename) &&
-               Find(library, "g_desktop_app_info_get_is_hidden", g->desktop_app_info_get_is_hidden) &&
-               Find(library, "g_desktop_app_info_launch_uris_as_manager", g->desktop_app_info_launch_uris_as_manager) &&
-               Find(library, "g_app_info_get_name", g->app_info_get_name) &&
-               Find(library, "g_app_info_get_executable", g->app_info_get_executable);
-    if (!all) {
-      why = "libgio-2.0.so.0 lacks a function this program needs";
-      return;
-    }
-    gio = std::move(g);
-  });
-  if (!gio && problem) *problem = why;
-  return gio.get();
+// The message in the run's language, as the programs choose it.
+std::string Say(const Message& message, const std::string& first, const std::string& second = {}) {
+  bool french = fw::ContainsIgnoreCase(Get<Locale>().GlobalLocale(), "fr");
+  std::string text = french ? message.french : message.english;
+  return fw::ReplaceAll(fw::ReplaceAll(text, "{0}", first), "{1}", second);
 }
-
-// An entry as the application interface it implements (the same object; a plain cast keeps
-// GObject's type functions, which would need GIO linked, out of this file).
-GAppInfo* AsAppInfo(GDesktopAppInfo* info) { return reinterpret_cast<GAppInfo*>(info); }
 
 // The file name without ".desktop" (any letter case).
 std::string BareName(const std::string& path) {
@@ -95,111 +63,109 @@ std::string BareName(const std::string& path) {
   return name;
 }
 
-// A loaded entry, released with the object.
-class AppInfo {
- public:
-  AppInfo(const Gio& gio, GDesktopAppInfo* info) : gio_(gio), info_(info) {}
-  ~AppInfo() {
-    if (info_) gio_.object_unref(info_);
-  }
-  AppInfo(const AppInfo&) = delete;
-  AppInfo& operator=(const AppInfo&) = delete;
-  GDesktopAppInfo* get() const { return info_; }
-
- private:
-  const Gio& gio_;
-  GDesktopAppInfo* info_;
+// An application entry that can run, and what its Exec runs.
+struct CheckedEntry {
+  gio::DesktopEntry keys;
+  std::string name;                    // its Name in the asked language, else the file name
+  std::string program;                 // the executable file, an absolute path
+  std::vector<std::string> arguments;  // after the program, field codes expanded for no files
 };
 
-// Loads the entry at `path` when it is an application that can run; otherwise nothing, and
-// `problem` says why.
-std::unique_ptr<AppInfo> LoadApplication(const Gio& gio, const std::string& path, std::string* problem,
-                                         DesktopEntryProblem* kind = nullptr) {
-  DesktopEntryProblem ignored;
-  if (!kind) kind = &ignored;
-  if (!IsRegularFile(path)) {
-    *kind = DesktopEntryProblem::kUnreadable;
-    *problem = "The file " + Quoted(path) + " does not exist.";
-    return nullptr;
+struct Refusal {
+  DesktopEntryProblem problem = DesktopEntryProblem::kUnreadable;
+  std::string why;
+};
+
+// Reads and checks the entry at `path`. `language` gives the Name's language ("" the
+// untranslated Name); nothing stands for the session's languages.
+std::optional<CheckedEntry> Check(const std::string& path, const std::optional<std::string>& language,
+                                  Refusal& refusal) {
+  auto refuse = [&](DesktopEntryProblem problem, const Message& message, const std::string& value) {
+    refusal = {problem, Say(message, value)};
+    return std::nullopt;
+  };
+  // Only a regular file of a sensible size reaches the parser.
+  std::string text;
+  try {
+    if (path.empty()) return refuse(DesktopEntryProblem::kUnreadable, kMissing, path);
+    text = fw::ReadAllText(fw::FolderItem(path), gio::kMaxEntryFileSize);
+  } catch (const fw::IOException& e) {
+    return refuse(DesktopEntryProblem::kUnreadable, e.ErrorNumber() == ENOENT ? kMissing : kUnreadable, path);
   }
-  // Refused here: a file that is no desktop entry, of another Type than Application, whose
-  // TryExec or Exec program is not installed.
-  auto info = std::make_unique<AppInfo>(gio, gio.desktop_app_info_new_from_filename(path.c_str()));
-  const char* executable = info->get() ? gio.app_info_get_executable(AsAppInfo(info->get())) : nullptr;
-  if (!info->get() || !executable || !*executable) {
-    *kind = DesktopEntryProblem::kNotApplication;
-    *problem = "The file " + Quoted(path) + " is not an application that can be started.";
-    return nullptr;
-  }
-  // Hidden means the entry was deleted.
-  if (gio.desktop_app_info_get_is_hidden(info->get())) {
-    *kind = DesktopEntryProblem::kHidden;
-    *problem = "The application " + Quoted(path) + " is hidden (deleted).";
-    return nullptr;
-  }
-  return info;
+  CheckedEntry entry;
+  entry.keys = language ? gio::ParseDesktopEntry(text, *language) : gio::ParseDesktopEntry(text);
+  const gio::DesktopEntry& keys = entry.keys;
+  if (!keys.parsed) return refuse(DesktopEntryProblem::kUnreadable, kUnreadable, path);
+  if (keys.type != "Application") return refuse(DesktopEntryProblem::kNotApplication, kNotApplication, path);
+  if (keys.hidden) return refuse(DesktopEntryProblem::kHidden, kHidden, path);
+  entry.name = keys.localizedName.empty() ? BareName(path) : keys.localizedName;
+  std::optional<std::vector<std::string>> runs;
+  if (keys.exec) runs = gio::ExecArguments(*keys.exec, keys.icon, entry.name, path);
+  // A program given by a relative path would be found from the launcher's folder and run from
+  // the entry's: it is refused, as relative item paths are.
+  if (!runs || runs->empty() || (runs->front()[0] != '/' && runs->front().find('/') != std::string::npos))
+    return refuse(DesktopEntryProblem::kNotApplication, kNotApplication, path);
+  if (keys.tryExec && !keys.tryExec->empty() && !FindProgram(*keys.tryExec))
+    return refuse(DesktopEntryProblem::kProgramMissing, kProgramMissing, path);
+  std::optional<std::string> program = FindProgram(runs->front());
+  if (!program) return refuse(DesktopEntryProblem::kProgramMissing, kProgramMissing, path);
+  // Whatever else the desktop's library refuses (a file whose first group is another one).
+  if (!keys.startable) return refuse(DesktopEntryProblem::kUnreadable, kUnreadable, path);
+  entry.program = *program;
+  entry.arguments.assign(runs->begin() + 1, runs->end());
+  return entry;
 }
 
-// The text of a key of the entry's group, in `language` when it is not empty.
-std::string EntryText(const Gio& gio, GKeyFile* file, const char* key, const std::string& language) {
-  gchar* value = language.empty()
-                     ? gio.key_file_get_string(file, G_KEY_FILE_DESKTOP_GROUP, key, nullptr)
-                     : gio.key_file_get_locale_string(file, G_KEY_FILE_DESKTOP_GROUP, key, language.c_str(), nullptr);
-  std::string text = value ? value : "";
-  gio.free(value);
-  return text;
+bool IsEnterableFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
-
-// Runs in the started program before its own code: a session of its own, so that it does
-// not end with the caller's terminal or process group.
-void ChildSetup(gpointer) { ::setsid(); }
 
 class LinuxDesktopEntryService : public DesktopEntryService {
  public:
   std::optional<DesktopApplicationEntry> ReadApplicationEntry(const std::string& path,
                                                               const std::string& language,
-                                                              DesktopEntryProblem* kind = nullptr) override {
-    std::string problem;
-    const Gio* gio = OpenGio(&problem);
-    if (kind) *kind = DesktopEntryProblem::kUnreadable;
-    std::unique_ptr<AppInfo> info = gio ? LoadApplication(*gio, path, &problem, kind) : nullptr;
-    if (!info) return std::nullopt;
-    if (kind) *kind = DesktopEntryProblem::kNone;
-    DesktopApplicationEntry entry;
-    entry.program = gio->app_info_get_executable(AsAppInfo(info->get()));
-    GKeyFile* file = gio->key_file_new();
-    if (gio->key_file_load_from_file(file, path.c_str(), G_KEY_FILE_KEEP_TRANSLATIONS, nullptr)) {
-      entry.name = EntryText(*gio, file, G_KEY_FILE_DESKTOP_KEY_NAME, language);
-      entry.icon = EntryText(*gio, file, G_KEY_FILE_DESKTOP_KEY_ICON, "");
-    }
-    gio->key_file_free(file);
-    if (entry.name.empty()) entry.name = BareName(path);
-    return entry;
+                                                              DesktopEntryProblem* problem = nullptr) override {
+    Refusal refusal;
+    std::optional<CheckedEntry> entry = Check(path, language, refusal);
+    if (problem) *problem = entry ? DesktopEntryProblem::kNone : refusal.problem;
+    if (!entry) return std::nullopt;
+    return DesktopApplicationEntry{entry->name, entry->keys.icon, entry->program};
   }
 
   LaunchOutcome Launch(const std::string& path) override {
     LaunchOutcome outcome;
-    std::string problem;
-    const Gio* gio = OpenGio(&problem);
-    std::unique_ptr<AppInfo> info = gio ? LoadApplication(*gio, path, &problem) : nullptr;
-    if (!info) {
-      outcome.error = LaunchError{problem};
+    Refusal refusal;
+    std::optional<CheckedEntry> entry = Check(path, std::nullopt, refusal);
+    if (!entry) {
+      outcome.error = LaunchError{refusal.why};
       return outcome;
     }
-    const char* label = gio->app_info_get_name(AsAppInfo(info->get()));
-    std::string name = label && *label ? label : BareName(path);
-    // Without DO_NOT_REAP_CHILD, GLib starts the program through an intermediate child that
-    // it waits for: the program is nobody's child here and leaves no zombie. Standard input
-    // comes from /dev/null and our other descriptors are closed.
-    GError* error = nullptr;
-    if (!gio->desktop_app_info_launch_uris_as_manager(info->get(), nullptr, nullptr, G_SPAWN_SEARCH_PATH, ChildSetup,
-                                                      nullptr, nullptr, nullptr, &error)) {
-      std::string why = error && error->message ? error->message : "unknown error";
-      if (error) gio->error_free(error);
-      outcome.error = LaunchError{"The application " + Quoted(name) + " could not be launched (" + why + ")."};
+    // The checked program itself, inside a terminal when the entry asks for one. An entry that
+    // D-Bus could activate starts the same way: its Exec is what it runs.
+    std::string program = entry->program;
+    std::vector<std::string> arguments = entry->arguments;
+    if (entry->keys.terminal) {
+      std::optional<std::vector<std::string>> terminal = gio::TerminalCommand();
+      if (!terminal) {
+        outcome.error = LaunchError{Say(kNoTerminal, entry->name)};
+        return outcome;
+      }
+      arguments.insert(arguments.begin(), entry->program);
+      arguments.insert(arguments.begin(), terminal->begin() + 1, terminal->end());
+      program = terminal->front();
+    }
+    const std::string& folder = entry->keys.path;
+    if (!folder.empty() && !IsEnterableFolder(folder)) {
+      outcome.error = LaunchError{Say(kNoFolder, entry->name, folder)};
       return outcome;
     }
-    outcome.application = RunningApplication{name};
+    std::string why;
+    if (!linux_impl::StartDetached(program, arguments, &why, folder)) {
+      outcome.error = LaunchError{Say(kNotLaunched, entry->name, why)};
+      return outcome;
+    }
+    outcome.application = RunningApplication{entry->name};
     return outcome;
   }
 };

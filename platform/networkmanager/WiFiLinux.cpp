@@ -1,6 +1,7 @@
 #include "WiFiLinux.h"
 
 #include "NetworkManagerBus.h"
+#include "platform/Service.h"
 
 #include <QByteArray>
 #include <QDBusObjectPath>
@@ -91,3 +92,8 @@ std::unique_ptr<WiFiClientClass> LinuxWiFiService::ClientClass() {
 }
 
 }  // namespace platform::linux_impl
+
+template <>
+std::unique_ptr<platform::WiFiService> platform::CreateLinux<platform::WiFiService>() {
+  return std::make_unique<platform::linux_impl::LinuxWiFiService>();
+}

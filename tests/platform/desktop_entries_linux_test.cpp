@@ -1,7 +1,11 @@
-// Desktop entries read, checked and started through GIO: which entries are applications,
-// their names and icons, and a start that expands Exec's field codes, honours Path and
-// Terminal, runs no shell and leaves a detached program behind.
+// Desktop entries read and checked through GIO and started by us: which entries are
+// applications and why the others are refused, their names, icons and programs, and a start
+// that expands Exec's field codes, runs the program that was checked, honours Path and
+// Terminal, runs no shell, leaves a detached program behind and says why it failed in the
+// run's language.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +17,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "FakeLocale.h"
+#include "PrivateBus.h"
 #include "ProgramMarker.h"
 #include "ScopedEnv.h"
 #include "platform/DesktopEntries.h"
@@ -31,16 +36,16 @@ void WriteFile(const fs::path& p, const std::string& text, bool executable = fal
   fs::permissions(p, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// A program that writes, each on a line of its own, its parent's pid, its working folder,
-// its session id, then its arguments, into `marker` (through a temporary file, so a reader
-// never sees half of it).
+// A program that writes, each on a line of its own, its pid, its working folder, its session
+// id, then its arguments, into `marker` (through a temporary file, so a reader never sees
+// half of it).
 std::string RecordingScript(const fs::path& marker) {
-  return "#!/bin/sh\n{ echo \"$PPID\"; pwd; cut -d' ' -f6 /proc/$$/stat; for a in \"$@\"; do echo \"$a\"; done; } > '" +
+  return "#!/bin/sh\n{ echo \"$$\"; pwd; cut -d' ' -f6 /proc/$$/stat; for a in \"$@\"; do echo \"$a\"; done; } > '" +
          marker.string() + ".tmp'\nmv '" + marker.string() + ".tmp' '" + marker.string() + "'\n";
 }
 
 struct Recorded {
-  std::string parent, folder, session;
+  std::string pid, folder, session;
   std::vector<std::string> arguments;
 };
 
@@ -48,6 +53,21 @@ std::optional<Recorded> AwaitMarker(const fs::path& marker) {
   std::vector<std::string> lines = AwaitMarkerLines(marker);
   if (lines.size() < 3) return std::nullopt;
   return Recorded{lines[0], lines[1], lines[2], {lines.begin() + 3, lines.end()}};
+}
+
+// The processes whose command line holds `file` as an argument (a script shows as its shell
+// followed by the script).
+std::vector<pid_t> ProcessesRunning(const fs::path& file) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(it->path() / "cmdline");
+    for (std::string argument; std::getline(in, argument, '\0');)
+      if (argument == file.string()) found.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return found;
 }
 
 std::string Entry(const std::string& body) { return "[Desktop Entry]\n" + body; }
@@ -75,19 +95,25 @@ class DesktopEntries : public ::testing::Test {
 struct AcceptCase {
   const char* title;
   std::string body;  // after [Desktop Entry]; "@" stands for the recorder's path
-  bool accepted;
+  platform::DesktopEntryProblem problem;
 };
 
 void PrintTo(const AcceptCase& c, std::ostream* os) { *os << c.title; }
 
 class Acceptance : public DesktopEntries, public ::testing::WithParamInterface<AcceptCase> {};
 
-TEST_P(Acceptance, OnlyApplicationsThatCanRun) {
+TEST_P(Acceptance, OnlyApplicationsThatCanRunAndWhyTheOthersAreRefused) {
   std::string body = GetParam().body;
   for (size_t at; (at = body.find('@')) != std::string::npos;) body.replace(at, 1, Recorder().string());
   fs::path file = Write("tool.desktop", Entry(body));
-  EXPECT_EQ(entries.ReadApplicationEntry(file.string(), "").has_value(), GetParam().accepted);
-  if (!GetParam().accepted) {
+  bool accepted = GetParam().problem == platform::DesktopEntryProblem::kNone;
+  platform::DesktopEntryProblem problem = platform::DesktopEntryProblem::kHidden;
+  auto entry = entries.ReadApplicationEntry(file.string(), "", &problem);
+  EXPECT_EQ(entry.has_value(), accepted);
+  EXPECT_EQ(problem, GetParam().problem);
+  if (accepted) {
+    EXPECT_EQ(entry->program, Recorder().string());
+  } else {
     platform::LaunchOutcome outcome = entries.Launch(file.string());
     EXPECT_FALSE(outcome.application);
     ASSERT_TRUE(outcome.error);
@@ -95,25 +121,85 @@ TEST_P(Acceptance, OnlyApplicationsThatCanRun) {
   }
 }
 
+using Problem = platform::DesktopEntryProblem;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Acceptance,
     ::testing::Values(
-        AcceptCase{"Application", "Type=Application\nName=Tool\nExec=@\n", true},
-        AcceptCase{"TryExecInstalled", "Type=Application\nName=Tool\nTryExec=sh\nExec=@\n", true},
-        AcceptCase{"Hidden", "Type=Application\nName=Tool\nExec=@\nHidden=true\n", false},
-        AcceptCase{"LinkNotApplication", "Type=Link\nName=Tool\nURL=https://example.org/\n", false},
-        AcceptCase{"DirectoryNotApplication", "Type=Directory\nName=Tool\n", false},
-        AcceptCase{"NoType", "Name=Tool\nExec=@\n", false},
-        AcceptCase{"TryExecMissing", "Type=Application\nName=Tool\nTryExec=/nonexistent/tool\nExec=@\n", false},
-        AcceptCase{"ExecProgramMissing", "Type=Application\nName=Tool\nExec=/nonexistent/tool %U\n", false},
-        AcceptCase{"NoExec", "Type=Application\nName=Tool\n", false}),
+        AcceptCase{"Application", "Type=Application\nName=Tool\nExec=@\n", Problem::kNone},
+        AcceptCase{"TryExecInstalled", "Type=Application\nName=Tool\nTryExec=sh\nExec=@\n", Problem::kNone},
+        AcceptCase{"DBusActivatable", "Type=Application\nName=Tool\nDBusActivatable=true\nExec=@\n", Problem::kNone},
+        AcceptCase{"Hidden", "Type=Application\nName=Tool\nExec=@\nHidden=true\n", Problem::kHidden},
+        AcceptCase{"LinkNotApplication", "Type=Link\nName=Tool\nURL=https://example.org/\n", Problem::kNotApplication},
+        AcceptCase{"DirectoryNotApplication", "Type=Directory\nName=Tool\n", Problem::kNotApplication},
+        AcceptCase{"NoType", "Name=Tool\nExec=@\n", Problem::kNotApplication},
+        AcceptCase{"TryExecMissing", "Type=Application\nName=Tool\nTryExec=/nonexistent/tool\nExec=@\n",
+                   Problem::kProgramMissing},
+        AcceptCase{"ExecProgramMissing", "Type=Application\nName=Tool\nExec=/nonexistent/tool %U\n",
+                   Problem::kProgramMissing},
+        AcceptCase{"ExecProgramNotInPath", "Type=Application\nName=Tool\nExec=no-such-tool-anywhere\n",
+                   Problem::kProgramMissing},
+        AcceptCase{"NoExec", "Type=Application\nName=Tool\n", Problem::kNotApplication},
+        AcceptCase{"ExecOnlyFieldCodes", "Type=Application\nName=Tool\nExec=%U\n", Problem::kNotApplication}),
     [](const ::testing::TestParamInfo<AcceptCase>& info) { return std::string(info.param.title); });
+
+// The program is the file that runs, found in PATH when Exec names it bare.
+TEST_F(DesktopEntries, TheProgramIsTheAbsolutePathFoundInPath) {
+  Recorder();
+  ScopedPathPrefix path((Root() / "bin").string());
+  fs::path file = Write("bare.desktop", Entry("Type=Application\nName=Bare\nExec=record --now\n"));
+  auto entry = entries.ReadApplicationEntry(file.string(), "");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->program, Recorder().string());
+}
+
+// A relative program would be checked from the caller's folder and run from the entry's Path:
+// it is refused, by the check and by the start alike, wherever the caller runs.
+TEST_F(DesktopEntries, ARelativeExecProgramIsRefusedByTheCheckAndTheStart) {
+  fs::path work = Root() / "work";
+  for (const fs::path& folder : {Root(), work})
+    WriteFile(folder / "bin/probe", RecordingScript(folder / "probe-ran"), true);
+  fs::path file =
+      Write("relative.desktop", Entry("Type=Application\nName=Relative\nPath=" + work.string() + "\nExec=./bin/probe\n"));
+  fs::path previous = fs::current_path();
+  fs::current_path(Root());  // where ./bin/probe names a program too
+  platform::DesktopEntryProblem problem = platform::DesktopEntryProblem::kNone;
+  auto entry = entries.ReadApplicationEntry(file.string(), "", &problem);
+  platform::LaunchOutcome outcome = entries.Launch(file.string());
+  fs::current_path(previous);
+  EXPECT_FALSE(entry);
+  EXPECT_EQ(problem, platform::DesktopEntryProblem::kNotApplication);
+  EXPECT_FALSE(outcome.application);
+  EXPECT_TRUE(outcome.error);
+}
+
+// An entry larger than any real one is refused before it is parsed; one at the limit is read.
+TEST_F(DesktopEntries, AnEntryIsReadUpToOneMegabyte) {
+  std::string head = Entry("Type=Application\nName=Big\nExec=" + Recorder().string() + "\n");
+  auto padded = [&](size_t size) {
+    std::string text = head;
+    while (text.size() + 80 < size) text += "# " + std::string(77, 'x') + "\n";
+    text += "#" + std::string(size - text.size() - 2, 'x') + "\n";
+    return text;
+  };
+  constexpr size_t kLimit = 1024 * 1024;
+  fs::path atLimit = Write("limit.desktop", padded(kLimit));
+  fs::path above = Write("above.desktop", padded(kLimit + 1));
+  ASSERT_EQ(fs::file_size(atLimit), kLimit);
+  ASSERT_EQ(fs::file_size(above), kLimit + 1);
+  EXPECT_TRUE(entries.ReadApplicationEntry(atLimit.string(), ""));
+  platform::DesktopEntryProblem problem = platform::DesktopEntryProblem::kNone;
+  EXPECT_FALSE(entries.ReadApplicationEntry(above.string(), "", &problem));
+  EXPECT_EQ(problem, platform::DesktopEntryProblem::kUnreadable);
+  EXPECT_TRUE(entries.Launch(above.string()).error);
+}
 
 TEST_F(DesktopEntries, FilesThatAreNoEntriesAreRefused) {
   fs::path text = Write("notes.desktop", "just some text\n");
   fs::path otherGroup = Write("other.desktop", "[Something Else]\nType=Application\nExec=sh\n");
   fs::create_directories(Root() / "folder.desktop");
-  for (const fs::path& p : {text, otherGroup, Root() / "folder.desktop", Root() / "gone.desktop"}) {
+  fs::path pipe = Root() / "pipe.desktop";  // read, it would wait for a writer
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const fs::path& p : {text, otherGroup, Root() / "folder.desktop", Root() / "gone.desktop", pipe}) {
     EXPECT_FALSE(entries.ReadApplicationEntry(p.string(), "")) << p;
     EXPECT_TRUE(entries.Launch(p.string()).error) << p;
   }
@@ -149,7 +235,7 @@ TEST_F(DesktopEntries, HasDesktopEntryNameLooksAtTheFileNameOnly) {
 }
 
 // Exec's field codes expanded for no files, quoting honoured, no shell, the entry's Path as
-// working folder; the program is detached: not our child, nothing to reap, its own session.
+// working folder; the program is detached: its own session, reaped once it ends.
 TEST_F(DesktopEntries, LaunchRunsExecWithItsFieldCodesInItsPathDetached) {
   fs::path work = Root() / "work folder";
   fs::create_directories(work);
@@ -165,12 +251,8 @@ TEST_F(DesktopEntries, LaunchRunsExecWithItsFieldCodesInItsPathDetached) {
   EXPECT_EQ(run->arguments, (std::vector<std::string>{"--flag", "--icon", "tool-icon", "Tool", file.string(),
                                                       "two words", "$(touch pwned)", "100%"}));
   EXPECT_EQ(run->folder, work.string());
-  EXPECT_NE(run->parent, std::to_string(getpid()));
   EXPECT_NE(run->session, std::to_string(getsid(0)));
-  int status = 0;
-  errno = 0;
-  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
+  ExpectReaped(static_cast<pid_t>(std::stol(run->pid)));
   EXPECT_FALSE(fs::exists(work / "pwned"));
   EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 }
@@ -194,17 +276,80 @@ TEST_F(DesktopEntries, LaunchOfATerminalEntryGoesThroughATerminal) {
             (std::vector<std::string>{"/bin/true", "--quiet"}));
 }
 
-TEST_F(DesktopEntries, ALaunchThatCannotStartSaysWhy) {
-  fs::path file =
-      Write("elsewhere.desktop",
-            Entry("Type=Application\nName=Elsewhere\nPath=/nonexistent/folder\nExec=" + Recorder().string() + "\n"));
+// D-Bus activation is not ours to ask for: the entry's Exec runs, as for any entry, also on a
+// session bus where no service of the entry's name would answer.
+TEST_F(DesktopEntries, ADBusActivatableEntryRunsItsExec) {
+  ASSERT_FALSE(PrivateBus::Address().isEmpty()) << "no D-Bus daemon";
+  ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", PrivateBus::Address().toStdString());
+  fs::path file = Write("org.example.Activatable.desktop",
+                        Entry("Type=Application\nName=Activatable\nDBusActivatable=true\nExec=" +
+                              Recorder().string() + " --activated\n"));
   platform::LaunchOutcome outcome = entries.Launch(file.string());
-  EXPECT_FALSE(outcome.application);
-  ASSERT_TRUE(outcome.error);
-  EXPECT_NE(outcome.error->localizedDescription.find("Elsewhere"), std::string::npos)
-      << outcome.error->localizedDescription;
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(fs::exists(Marker()));
+  ASSERT_TRUE(outcome.application) << (outcome.error ? outcome.error->localizedDescription : "");
+  std::optional<Recorded> run = AwaitMarker(Marker());
+  ASSERT_TRUE(run) << "the program did not run";
+  EXPECT_EQ(run->arguments, std::vector<std::string>{"--activated"});
+}
+
+// A start that fails says why, names the application, and leaves nothing running: the start
+// returns once the program runs or could not, so a program that ran is there to be seen.
+TEST_F(DesktopEntries, ALaunchThatCannotStartSaysWhy) {
+  fs::path waiting = Root() / "bin/waiting";
+  WriteFile(waiting, "#!/bin/sh\n/bin/sleep 30; :\n", true);
+  fs::path elsewhere = Write("elsewhere.desktop", Entry("Type=Application\nName=Elsewhere\nPath=/nonexistent/folder\nExec=" +
+                                                        waiting.string() + "\n"));
+  fs::path console = Write("console.desktop",
+                           Entry("Type=Application\nName=Console\nTerminal=true\nExec=" + waiting.string() + "\n"));
+  fs::create_directories(Root() / "no-terminal");
+  ScopedEnv path("PATH", (Root() / "no-terminal").string());
+  for (const fs::path& file : {elsewhere, console}) {
+    platform::LaunchOutcome outcome = entries.Launch(file.string());
+    EXPECT_FALSE(outcome.application) << file;
+    ASSERT_TRUE(outcome.error) << file;
+    std::string name = file == elsewhere ? "Elsewhere" : "Console";
+    EXPECT_NE(outcome.error->localizedDescription.find(name), std::string::npos) << outcome.error->localizedDescription;
+  }
+  std::vector<pid_t> running = ProcessesRunning(waiting);
+  for (pid_t pid : running) ::kill(pid, SIGKILL);
+  EXPECT_TRUE(running.empty()) << "a start reported as failed ran its program";
+}
+
+// The errors are the run's: French in a French session, English otherwise.
+TEST_F(DesktopEntries, ErrorsAreInTheRunsLanguage) {
+  fs::path hidden = Write("hidden.desktop", Entry("Type=Application\nName=Gone\nHidden=true\nExec=sh\n"));
+  fs::path link = Write("link.desktop", Entry("Type=Link\nName=Site\nURL=https://example.org/\n"));
+  fs::path missing = Write("missing.desktop", Entry("Type=Application\nName=Missing\nExec=/nonexistent/tool\n"));
+  fs::path elsewhere = Write("elsewhere.desktop", Entry("Type=Application\nName=Elsewhere\nPath=/nonexistent/folder\nExec=" +
+                                                        Recorder().string() + "\n"));
+  fs::path gone = Root() / "gone.desktop";
+  struct Case {
+    fs::path file;
+    std::string french, english;
+  };
+  for (const Case& c : {
+           Case{gone, "Le fichier « " + gone.string() + " » n'existe pas.",
+                "The file \u201C" + gone.string() + "\u201D does not exist."},
+           Case{hidden, "L'application « " + hidden.string() + " » est masquée (supprimée).",
+                "The application \u201C" + hidden.string() + "\u201D is hidden (deleted)."},
+           Case{link, "Le fichier « " + link.string() + " » n'est pas une application qui peut être lancée.",
+                "The file \u201C" + link.string() + "\u201D is not an application that can be started."},
+           Case{missing, "Le programme de l'application « " + missing.string() + " » n'est pas installé.",
+                "The program of the application \u201C" + missing.string() + "\u201D is not installed."},
+           Case{elsewhere,
+                "L'application « Elsewhere » n'a pas pu être lancée : son dossier « /nonexistent/folder » est "
+                "inaccessible.",
+                "The application \u201CElsewhere\u201D could not be launched: its folder \u201C/nonexistent/folder\u201D "
+                "cannot be opened."},
+       }) {
+    for (const char* locale : {"fr_FR.UTF-8", "en_US.UTF-8", ""}) {
+      platform::FakeLocale language(locale);
+      platform::ScopedService<platform::Locale> use(language);
+      platform::LaunchOutcome outcome = entries.Launch(c.file.string());
+      ASSERT_TRUE(outcome.error) << c.file;
+      EXPECT_EQ(outcome.error->localizedDescription, std::string(locale).starts_with("fr") ? c.french : c.english)
+          << locale;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Installed applications as the desktop knows them: desktop entries ("Name.desktop" files of
-// type Application), read, checked and started the way the desktop's own menu does.
+// type Application), read and checked as the desktop's own library does, and started.
 #include <optional>
 #include <string>
 
@@ -27,8 +27,9 @@ struct DesktopApplicationEntry {
 // Why ReadApplicationEntry refused a file.
 enum class DesktopEntryProblem {
   kNone,
-  kUnreadable,        // no regular file, unreadable, too large, or no desktop entry at all
-  kNotApplication,    // of another Type than Application, or without an Exec program
+  kUnreadable,        // no regular file, unreadable, larger than 1 MB, or no desktop entry at all
+  kNotApplication,    // of another Type than Application, without an Exec program, or whose Exec
+                      // program is a relative path (which would depend on the caller's folder)
   kHidden,            // Hidden=true: the entry was deleted
   kProgramMissing,    // its TryExec or Exec program is not installed
 };
@@ -47,10 +48,11 @@ class DesktopEntryService {
                                                                       DesktopEntryProblem* problem = nullptr) = 0;
 
   // Starts the application entry at `path` as the desktop's menu would: its Exec with the
-  // field codes expanded for no files, in its Path, in a terminal when Terminal is true,
-  // without a shell, detached from the caller. The running application is named after the
-  // entry's Name in the session's language; a file that ReadApplicationEntry refuses, or a
-  // start that fails, gives an error that says why.
+  // field codes expanded for no files, running the program ReadApplicationEntry found, in its
+  // Path, in a terminal when Terminal is true, without a shell, detached from the caller (an
+  // entry that D-Bus could activate is started the same way). The running application is named
+  // after the entry's Name in the session's language; a file that ReadApplicationEntry refuses,
+  // or a start that fails, gives an error that says why, in the run's language (platform::Locale).
   virtual LaunchOutcome Launch(const std::string& path) = 0;
 };
 
