@@ -574,8 +574,6 @@ TEST_F(GPSWindowTest, EveryControlIsReachedByTabShowsItsFocusAndAnswersKeys) {
   };
   for (size_t i = 0; i < stops.size(); ++i) {
     SCOPED_TRACE(controlOf(stops[i]) + " (stop " + std::to_string(i) + ")");
-    // The default button's own look of focus belongs to the push button itself.
-    if (controlOf(stops[i]) == "Btn_Ok") continue;
     stops[i]->setFocus(Qt::TabFocusReason);
     QImage focused = look(stops[i]);
     stops[(i + 1) % stops.size()]->setFocus(Qt::TabFocusReason);
