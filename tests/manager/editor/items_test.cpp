@@ -23,8 +23,8 @@ const char* const kWrongKind = "Désolé, seuls les fichiers .app, .desktop, .sh
 const char* const kEditorEntry = "/usr/share/applications/org.example.Editor.desktop";
 const char* const kPlainEntry = "/home/me/.local/share/applications/My Plain.desktop";
 void DeclareEntries(platform::FakeDesktopEntryService& entries) {
-  entries.entries[kEditorEntry] = {"Editor", "Éditeur", "accessories-text-editor"};
-  entries.entries[kPlainEntry] = {"Plain", "", ""};
+  entries.entries[kEditorEntry] = {"Editor", "Éditeur", "accessories-text-editor", ""};
+  entries.entries[kPlainEntry] = {"Plain", "", "", ""};
 }
 const char* const kDuplicate = "Désolé, un élément identique est déjà présent !";
 
