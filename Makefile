@@ -16,7 +16,7 @@ build-run: deps
 	@cmake --build $(RUN_DIR) -j $(JOBS)
 
 build-test: deps
-	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMAREL_SANITIZE=ON -DLUMAREL_TESTS=ON >/dev/null
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMAREL_SANITIZE=ON -DLUMAREL_WERROR=ON -DLUMAREL_TESTS=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
 run: build-run

@@ -1,9 +1,13 @@
 // Test entry point: one QApplication for the whole run, headless (offscreen platform), and a
 // strict dialog presenter, so that no test reaches a real dialog or modal window: one that
 // the running test did not script (with its own fw::ui::GTestPresenter) fails that test.
+// The program runs in a home folder of its own, removed at the end, so that nothing a test
+// or the toolkit stores for the user (Qt's file dialog keeps its state in
+// ~/.config/QtProject.conf) reaches the real home.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 
 #include "fw/ui/TestPresenterGTest.h"
@@ -24,6 +28,10 @@ class ForgetDialogsBetweenTests : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QTemporaryDir home;
+  if (!home.isValid()) return 1;
+  setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) unsetenv(name);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   fw::ui::GTestPresenter unexpectedDialogs;

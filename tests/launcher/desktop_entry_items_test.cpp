@@ -23,7 +23,7 @@ TEST_F(FakeDesktopEntryItems, AnEntryIsStartedAsTheEntryInItsTurn) {
   std::string tool = MakeFile("Tool.app");
   std::string editor = MakeFile("My Apps/org.example.Editor.DESKTOP");
   std::string broken = MakeFile("broken.desktop");
-  entries.entries[editor] = {"Editor", "Éditeur", "accessories-text-editor"};
+  entries.entries[editor] = {"Editor", "Éditeur", "accessories-text-editor", ""};
   platform::LaunchOutcome failed;
   failed.error = platform::LaunchError{"Unable to find terminal required for application"};
   entries.outcomes[broken] = failed;

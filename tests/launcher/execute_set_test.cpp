@@ -1,5 +1,7 @@
 // Opening a set's items: delays, the existence check, unescaping, launch options, the
 // outcome lines and the launch hook.
+#include <filesystem>
+
 #include "LauncherFixture.h"
 
 using namespace testing_launcher;
@@ -31,7 +33,11 @@ TEST_F(ExecuteSet, OnlyBackslashBlankIsUnescaped) {
       {Set("S", "1",
            {Item(Dir() + "/My\\ App.app"), Item(backslashed), Item(Dir() + "/odd\\\\ name"), Item("relative/file")})}));
   MakeFile("relative/file");
+  // Run from the temporary folder, where "relative/file" does name a file: it is still refused.
+  std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(Dir());
   Start();
+  std::filesystem::current_path(previous);
 
   ASSERT_EQ(launcher.launches.size(), 2u);
   EXPECT_EQ(launcher.launches[0].path, spaced);

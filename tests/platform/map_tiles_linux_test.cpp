@@ -118,7 +118,9 @@ class MapTilesTest : public ::testing::Test {
         answers[i] = b;
         ++done;
       });
-    if (checkParallel) EXPECT_LE(tiles.Running(), MapTilesLinux::kMaxParallel);
+    if (checkParallel) {
+      EXPECT_LE(tiles.Running(), MapTilesLinux::kMaxParallel);
+    }
     EXPECT_TRUE(PumpUntil([&] { return done == count; }));
     return answers;
   }

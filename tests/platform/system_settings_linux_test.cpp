@@ -38,7 +38,11 @@ class SystemSettingsLinux : public ::testing::TestWithParam<OpenerCase> {
   void InstallOpener(int exitCode) {
     QFile script(bin.path() + "/xdg-open");
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\nexit " + std::to_string(exitCode) + "\n").c_str());
+    // Written under another name and renamed, so that the file the test waits for is whole (PATH
+    // holds only the stand-in's folder: mv by its full path).
+    script.write(("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\"\n/bin/mv \"$0.args.tmp\" \"$0.args\"\nexit " +
+                  std::to_string(exitCode) + "\n")
+                     .c_str());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }

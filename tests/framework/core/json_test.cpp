@@ -216,7 +216,9 @@ void ExpectSameAsReference(const std::string& text) {
   auto expected = ReferenceParse(text);
   auto got = Parse(text);
   ASSERT_EQ(got.has_value(), expected.has_value()) << ::testing::PrintToString(text);
-  if (got) EXPECT_TRUE(got->StrictEquals(*expected)) << ::testing::PrintToString(text);
+  if (got) {
+    EXPECT_TRUE(got->StrictEquals(*expected)) << ::testing::PrintToString(text);
+  }
 }
 
 }  // namespace

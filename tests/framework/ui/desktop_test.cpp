@@ -172,29 +172,30 @@ INSTANTIATE_TEST_SUITE_P(Keys, CloseKeysTest,
                                            CloseKeyCase{"PlainW", Qt::Key_W, Qt::NoModifier, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A menu, a list and two buttons, in this tab order.
+// A menu, a list and two buttons, in this tab order; made in the reverse order, so that only
+// their tab indexes give that order.
 class FormWindow : public fwtest::PlainWindow {
  public:
   FormWindow() {
-    auto* menu = AddControl<PopupMenu>("Menu");
-    menu->SetBounds(10, 10, 150, 20);
-    menu->AddRow("Aucun");
-    menu->SetTabIndex(0);
+    auto* save = AddControl<PushButton>("Save");
+    save->SetBounds(50, 150, 120, 22);
+    save->SetCaption("Save");
+    save->SetTabIndex(3);
+    auto* plus = AddControl<BevelButton>("Plus");
+    plus->SetBounds(10, 150, 23, 22);
+    plus->SetCaption("+");
+    plus->SetAllowFocus(true);
+    plus->SetTabIndex(2);
     auto* list = AddControl<ListBox>("List");
     list->SetBounds(10, 40, 200, 100);
     list->SetColumnCount(2);
     list->AddRow("a");
     list->AddRow("b");
     list->SetTabIndex(1);
-    auto* plus = AddControl<BevelButton>("Plus");
-    plus->SetBounds(10, 150, 23, 22);
-    plus->SetCaption("+");
-    plus->SetAllowFocus(true);
-    plus->SetTabIndex(2);
-    auto* save = AddControl<PushButton>("Save");
-    save->SetBounds(50, 150, 120, 22);
-    save->SetCaption("Save");
-    save->SetTabIndex(3);
+    auto* menu = AddControl<PopupMenu>("Menu");
+    menu->SetBounds(10, 10, 150, 20);
+    menu->AddRow("Aucun");
+    menu->SetTabIndex(0);
   }
 };
 

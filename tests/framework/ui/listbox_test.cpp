@@ -262,7 +262,6 @@ TEST_F(ListBoxTest, TheUserTogglingACheckBoxRaisesCellAction) {
   AddRows(2);
   lb->SetCellTypeAt(1, 3, CellType::CheckBox);
   ShowWindow();
-  QTableView* t = lb->QtTable();
   // As the user's click does: the view sets the item's check state.
   lb->QtTable()->model()->setData(Index(1, 3), Qt::Checked, Qt::CheckStateRole);
   fwtest::Pump();
@@ -282,7 +281,6 @@ TEST_F(ListBoxTest, ACheckBoxToggleNamesTheRowWhereItIsWhenTheEventArrives) {
     if (lb->CellCheckBoxValueAt(r, c)) cellActions.push_back({r, c});
   };
   ShowWindow();
-  QTableView* t = lb->QtTable();
   lb->QtTable()->model()->setData(Index(2, 3), Qt::Checked, Qt::CheckStateRole);
   lb->RemoveRowAt(0);
   fwtest::Pump();

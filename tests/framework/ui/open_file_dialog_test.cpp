@@ -21,46 +21,62 @@
 
 namespace {
 
-// Runs `step` on the open-file dialog once it is shown (polling the event loop).
-void WhenTheDialogShows(std::function<void(QFileDialog&)> step) {
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, step] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<QFileDialog*>(w);
-      if (!dialog || !dialog->isVisible() || dialog->objectName() != "fw.OpenFileDialog") continue;
-      timer->stop();
-      timer->deleteLater();
-      step(*dialog);
-      return;
-    }
-  });
-  timer->start();
-  // A dialog still open after five seconds is a failure, not a hang.
-  QTimer::singleShot(5000, [] {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
-        ADD_FAILURE() << "the dialog was still open";
-        dialog->reject();
+// Runs `step` on the open-file dialog once it is shown (polling the event loop), for as long as
+// the object lives. A dialog still open after five seconds is a failure, not a hang.
+class WhenTheDialogShows {
+ public:
+  explicit WhenTheDialogShows(std::function<void(QFileDialog&)> step) {
+    poll_.setInterval(10);
+    QObject::connect(&poll_, &QTimer::timeout, [this, step] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        if (!dialog || !dialog->isVisible() || dialog->objectName() != "fw.OpenFileDialog") continue;
+        poll_.stop();
+        step(*dialog);
+        return;
       }
-  });
+    });
+    poll_.start();
+    guard_.setSingleShot(true);
+    QObject::connect(&guard_, &QTimer::timeout, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+          ADD_FAILURE() << "the dialog was still open";
+          dialog->reject();
+        }
+    });
+    guard_.start(5000);
+  }
+
+ private:
+  QTimer poll_;
+  QTimer guard_;
+};
+
+// The index of `path` in the dialog's file list, once the list shows it (its folder is read in
+// the background); invalid when it never does.
+QModelIndex ShownEntry(QFileDialog& d, const QString& path) {
+  auto* view = d.findChild<QListView*>("listView");
+  auto* model = d.findChild<QFileSystemModel*>();
+  if (!view || !model) {
+    ADD_FAILURE() << "the dialog has no file list";
+    return {};
+  }
+  for (int i = 0; i < 200; ++i) {
+    if (!view->visualRect(model->index(path)).isEmpty()) return model->index(path);
+    QTest::qWait(10);
+  }
+  ADD_FAILURE() << "the list never showed " << path.toStdString();
+  return {};
 }
 
 // Activates (double-clicks) the entry of `path` in the dialog's file list, once the list shows it.
 void DoubleClickEntry(QFileDialog& d, const QString& path) {
-  auto* view = d.findChild<QListView*>("listView");
-  auto* model = d.findChild<QFileSystemModel*>();
-  ASSERT_NE(view, nullptr);
-  ASSERT_NE(model, nullptr);
-  QRect rect;
-  for (int i = 0; i < 200 && rect.isEmpty(); ++i) {
-    rect = view->visualRect(model->index(path));
-    if (rect.isEmpty()) QTest::qWait(10);
-  }
-  ASSERT_FALSE(rect.isEmpty());
+  QModelIndex entry = ShownEntry(d, path);
+  ASSERT_TRUE(entry.isValid());
   // What the list does on a double click (a synthetic double click does not reach it on
   // the offscreen platform): it activates the entry.
-  QMetaObject::invokeMethod(view, "activated", Q_ARG(QModelIndex, model->index(path)));
+  QMetaObject::invokeMethod(d.findChild<QListView*>("listView"), "activated", Q_ARG(QModelIndex, entry));
 }
 
 class OpenFileDialogTest : public ::testing::Test {
@@ -87,7 +103,7 @@ class OpenFileDialogTest : public ::testing::Test {
 };
 
 TEST_F(OpenFileDialogTest, AnApplicationBundleIsChosenLikeAFile) {
-  WhenTheDialogShows([this](QFileDialog& d) {
+  WhenTheDialogShows shows([this](QFileDialog& d) {
     d.selectFile(root + "/Tool.app");
     static_cast<QDialog&>(d).accept();
   });
@@ -97,18 +113,20 @@ TEST_F(OpenFileDialogTest, AnApplicationBundleIsChosenLikeAFile) {
 }
 
 TEST_F(OpenFileDialogTest, DoubleClickingABundleChoosesIt) {
-  WhenTheDialogShows([this](QFileDialog& d) { DoubleClickEntry(d, root + "/Tool.app"); });
+  WhenTheDialogShows shows([this](QFileDialog& d) { DoubleClickEntry(d, root + "/Tool.app"); });
   std::optional<fw::FolderItem> chosen = Show();
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(chosen->NativePath(), (root + "/Tool.app").toStdString());
 }
 
 TEST_F(OpenFileDialogTest, AnOrdinaryFolderOpensAndAScriptInItIsChosen) {
-  WhenTheDialogShows([this](QFileDialog& d) {
+  WhenTheDialogShows shows([this](QFileDialog& d) {
+    ASSERT_TRUE(ShownEntry(d, root + "/Scripts").isValid());
     d.selectFile(root + "/Scripts");
     static_cast<QDialog&>(d).accept();  // opens the folder
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.directory().absolutePath(), root + "/Scripts");
+    ASSERT_TRUE(ShownEntry(d, root + "/Scripts/run it.sh").isValid());
     d.selectFile(root + "/Scripts/run it.sh");
     static_cast<QDialog&>(d).accept();
   });
@@ -118,7 +136,7 @@ TEST_F(OpenFileDialogTest, AnOrdinaryFolderOpensAndAScriptInItIsChosen) {
 }
 
 TEST_F(OpenFileDialogTest, CancelChoosesNothing) {
-  WhenTheDialogShows([](QFileDialog& d) { d.reject(); });
+  WhenTheDialogShows shows([](QFileDialog& d) { d.reject(); });
   EXPECT_FALSE(Show().has_value());
 }
 
@@ -139,7 +157,7 @@ TEST_P(OpenFileDialogStartTest, StartsInTheHomeFolderWithoutAUsableFolder) {
   fw::ui::OpenFileDialog dialog;
   if (GetParam()) dialog.initialFolder = fw::FolderItem(home.path().toStdString() + "/missing");
   QString started;
-  WhenTheDialogShows([&started](QFileDialog& d) {
+  WhenTheDialogShows shows([&started](QFileDialog& d) {
     started = d.directory().absolutePath();
     d.reject();
   });

@@ -78,8 +78,11 @@ TEST_F(BundlePictures, MissingPictureIsLookedUpAgainUntilItAppears) {
   EXPECT_EQ(lookups["wifi"], 2);
 
   // The other seven are unaffected.
-  for (const auto& a : kAccessors)
-    if (std::string(a.name) != "wifi") EXPECT_FALSE(a.get().IsNull()) << a.name;
+  for (const auto& a : kAccessors) {
+    if (std::string(a.name) != "wifi") {
+      EXPECT_FALSE(a.get().IsNull()) << a.name;
+    }
+  }
 
   missing.clear();
   fw::ui::Picture found = wifi();

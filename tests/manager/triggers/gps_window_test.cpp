@@ -137,7 +137,9 @@ TEST_F(GPSWindowTest, FormSettingsControlsAndFrenchTexts) {
     EXPECT_EQ(controls[i]->Top(), frames[i].top);
     EXPECT_EQ(controls[i]->Width(), frames[i].width);
     EXPECT_EQ(controls[i]->Height(), frames[i].height);
-    if (i > 0) EXPECT_GT(controls[i]->TabIndex(), controls[i - 1]->TabIndex());
+    if (i > 0) {
+      EXPECT_GT(controls[i]->TabIndex(), controls[i - 1]->TabIndex());
+    }
   }
   EXPECT_FALSE(Peer::Label1(*w)->AllowFocus());
   EXPECT_EQ(Peer::Label1(*w)->FontSize(), 10);
@@ -247,10 +249,11 @@ TEST_F(GPSWindowTest, ActivationShowsTheStoredPositionOrTheDefaultRegion) {
     Settle();
     // The fields keep the non-empty initial texts unless the map moved: then they hold its
     // centre.
-    if (c.pin)
+    if (c.pin) {
       EXPECT_EQ(w->TextField_Latitude()->Text(), triggers::DecimalText(c.centerLat));
-    else if (*c.fieldLat)
+    } else if (*c.fieldLat) {
       EXPECT_EQ(w->TextField_Latitude()->Text(), c.fieldLat);
+    }
     EXPECT_NEAR(w->Map()->CenterCoordinate().latitude, c.centerLat, 1e-9);
     EXPECT_NEAR(w->Map()->CenterCoordinate().longitude, c.centerLon, 1e-9);
     EXPECT_EQ(w->Map()->Annotations().size(), c.pin ? 1u : 0u);
@@ -344,8 +347,9 @@ TEST_F(GPSWindowTest, DoubleClickWithinThirtyTicksPutsThePinAtTheSecondPoint) {
     }
     // Once the map has moved to the pin, the fields hold its position.
     Settle();
-    if (!map->Annotations().empty())
+    if (!map->Annotations().empty()) {
       EXPECT_EQ(w->TextField_Latitude()->Text(), triggers::DecimalText(map->Annotations()[0].coordinate.latitude));
+    }
   }
 }
 
