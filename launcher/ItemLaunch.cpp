@@ -7,7 +7,6 @@
 
 #include "platform/Applications.h"
 #include "platform/DesktopEntries.h"
-#include "platform/ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace launcher {
@@ -24,7 +23,7 @@ bool StartsThisProgram(const fw::FolderItem& file) {
   std::optional<std::string> program;
   if (platform::HasDesktopEntryName(path)) {
     if (auto entry = platform::Get<platform::DesktopEntryService>().ReadApplicationEntry(path, ""))
-      program = platform::FindProgram(entry->program);
+      program = entry->program;  // already found in PATH, as an absolute path
   } else if (file.IsFolder()) {
     program = platform::BundleExecutable(path);
   } else {
