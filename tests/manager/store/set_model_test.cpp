@@ -265,16 +265,16 @@ TEST_F(SetModelTest, RenameFollowsTheListOrderAndMovesTheRecords) {
 
 TEST_F(SetModelTest, ResetClearAndReplace) {
   Hold({{"A", 1}});
-  std::optional<fw::Dictionary> held = data;
+  fw::Dictionary held = *data;
   model.Clear();
-  EXPECT_TRUE(data->SameObject(*held));  // emptied in place
+  EXPECT_TRUE(data->SameObject(held));  // emptied in place
   EXPECT_FALSE(model.HasSets());
   fw::Dictionary sets;
   sets.SetValue("B", fw::Dictionary());
   model.ReplaceSets(sets);
   EXPECT_TRUE(LoginSets().SameObject(sets));
   model.Reset();
-  EXPECT_FALSE(data->SameObject(*held));
+  EXPECT_FALSE(data->SameObject(held));
   EXPECT_EQ(data->KeyCount(), 0);
 }
 
