@@ -210,7 +210,8 @@ std::string ConfigurationFileContents(const std::optional<fw::Dictionary>& model
                             " bytes, more than the " + fw::Str(limit) +
                             " that can be read again");
   }
-  return text + end;
+  text += end;
+  return text;
 }
 
 namespace {
