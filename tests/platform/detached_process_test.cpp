@@ -1,6 +1,6 @@
 // Starting detached programs: what a program gets from us, the PATH lookup of a bare name,
 // scripts without "#!", the working folder, and reaping: many starts with failures among
-// them, more long-running programs than the usual descriptor limit, and other children's
+// them, more long-running programs than the descriptor limit, and other children's
 // exit status left to their owner.
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -166,21 +166,24 @@ TEST_F(DetachedProcess, ManyStartsWithFailuresAmongThemAllRunAndAllAreReaped) {
   EXPECT_TRUE(NoChildLeft()) << "no zombie stays";
 }
 
-TEST_F(DetachedProcess, MoreLongRunningProgramsThanTheUsualDescriptorLimitAllStart) {
-  constexpr int kPrograms = 1100;
+TEST_F(DetachedProcess, MoreLongRunningProgramsThanTheDescriptorLimitAllStart) {
+  // A small descriptor limit shows the same fault as the usual 1,024 with fewer programs: a
+  // descriptor kept per running program runs out before all of them have started.
+  constexpr rlim_t kLimit = 64;
+  constexpr int kPrograms = kLimit + 36;
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
-  rlimit usual = old;
-  usual.rlim_cur = std::min<rlim_t>(1024, old.rlim_max);
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+  rlimit small = old;
+  small.rlim_cur = std::min(kLimit, old.rlim_max);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
 
   int descriptors = OpenDescriptors();
   int started = 0;
   std::string error;
   for (int i = 0; i < kPrograms; ++i) started += StartDetached("sleep", {"60"}, &error) ? 1 : 0;
+  ::setrlimit(RLIMIT_NOFILE, &old);  // before any report, which needs descriptors of its own
   EXPECT_EQ(started, kPrograms) << error;
   EXPECT_EQ(OpenDescriptors(), descriptors) << "no descriptor per running program";
-  ::setrlimit(RLIMIT_NOFILE, &old);
 
   for (const auto& [pid, state] : Children()) ::kill(pid, SIGTERM);
   EXPECT_TRUE(NoChildLeft()) << "each was reaped when it ended";
