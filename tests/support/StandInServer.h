@@ -13,10 +13,12 @@
 #include "platform/Http.h"
 #include "platform/Service.h"
 
+#include "TestPython.h"
+
 class StandInServer {
  public:
   explicit StandInServer(const QStringList& args = {}) {
-    QString python = QStandardPaths::findExecutable("python3");
+    QString python = TestPython();
     if (python.isEmpty()) throw std::runtime_error("python3 is not installed");
     // This folder by its absolute path: __FILE__ is relative under a compiler cache.
     QString script = QStringLiteral(LUMAREL_TEST_SUPPORT "/stand_in_server.py");
