@@ -113,12 +113,14 @@ TEST_F(DetachedProcess, TheProgramHasItsOwnSessionDefaultSignalsNullInputAndNoDe
 
   fs::path out = Folder() / "state";
   std::string error;
-  // The shell notes which of our descriptors it has before it opens any of its own.
+  // The shell notes which of our descriptors it has before it opens any of its own. It reads its
+  // status itself: while it starts a program (cat) it blocks every signal for a moment, which a
+  // cat reading the shell's status could see.
   bool started = StartDetached(
       "/bin/sh",
       {"-c",
        "out=$1; shift; open=; for n in \"$@\"; do [ -e /proc/$$/fd/$n ] && open=\"$open $n\"; done; "
-       "{ cat /proc/$$/status; echo \"Ours:$open\"; echo \"Stdin: $(readlink /proc/$$/fd/0)\"; } > \"$out.tmp\"; "
+       "{ while IFS= read -r line; do printf '%s\\n' \"$line\"; done < /proc/$$/status; echo \"Ours:$open\"; echo \"Stdin: $(readlink /proc/$$/fd/0)\"; } > \"$out.tmp\"; "
        "mv \"$out.tmp\" \"$out\"",
        "sh", out.string(), std::to_string(file), std::to_string(pipeEnds[0]), std::to_string(pipeEnds[1]),
        std::to_string(high)},
