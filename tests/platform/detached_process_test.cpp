@@ -1,6 +1,6 @@
 // Starting detached programs: what a program gets from us, the PATH lookup of a bare name,
 // scripts without "#!", the working folder, and reaping: many starts with failures among
-// them, more long-running programs than the usual descriptor limit, and other children's
+// them, more long-running programs than the descriptor limit, and other children's
 // exit status left to their owner.
 #include <gtest/gtest.h>
 #include <dirent.h>
@@ -113,12 +113,14 @@ TEST_F(DetachedProcess, TheProgramHasItsOwnSessionDefaultSignalsNullInputAndNoDe
 
   fs::path out = Folder() / "state";
   std::string error;
-  // The shell notes which of our descriptors it has before it opens any of its own.
+  // The shell notes which of our descriptors it has before it opens any of its own. It reads its
+  // status itself: while it starts a program (cat) it blocks every signal for a moment, which a
+  // cat reading the shell's status could see.
   bool started = StartDetached(
       "/bin/sh",
       {"-c",
        "out=$1; shift; open=; for n in \"$@\"; do [ -e /proc/$$/fd/$n ] && open=\"$open $n\"; done; "
-       "{ cat /proc/$$/status; echo \"Ours:$open\"; echo \"Stdin: $(readlink /proc/$$/fd/0)\"; } > \"$out.tmp\"; "
+       "{ while IFS= read -r line; do printf '%s\\n' \"$line\"; done < /proc/$$/status; echo \"Ours:$open\"; echo \"Stdin: $(readlink /proc/$$/fd/0)\"; } > \"$out.tmp\"; "
        "mv \"$out.tmp\" \"$out\"",
        "sh", out.string(), std::to_string(file), std::to_string(pipeEnds[0]), std::to_string(pipeEnds[1]),
        std::to_string(high)},
@@ -166,21 +168,24 @@ TEST_F(DetachedProcess, ManyStartsWithFailuresAmongThemAllRunAndAllAreReaped) {
   EXPECT_TRUE(NoChildLeft()) << "no zombie stays";
 }
 
-TEST_F(DetachedProcess, MoreLongRunningProgramsThanTheUsualDescriptorLimitAllStart) {
-  constexpr int kPrograms = 1100;
+TEST_F(DetachedProcess, MoreLongRunningProgramsThanTheDescriptorLimitAllStart) {
+  // A small descriptor limit shows the same fault as the usual 1,024 with fewer programs: a
+  // descriptor kept per running program runs out before all of them have started.
+  constexpr rlim_t kLimit = 64;
+  constexpr int kPrograms = kLimit + 36;
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
-  rlimit usual = old;
-  usual.rlim_cur = std::min<rlim_t>(1024, old.rlim_max);
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &usual), 0);
+  rlimit small = old;
+  small.rlim_cur = std::min(kLimit, old.rlim_max);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
 
   int descriptors = OpenDescriptors();
   int started = 0;
   std::string error;
   for (int i = 0; i < kPrograms; ++i) started += StartDetached("sleep", {"60"}, &error) ? 1 : 0;
+  ::setrlimit(RLIMIT_NOFILE, &old);  // before any report, which needs descriptors of its own
   EXPECT_EQ(started, kPrograms) << error;
   EXPECT_EQ(OpenDescriptors(), descriptors) << "no descriptor per running program";
-  ::setrlimit(RLIMIT_NOFILE, &old);
 
   for (const auto& [pid, state] : Children()) ::kill(pid, SIGTERM);
   EXPECT_TRUE(NoChildLeft()) << "each was reaped when it ended";

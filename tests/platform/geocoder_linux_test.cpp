@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,38 +149,59 @@ GeocodeAnswer SearchAndWait(GeocoderLinux& g, const std::string& text) {
   return answer;
 }
 
-TEST(GeocoderOnlineTest, AStreetAddressIsAskedOnline) {
-  StandInServer server({"--search-mode", "found"});
-  GeocoderLinux g(server.Url("/search"), "Lumarel/9.8.7");
+// One stand-in search for the tests of this file: each test asks for its answers through the
+// address's parameters (mode=, pad=) and starts with no request seen.
+class GeocoderOnlineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    try {
+      server_ = std::make_unique<StandInServer>();
+    } catch (const std::exception& e) {
+      setupError_ = e.what();
+    }
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+  void SetUp() override {
+    ASSERT_TRUE(server_) << setupError_;
+    server().Forget();
+  }
+  static const StandInServer& server() { return *server_; }
+
+ private:
+  static inline std::unique_ptr<StandInServer> server_;
+  static inline std::string setupError_;
+};
+
+TEST_F(GeocoderOnlineTest, AStreetAddressIsAskedOnline) {
+  GeocoderLinux g(server().Url("/search?mode=found"), "Lumarel/9.8.7");
   GeocodeAnswer a = SearchAndWait(g, "99 rue de Rivoli, Paris");
   EXPECT_EQ(a.step, GeocodeStep::Online);
   EXPECT_EQ(a.error, "");
   ASSERT_EQ(a.places.size(), 1u);
   EXPECT_EQ(a.places[0].thoroughfare, "Rue de Rivoli");
   EXPECT_DOUBLE_EQ(a.places[0].latitude, 48.8606);
-  std::string seen = server.Requests();
+  std::string seen = server().Requests();
   EXPECT_NE(seen.find("q=99%20rue%20de%20Rivoli%2C%20Paris"), std::string::npos) << seen;
   EXPECT_NE(seen.find("Lumarel/9.8.7"), std::string::npos) << seen;
   EXPECT_EQ(g.OnlineRequests(), 1);
 }
 
-TEST(GeocoderOnlineTest, RefusedEmptyAndSilentAnswers) {
-  StandInServer server;
+TEST_F(GeocoderOnlineTest, RefusedEmptyAndSilentAnswers) {
   {
-    GeocoderLinux g(server.Url("/search?mode=refuse"), "Lumarel/9.8.7");
+    GeocoderLinux g(server().Url("/search?mode=refuse"), "Lumarel/9.8.7");
     GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
     EXPECT_TRUE(a.places.empty());
     EXPECT_NE(a.error.find("503"), std::string::npos) << a.error;
   }
   {
-    GeocoderLinux g(server.Url("/search?mode=empty"), "Lumarel/9.8.7");
+    GeocoderLinux g(server().Url("/search?mode=empty"), "Lumarel/9.8.7");
     GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
     EXPECT_TRUE(a.places.empty());
     EXPECT_EQ(a.error, "");
     EXPECT_EQ(a.step, GeocodeStep::None);
   }
   {
-    GeocoderLinux g(server.Url("/search?mode=hang"), "Lumarel/9.8.7", 300);
+    GeocoderLinux g(server().Url("/search?mode=hang"), "Lumarel/9.8.7", 300);
     GeocodeAnswer a = SearchAndWait(g, "1 nowhere street");
     EXPECT_TRUE(a.places.empty());
     EXPECT_EQ(a.error, "The address search did not answer in time.");
@@ -187,7 +209,7 @@ TEST(GeocoderOnlineTest, RefusedEmptyAndSilentAnswers) {
 }
 
 // The answer is read up to 1 MB, and only the places the search shows are taken from it.
-TEST(GeocoderOnlineTest, AnAnswerIsReadUpToOneMegabyteAndOnlyItsFirstPlaces) {
+TEST_F(GeocoderOnlineTest, AnAnswerIsReadUpToOneMegabyteAndOnlyItsFirstPlaces) {
   ASSERT_EQ(GeocoderLinux::kMaxAnswerBytes, 1024 * 1024);
   struct Case {
     const char* mode;
@@ -199,10 +221,9 @@ TEST(GeocoderOnlineTest, AnAnswerIsReadUpToOneMegabyteAndOnlyItsFirstPlaces) {
       {"found", GeocoderLinux::kMaxAnswerBytes + 1, 0, true},
       {"many", 0, static_cast<size_t>(GeocoderLinux::kOnlineLimit), false},
   };
-  StandInServer server;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mode << " " << c.bytes);
-    GeocoderLinux g(server.Url("/search?mode=" + std::string(c.mode) + "&pad=" + std::to_string(c.bytes)),
+    GeocoderLinux g(server().Url("/search?mode=" + std::string(c.mode) + "&pad=" + std::to_string(c.bytes)),
                     "Lumarel/9.8.7");
     GeocodeAnswer a = SearchAndWait(g, "99 rue de Rivoli, Paris");
     EXPECT_EQ(a.places.size(), c.places);

@@ -101,10 +101,36 @@ TEST(TileSettingsTest, AnOverriddenTemplateCarriesOnlyItsOwnCredit) {
   }
 }
 
+// One stand-in server for the tests of this file: each test asks for the server's behaviour
+// through the tile address's parameters ("cache=no-store", "status=503", "bytes=N") and starts
+// with no request seen.
 class MapTilesTest : public ::testing::Test {
  protected:
-  std::unique_ptr<MapTilesLinux> Service(const StandInServer& server) {
-    std::string t = server.Url("/tiles/{z}/{x}/{y}.png");
+  static void SetUpTestSuite() {
+    try {
+      server_ = std::make_unique<StandInServer>();
+    } catch (const std::exception& e) {
+      setupError_ = e.what();
+    }
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+  void SetUp() override {
+    ASSERT_TRUE(server_) << setupError_;
+    server().Forget();
+  }
+
+  static const StandInServer& server() { return *server_; }
+  static std::string TileTemplate(const std::string& parameters = "") {
+    return server_->Url("/tiles/{z}/{x}/{y}.png" + (parameters.empty() ? "" : "?" + parameters));
+  }
+  // A service of the shared server's tiles, or of another server's.
+  std::unique_ptr<MapTilesLinux> Service(const std::string& parameters = "") {
+    return ServiceOf(TileTemplate(parameters));
+  }
+  std::unique_ptr<MapTilesLinux> Service(const StandInServer& other) {
+    return ServiceOf(other.Url("/tiles/{z}/{x}/{y}.png"));
+  }
+  std::unique_ptr<MapTilesLinux> ServiceOf(const std::string& t) {
     return std::make_unique<MapTilesLinux>(
         std::array<TileSourceSettings, 3>{{{t, "(c) Streets"}, {t, "(c) Imagery"}, {t, "(c) Labels"}}},
         cache.path().toStdString(), "Lumarel/9.8.7");
@@ -125,20 +151,23 @@ class MapTilesTest : public ::testing::Test {
     return answers;
   }
   QTemporaryDir cache;
+
+ private:
+  static inline std::unique_ptr<StandInServer> server_;
+  static inline std::string setupError_;
 };
 
 TEST_F(MapTilesTest, TilesComeFromTheServerThenFromTheDiskCache) {
-  StandInServer server;
-  auto tiles = Service(server);
+  auto tiles = Service();
   auto answers = FetchAll(*tiles, 6, true);
   for (const auto& a : answers) EXPECT_EQ(a.substr(0, 4), "\x89PNG");
   EXPECT_EQ(tiles->RequestsSent(), 6);
   EXPECT_TRUE(QFile::exists(QString::fromStdString(tiles->TilePath(TileSource::Standard, 5, 3, 7))));
-  std::string seen = server.Requests();
+  std::string seen = server().Requests();
   EXPECT_NE(seen.find("/tiles/5/3/7.png Lumarel/9.8.7"), std::string::npos) << seen;
 
   // The next window's service: fresh tiles are read from disk, no request at all.
-  auto again = Service(server);
+  auto again = Service();
   auto cached = FetchAll(*again, 6);
   EXPECT_EQ(cached, answers);
   EXPECT_EQ(again->RequestsSent(), 0);
@@ -147,35 +176,35 @@ TEST_F(MapTilesTest, TilesComeFromTheServerThenFromTheDiskCache) {
 
 TEST_F(MapTilesTest, NoStoreIsNotKeptAndAnExpiredTileIsRevalidated) {
   {
-    StandInServer server({"--cache-control", "no-store"});
-    auto tiles = Service(server);
+    auto tiles = Service("cache=no-store");
     EXPECT_EQ(FetchAll(*tiles, 1)[0].substr(0, 4), "\x89PNG");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tiles->TilePath(TileSource::Standard, 5, 0, 7))));
   }
-  StandInServer server({"--cache-control", "max-age=0"});
-  auto tiles = Service(server);
+  server().Forget();
+  auto tiles = Service("cache=max-age=0");
   std::string first = FetchAll(*tiles, 1)[0];
   std::string second = FetchAll(*tiles, 1)[0];
   EXPECT_EQ(second, first);
   EXPECT_EQ(tiles->RequestsSent(), 2);
   // The second request carried the ETag and was answered 304 with no body.
-  std::string seen = server.Requests();
+  std::string seen = server().Requests();
   EXPECT_EQ(fw::Split(fw::Trim(seen), "\n").size(), 2u) << seen;
 }
 
 TEST_F(MapTilesTest, AFailingServerGivesNoTileButAStaleCopyIsKept) {
   {
-    StandInServer refusing({"--tile-status", "503"});
-    auto tiles = Service(refusing);
+    auto tiles = Service("status=503");
     EXPECT_EQ(FetchAll(*tiles, 2), (std::vector<std::string>{"", ""}));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(tiles->TilePath(TileSource::Standard, 5, 0, 7))));
   }
+  // The stale copy comes from a server of its own, which then goes away: the cache is kept per
+  // tile address, and the copy is looked up under the same address.
   std::string stale;
   int port = 0;
   {
-    StandInServer server({"--cache-control", "max-age=0"});
-    port = server.port;
-    auto tiles = Service(server);
+    StandInServer gone({"--cache-control", "max-age=0"});
+    port = gone.port;
+    auto tiles = Service(gone);
     stale = FetchAll(*tiles, 1)[0];
   }
   // The server is gone: the expired copy is better than nothing.
@@ -195,8 +224,7 @@ TEST_F(MapTilesTest, ATileLongerThanTwoMegabytesIsNoTile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     QTemporaryDir folder;
-    StandInServer server({"--tile-bytes", QString::number(c.bytes)});
-    std::string t = server.Url("/tiles/{z}/{x}/{y}.png");
+    std::string t = TileTemplate("bytes=" + std::to_string(c.bytes));
     MapTilesLinux tiles({{{t, ""}, {t, ""}, {t, ""}}}, folder.path().toStdString(), "Lumarel/9.8.7");
     std::string answer = FetchAll(tiles, 1)[0];
     EXPECT_EQ(static_cast<int64_t>(answer.size()), c.kept ? c.bytes : 0);
@@ -229,12 +257,11 @@ TEST_F(MapTilesTest, ABadCacheFileIsDroppedAndTheTileFetchedAgain) {
       {"a named pipe", "", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
       {"a named pipe for the meta file", ".meta", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
   };
-  StandInServer server;
-  std::string tile = FetchAll(*Service(server), 1)[0];
+  std::string tile = FetchAll(*Service(), 1)[0];
   ASSERT_EQ(tile.substr(0, 4), "\x89PNG");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto tiles = Service(server);
+    auto tiles = Service();
     std::string path = tiles->TilePath(TileSource::Standard, 5, 0, 7) + c.file;
     ASSERT_EQ(::unlink(path.c_str()), 0);
     c.make(path);
@@ -248,11 +275,10 @@ TEST_F(MapTilesTest, ABadCacheFileIsDroppedAndTheTileFetchedAgain) {
 
 // The cache keeps at most its limit: a new tile beyond it lets the tiles written longest ago go.
 TEST_F(MapTilesTest, TheCacheIsBoundedOldestTilesFirst) {
-  StandInServer server;
-  FetchAll(*Service(server), 6);  // x = 0 .. 5, under a large limit
+  FetchAll(*Service(), 6);  // x = 0 .. 5, under a large limit
   int64_t entry = 0;
   for (int x = 0; x < 6; ++x) {
-    std::string path = Service(server)->TilePath(TileSource::Standard, 5, x, 7);
+    std::string path = Service()->TilePath(TileSource::Standard, 5, x, 7);
     // Written an hour ago, x = 0 the oldest.
     QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-3600 + x * 60);
     for (const std::string& p : {path, path + ".meta"}) {
@@ -263,7 +289,7 @@ TEST_F(MapTilesTest, TheCacheIsBoundedOldestTilesFirst) {
     entry = QFileInfo(QString::fromStdString(path)).size() + QFileInfo(QString::fromStdString(path + ".meta")).size();
   }
   ASSERT_GT(entry, 0);
-  std::string t = server.Url("/tiles/{z}/{x}/{y}.png");
+  std::string t = TileTemplate();
   const int64_t limit = entry * 13 / 2;  // room for six and a half tiles
   MapTilesLinux tiles({{{t, ""}, {t, ""}, {t, ""}}}, cache.path().toStdString(), "Lumarel/9.8.7", limit);
   int done = 0;

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "TestPython.h"
+
 namespace {
 
 // Runs a program to its end; throws with its output when it fails.
@@ -49,7 +51,7 @@ class TestServer {
              "-extfile", "server.ext", "-out", "server.pem"},
             d);
 
-    QString python = QStandardPaths::findExecutable("python3");
+    QString python = TestPython();
     if (python.isEmpty()) throw std::runtime_error("python3 is not installed");
     server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_.start(python, {LUMAREL_TEST_SUPPORT "/http_server.py", d + "/server.pem", d + "/server.key"});

@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in tile server and address search (stand_in_server.py beside this file) on
-// 127.0.0.1, started for one test and stopped with it; and a wait that pumps the real event loop.
+// 127.0.0.1, started for a test or the tests of a file and stopped with it; and a wait that
+// pumps the real event loop.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -13,10 +14,12 @@
 #include "platform/Http.h"
 #include "platform/Service.h"
 
+#include "TestPython.h"
+
 class StandInServer {
  public:
   explicit StandInServer(const QStringList& args = {}) {
-    QString python = QStandardPaths::findExecutable("python3");
+    QString python = TestPython();
     if (python.isEmpty()) throw std::runtime_error("python3 is not installed");
     // This folder by its absolute path: __FILE__ is relative under a compiler cache.
     QString script = QStringLiteral(LUMAREL_TEST_SUPPORT "/stand_in_server.py");
@@ -37,6 +40,13 @@ class StandInServer {
     platform::HttpRequest r;
     r.url = Url("/requests");
     return platform::Get<platform::HttpService>().Get(r).body;
+  }
+  // Forgets the requests it has had: a server shared by the tests of a file starts each test
+  // with no request.
+  void Forget() const {
+    platform::HttpRequest r;
+    r.url = Url("/forget");
+    platform::Get<platform::HttpService>().Get(r);
   }
 
   int port = 0;

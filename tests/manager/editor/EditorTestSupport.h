@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../LogCapture.h"
+#include "../Window1TestPeer.h"
 #include "../app/ShellTestEnv.h"
 #include "FakeDefaultApplication.h"
 #include "FakeDesktopEntries.h"
@@ -29,17 +30,6 @@
 #include "fw/ui/TestPresenterGTest.h"
 #include "platform/Service.h"
 #include "window/Window1.h"
-
-// Reaches the window's private state and operations.
-class Window1TestPeer {
- public:
-  static const std::string& mOldSetName(class Window1& w) { return w.mOldSetName; }
-  static int64_t mLastClickedColumn(class Window1& w) { return w.mLastClickedColumn; }
-  static const std::string& lastSelectedSet(class Window1& w) { return w.lastSelectedSet; }
-  static int64_t mDraggedRowIndex(class Window1& w) { return w.mDraggedRowIndex; }
-  static bool HasDraggedRowData(class Window1& w) { return w.mDraggedRowData.has_value(); }
-  static void MoveListBoxRow(class Window1& w, int64_t from, int64_t to) { w.MoveListBoxRow(from, to); }
-};
 
 namespace editortest {
 

@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "../Window1TestPeer.h"
 #include "../app/ShellTestEnv.h"
 #include "app/App.h"
 #include "app/MainMenuBar.h"
 #include "window/Window1.h"
-
-class Window1TestPeer {
- public:
-  static int64_t mLastClickedColumn(const class Window1& w) { return w.mLastClickedColumn; }
-  static const std::string& mOldSetName(const class Window1& w) { return w.mOldSetName; }
-  static bool HasCurrentConfigFile(const class Window1& w) { return w.mCurrentConfigFile.has_value(); }
-  static int64_t mDraggedRowIndex(const class Window1& w) { return w.mDraggedRowIndex; }
-  static bool HasDraggedRowData(const class Window1& w) { return w.mDraggedRowData.has_value(); }
-};
 
 namespace {
 

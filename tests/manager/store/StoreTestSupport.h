@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../LogCapture.h"
+#include "../Window1TestPeer.h"
 #include "../app/ShellTestEnv.h"
 #include "FakeFileIcon.h"
 #include "app/App.h"
@@ -20,26 +21,6 @@
 #include "fw/ui/TestPresenterGTest.h"
 #include "platform/Service.h"
 #include "window/Window1.h"
-
-// Reaches the window's private operations and state.
-class Window1TestPeer {
- public:
-  static void SaveCurrentSetItems(class Window1& w, const std::string& name) { w.SaveCurrentSetItems(name); }
-  static void LoadSetItems(class Window1& w, const std::string& name) { w.LoadSetItems(name); }
-  static void SaveWiFiSSID(class Window1& w, const std::string& name, const std::string& ssid) {
-    w.SaveWiFiSSID(name, ssid);
-  }
-  static std::string GetStoredWiFiSSIDFromData(class Window1& w, const std::string& name) {
-    return w.GetStoredWiFiSSIDFromData(name);
-  }
-  static std::string GetWiFiSSIDForSet(class Window1& w, const std::string& name) { return w.GetWiFiSSIDForSet(name); }
-  static std::optional<fw::Dictionary> GetGPSCoordsForSet(class Window1& w, const std::string& name) {
-    return w.GetGPSCoordsForSet(name);
-  }
-  static std::string GetTriggerName(class Window1& w, int64_t index) { return w.GetTriggerName(index); }
-  static std::optional<fw::FolderItem>& mCurrentConfigFile(class Window1& w) { return w.mCurrentConfigFile; }
-  static std::string& lastSelectedSet(class Window1& w) { return w.lastSelectedSet; }
-};
 
 class StoreTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../LogCapture.h"
+#include "../Window1TestPeer.h"
 #include "../app/ShellTestEnv.h"
 #include "FakeFileIcon.h"
 #include "FakeGeocoder.h"
@@ -27,19 +28,6 @@
 #include "store/SetModel.h"
 #include "triggers/Wnd_Inputbox.h"
 #include "window/Window1.h"
-
-// Reaches the main window's private operations and state.
-class Window1TestPeer {
- public:
-  static int64_t& mLastClickedColumn(class Window1& w) { return w.mLastClickedColumn; }
-  static bool ConfigureTriggerBeforeAdd(class Window1& w, const std::string& name, int64_t index) {
-    return w.ConfigureTriggerBeforeAdd(name, index);
-  }
-  static bool CanHaveMultipleInstances(class Window1& w, int64_t index) { return w.CanHaveMultipleInstances(index); }
-  static int64_t CountTriggerOccurrences(class Window1& w, int64_t index) { return w.CountTriggerOccurrences(index); }
-  static bool isMacBook(class Window1& w) { return w.isMacBook(); }
-  static bool ValidateTriggerConfiguration(class Window1& w) { return w.ValidateTriggerConfiguration(); }
-};
 
 using TriggerLog = LogCapture;
 
