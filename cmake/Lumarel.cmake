@@ -1,28 +1,12 @@
 # lumarel_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable, run headless as one CTest entry of the same name, so that
-# `ctest -R <name>` selects a program and `--gtest_filter` a case within it. A program whose
-# cases wait in real time can be split into shards that run in parallel: set
-# LUMAREL_TEST_SHARDS_<name> to their number before the call (entries <name>/0, <name>/1, …).
+# `ctest -R <name>` selects a program and `--gtest_filter` a case within it.
 function(lumarel_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock lumarel_test_main)
-  set(env "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
-  set(shards 1)
-  if(DEFINED LUMAREL_TEST_SHARDS_${name})
-    set(shards ${LUMAREL_TEST_SHARDS_${name}})
-  endif()
-  if(shards EQUAL 1)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
-  else()
-    math(EXPR last "${shards} - 1")
-    foreach(i RANGE ${last})
-      add_test(NAME ${name}/${i} COMMAND ${name})
-      set_tests_properties(${name}/${i} PROPERTIES
-        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
-    endforeach()
-  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()
 
 # With the sanitizers, every program carries the leak suppressions of tests/lsan.supp as its
