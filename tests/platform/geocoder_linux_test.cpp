@@ -150,27 +150,8 @@ GeocodeAnswer SearchAndWait(GeocoderLinux& g, const std::string& text) {
 }
 
 // One stand-in search for the tests of this file: each test asks for its answers through the
-// address's parameters (mode=, pad=) and starts with no request seen.
-class GeocoderOnlineTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    try {
-      server_ = std::make_unique<StandInServer>();
-    } catch (const std::exception& e) {
-      setupError_ = e.what();
-    }
-  }
-  static void TearDownTestSuite() { server_.reset(); }
-  void SetUp() override {
-    ASSERT_TRUE(server_) << setupError_;
-    server().Forget();
-  }
-  static const StandInServer& server() { return *server_; }
-
- private:
-  static inline std::unique_ptr<StandInServer> server_;
-  static inline std::string setupError_;
-};
+// address's parameters (mode=, pad=).
+class GeocoderOnlineTest : public SharedStandInServerTest {};
 
 TEST_F(GeocoderOnlineTest, AStreetAddressIsAskedOnline) {
   GeocoderLinux g(server().Url("/search?mode=found"), "Lumarel/9.8.7");

@@ -104,24 +104,10 @@ TEST(TileSettingsTest, AnOverriddenTemplateCarriesOnlyItsOwnCredit) {
 // One stand-in server for the tests of this file: each test asks for the server's behaviour
 // through the tile address's parameters ("cache=no-store", "status=503", "bytes=N") and starts
 // with no request seen.
-class MapTilesTest : public ::testing::Test {
+class MapTilesTest : public SharedStandInServerTest {
  protected:
-  static void SetUpTestSuite() {
-    try {
-      server_ = std::make_unique<StandInServer>();
-    } catch (const std::exception& e) {
-      setupError_ = e.what();
-    }
-  }
-  static void TearDownTestSuite() { server_.reset(); }
-  void SetUp() override {
-    ASSERT_TRUE(server_) << setupError_;
-    server().Forget();
-  }
-
-  static const StandInServer& server() { return *server_; }
   static std::string TileTemplate(const std::string& parameters = "") {
-    return server_->Url("/tiles/{z}/{x}/{y}.png" + (parameters.empty() ? "" : "?" + parameters));
+    return server().Url("/tiles/{z}/{x}/{y}.png" + (parameters.empty() ? "" : "?" + parameters));
   }
   // A service of the shared server's tiles, or of another server's.
   std::unique_ptr<MapTilesLinux> Service(const std::string& parameters = "") {
@@ -151,10 +137,6 @@ class MapTilesTest : public ::testing::Test {
     return answers;
   }
   QTemporaryDir cache;
-
- private:
-  static inline std::unique_ptr<StandInServer> server_;
-  static inline std::string setupError_;
 };
 
 TEST_F(MapTilesTest, TilesComeFromTheServerThenFromTheDiskCache) {

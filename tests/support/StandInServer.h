@@ -8,8 +8,11 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/Http.h"
 #include "platform/Service.h"
@@ -53,6 +56,29 @@ class StandInServer {
 
  private:
   QProcess process_;
+};
+
+// A fixture whose tests share one stand-in server, started once for the tests of the file:
+// each test asks for the server's behaviour through the address and starts with no request seen.
+class SharedStandInServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    try {
+      server_ = std::make_unique<StandInServer>();
+    } catch (const std::exception& e) {
+      setupError_ = e.what();
+    }
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+  void SetUp() override {
+    ASSERT_TRUE(server_) << setupError_;
+    server().Forget();
+  }
+  static const StandInServer& server() { return *server_; }
+
+ private:
+  static inline std::unique_ptr<StandInServer> server_;
+  static inline std::string setupError_;
 };
 
 // Pumps the real event loop until `done` holds or `limitMs` passes.
