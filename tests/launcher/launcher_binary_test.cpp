@@ -33,6 +33,17 @@ class LauncherBinary : public ::testing::Test {
     }
   }
 
+  // Starts the launcher without a configuration, its 5-second check timer shortened to 100 ms,
+  // and gives its log until it has said so: it then holds the session's lock and stays up.
+  void StartIdle(QByteArray* log) {
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("LMLAUNCHER_TIMER_PERIOD_MS", "100");
+    process.setProcessEnvironment(env);
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(10000));
+    *log = ErrorsUntil(process, "Fichier de configuration introuvable");
+  }
+
   // An executable script that leaves the marker `word`.ran, written under another name first
   // and renamed, so that it is never read half-written.
   QString Script(const QString& relative, const QString& word) {
@@ -165,12 +176,8 @@ TEST_F(LauncherBinary, ALogReaderThatGoesAwayFirstDoesNotEndTheRun) {
 
 TEST_F(LauncherBinary, WithoutAConfigurationStaysUpPastOneTimerPeriod) {
   // The timer's 5 seconds, shortened: several periods pass within the wait.
-  QProcessEnvironment env = process.processEnvironment();
-  env.insert("LMLAUNCHER_TIMER_PERIOD_MS", "100");
-  process.setProcessEnvironment(env);
-  process.start();
-  ASSERT_TRUE(process.waitForStarted(10000));
-  QByteArray log = ErrorsUntil(process, "Fichier de configuration introuvable");
+  QByteArray log;
+  ASSERT_NO_FATAL_FAILURE(StartIdle(&log));
   // Several periods after its first pass, it is still up and has said nothing more.
   EXPECT_FALSE(process.waitForFinished(550));
   EXPECT_EQ(process.state(), QProcess::Running);
@@ -180,15 +187,12 @@ TEST_F(LauncherBinary, WithoutAConfigurationStaysUpPastOneTimerPeriod) {
 }
 
 TEST_F(LauncherBinary, ASecondLauncherOfTheSessionEndsAtOnceAndTheLockGoesWithTheFirst) {
-  // The first stays up, idle, without a configuration.
-  QProcessEnvironment env = process.processEnvironment();
-  env.insert("LMLAUNCHER_TIMER_PERIOD_MS", "100");
-  process.setProcessEnvironment(env);
-  process.start();
-  ASSERT_TRUE(process.waitForStarted(10000));
-  // Until the first has its lock: its lines are written after it took it.
-  QByteArray firstLog = ErrorsUntil(process, "Fichier de configuration introuvable");
+  // The first stays up, idle, without a configuration; its lines are written after it took
+  // the lock.
+  QByteArray firstLog;
+  ASSERT_NO_FATAL_FAILURE(StartIdle(&firstLog));
   ASSERT_TRUE(firstLog.contains("Fichier de configuration introuvable")) << firstLog.toStdString();
+  const QProcessEnvironment env = process.processEnvironment();
 
   QProcess second;
   second.setProcessEnvironment(env);

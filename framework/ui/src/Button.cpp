@@ -23,11 +23,6 @@ namespace {
 // Room the button's own frame takes around its icon, in points.
 constexpr int64_t kIconFrame = 8;
 
-bool IsReturn(const QKeyEvent* k) {
-  return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-         (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 class HoverFilter : public QObject {
  public:
   std::function<void()> enter, leave;
@@ -39,11 +34,11 @@ class HoverFilter : public QObject {
     if (e->type() == QEvent::Leave && leave) Guarded(leave);
     // Return and Enter press the button that has the keyboard focus, as Space does, before
     // the window's default button can take them.
-    if (e->type() == QEvent::ShortcutOverride && IsReturn(static_cast<QKeyEvent*>(e))) {
+    if (e->type() == QEvent::ShortcutOverride && IsReturnKey(static_cast<QKeyEvent*>(e))) {
       e->accept();
       return true;
     }
-    if (e->type() == QEvent::KeyPress && IsReturn(static_cast<QKeyEvent*>(e))) {
+    if (e->type() == QEvent::KeyPress && IsReturnKey(static_cast<QKeyEvent*>(e))) {
       auto* button = static_cast<QAbstractButton*>(o);
       if (button->isEnabled()) button->click();
       return true;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "Internal.h"
@@ -110,6 +111,11 @@ bool Control::HasFocus() const { return widget_ && widget_->hasFocus(); }
 void Control::SetMouseCursor(MouseCursor c) {
   cursor_ = c;
   if (widget_) widget_->setCursor(QCursor(ToQtCursor(c)));
+}
+
+bool detail::IsReturnKey(const QKeyEvent* k) {
+  return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+         (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 bool detail::TextShowsIn(const QFont& font, const QString& text, int flags, const QSize& area) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class QKeyEvent;
+
 #include "fw/Application.h"
 #include "fw/ui/Types.h"
 
@@ -22,6 +24,10 @@ Qt::CursorShape ToQtCursor(MouseCursor c);
 // Qt::TextShowMnemonic), shows whole in an area of that size: every line as wide as it is,
 // and every line as high as the font's full height, accents and descenders included.
 bool TextShowsIn(const QFont& font, const QString& text, int flags, const QSize& area);
+
+// Whether the key is Return or Enter (the keypad's too) without other modifiers: the key that
+// presses a focused button, as Space does.
+bool IsReturnKey(const QKeyEvent* k);
 
 // Runs fn at a Qt boundary: an exception goes to fw::Application::UnhandledException.
 inline bool Guarded(const std::function<void()>& fn) { return fw::Application::Guard(fn); }

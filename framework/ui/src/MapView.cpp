@@ -126,21 +126,17 @@ class ZoomKey : public QAbstractButton {
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 5, 5);
   }
-  static bool IsReturn(const QKeyEvent* k) {
-    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-           (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  }
   bool event(QEvent* e) override {
     // Return and Enter are this button's while it has the focus, not the window's default
     // button's.
-    if (e->type() == QEvent::ShortcutOverride && IsReturn(static_cast<QKeyEvent*>(e))) {
+    if (e->type() == QEvent::ShortcutOverride && IsReturnKey(static_cast<QKeyEvent*>(e))) {
       e->accept();
       return true;
     }
     return QAbstractButton::event(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
-    if (IsReturn(e)) {
+    if (IsReturnKey(e)) {
       click();
       return;
     }
