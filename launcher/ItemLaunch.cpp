@@ -29,10 +29,15 @@ bool StartsThisProgram(const fw::FolderItem& file) {
   } else {
     program = path;
   }
-  // The same file, whatever links or other names lead to it.
-  struct stat ours, theirs;
-  return program && ::stat("/proc/self/exe", &ours) == 0 && ::stat(program->c_str(), &theirs) == 0 &&
-         ours.st_dev == theirs.st_dev && ours.st_ino == theirs.st_ino;
+  // The same file, whatever links or other names lead to it. Our own file is looked at once.
+  static const std::optional<struct stat> ours = []() -> std::optional<struct stat> {
+    struct stat st;
+    if (::stat("/proc/self/exe", &st) != 0) return std::nullopt;
+    return st;
+  }();
+  struct stat theirs;
+  return program && ours && ::stat(program->c_str(), &theirs) == 0 && ours->st_dev == theirs.st_dev &&
+         ours->st_ino == theirs.st_ino;
 }
 
 }  // namespace launcher
