@@ -121,4 +121,31 @@ for d in "$HOME/Applications/Other.app" "$HOME/.local/share/applications/other.d
 done
 [ ! -e "$HOME/.local/share/icons/hicolor/scalable" ] || fail "empty icon folder left behind"
 [ ! -e "$HOME/Applications/LMLauncher.app" ] || fail "bundle left behind"
+
+# A home whose path holds a "%": the desktop entry loads in GIO and starts the Manager.
+export HOME="$tmp/100%home" XDG_CONFIG_HOME="$tmp/100%home/.config"
+printf '#!/bin/sh\ntouch "%s/manager-ran"\n' "$tmp" > "$tmp/build/manager/Lumarel.app/Lumarel"
+"$scripts/install-bundles" "$tmp/build" >/dev/null
+entry="$HOME/.local/share/applications/lumarel.desktop"
+gio launch "$entry" 2>/dev/null || fail "GIO does not launch the desktop entry: $(grep '^Exec=' "$entry")"
+for _ in $(seq 100); do [ -e "$tmp/manager-ran" ] && break; sleep 0.05; done
+[ -e "$tmp/manager-ran" ] || fail "the desktop entry did not start the Manager: $(grep '^Exec=' "$entry")"
+"$scripts/uninstall-bundles" >/dev/null
+[ ! -e "$HOME/Applications" ] || fail "bundles left behind under a home with %"
+
+# A home given with a closing "/": uninstall finds the launcher's entry, which names the
+# program without the doubled slash.
+export HOME="$tmp/plain/" XDG_CONFIG_HOME="$tmp/plain/.config"
+mkdir -p "$XDG_CONFIG_HOME/autostart"
+"$scripts/install-bundles" "$tmp/build" >/dev/null
+cat > "$XDG_CONFIG_HOME/autostart/00000100-launch_lmlauncher.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Launch LMLauncher
+Exec="$tmp/plain/Applications/LMLauncher.app/LMLauncher"
+ENTRY
+"$scripts/uninstall-bundles" >/dev/null
+[ ! -e "$tmp/plain/Applications/LMLauncher.app" ] || fail "bundle left behind under a home ending in /"
+[ ! -e "$XDG_CONFIG_HOME/autostart/00000100-launch_lmlauncher.desktop" ] ||
+  fail "launcher entry left behind under a home ending in /"
 echo "ok"
