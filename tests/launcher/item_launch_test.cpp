@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "FakeDesktopEntries.h"
+#include "FakeLocale.h"
 #include "LauncherFixture.h"
 #include "ProgramMarker.h"
 #include "lumarel/ConfigurationFile.h"
@@ -23,6 +24,9 @@ class ItemLaunch : public LauncherWithOpenedItems {};
 TEST_F(ItemLaunch, RealProgramsRunWithTheirLinesInOrder) {
   std::unique_ptr<platform::AppLaunchService> system = platform::CreateLinux<platform::AppLaunchService>();
   platform::ScopedService<platform::AppLaunchService> useSystem{*system};
+  // A French session: the system's errors are French too, as the lines around them.
+  platform::FakeLocale french("fr_FR.UTF-8");
+  platform::ScopedService<platform::Locale> useFrench{french};
   struct Script {
     const char* name;
     const char* text;
@@ -44,8 +48,8 @@ TEST_F(ItemLaunch, RealProgramsRunWithTheirLinesInOrder) {
     fs::permissions(script, fs::perms::owner_all);
     items.push_back(Item(lumarel::EscapePath(script), 0, false, s.name));
     expected.push_back(s.runs ? std::string("Application lancée : ") + s.name
-                              : std::string("Erreur lors du lancement : The application \u201C") + s.name +
-                                    "\u201D could not be launched (No such file or directory).");
+                              : std::string("Erreur lors du lancement : L'application « ") + s.name +
+                                    " » n'a pas pu être lancée (aucun fichier ou dossier de ce nom).");
   }
   expected.push_back("Aucune autorisation en attente - Fermeture immédiate");
   expected.push_back("Tous les déclencheurs ont été traités - Fermeture de l'application");

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "AppLaunchLinux.h"
+#include "FakeLocale.h"
 #include "ProgramMarker.h"
 #include "ScopedEnv.h"
+#include "platform/Service.h"
 
 namespace fs = std::filesystem;
 using platform::linux_impl::LaunchPlan;
@@ -230,6 +232,40 @@ TEST_F(AppLaunchTest, FailuresComeAsErrorsWithDescription) {
   ASSERT_TRUE(outcome.error.has_value());
   EXPECT_NE(outcome.error->localizedDescription.find("broken.sh"), std::string::npos)
       << outcome.error->localizedDescription;
+}
+
+// The errors are the run's, reasons included, with the same words whatever the C library's
+// own catalogues: French in a French session, English otherwise.
+TEST_F(AppLaunchTest, ErrorsAreInTheRunsLanguage) {
+  WriteFile(Folder() / "badinterp.sh", "#!/nonexistent/interpreter\n", true);
+  fs::create_directories(Folder() / "Empty.app");
+  const fs::path gone = Folder() / "gone.sh";
+  struct Case {
+    fs::path file;
+    std::string french, english;
+  };
+  const Case cases[] = {
+      {Folder() / "badinterp.sh",
+       "L'application « badinterp.sh » n'a pas pu être lancée (aucun fichier ou dossier de ce nom).",
+       "The application \u201Cbadinterp.sh\u201D could not be launched (No such file or directory)."},
+      {gone, "Le fichier « " + gone.string() + " » n'existe pas.",
+       "The file \u201C" + gone.string() + "\u201D does not exist."},
+      {Folder() / "Empty.app",
+       "L'application « Empty » ne peut pas être ouverte : son exécutable « Empty.app/Empty » manque ou ne peut pas "
+       "être exécuté.",
+       "The application \u201CEmpty\u201D cannot be opened because its executable \u201CEmpty.app/Empty\u201D is "
+       "missing or not executable."},
+  };
+  for (const Case& c : cases) {
+    for (const char* locale : {"fr_FR.UTF-8", "en_US.UTF-8", ""}) {
+      SCOPED_TRACE(c.file.string() + " " + locale);
+      platform::FakeLocale language(locale);
+      platform::ScopedService<platform::Locale> use(language);
+      auto outcome = Launch(c.file);
+      ASSERT_TRUE(outcome.error.has_value());
+      EXPECT_EQ(outcome.error->localizedDescription, std::string(locale).starts_with("fr") ? c.french : c.english);
+    }
+  }
 }
 
 }  // namespace

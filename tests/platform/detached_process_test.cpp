@@ -22,8 +22,10 @@
 #include <vector>
 
 #include "DetachedProcess.h"
+#include "FakeLocale.h"
 #include "ProgramMarker.h"
 #include "ScopedEnv.h"
+#include "platform/Service.h"
 
 namespace fs = std::filesystem;
 using platform::linux_impl::StartDetached;
@@ -90,6 +92,9 @@ class DetachedProcess : public ::testing::Test {
  protected:
   fs::path Folder() const { return fs::path(dir_.path().toStdString()); }
   QTemporaryDir dir_;
+  // The errors follow the run's language: this one's is English.
+  platform::FakeLocale english_{"en_US.UTF-8"};
+  platform::ScopedService<platform::Locale> useEnglish_{english_};
 };
 
 TEST_F(DetachedProcess, TheProgramHasItsOwnSessionDefaultSignalsNullInputAndNoDescriptorOfOurs) {

@@ -754,6 +754,30 @@ TEST_F(ListBoxTest, AFileManagerDropOfSeveralFilesArrivesInOrder) {
   EXPECT_TRUE(dropped.empty());
 }
 
+// A dropped URI names a file only when it decodes exactly to a local path: no host or
+// "localhost", valid escapes, a UTF-8 path without NUL. Any other comes without a file, as
+// it was dragged; a list that takes any file takes it too, to say why it refuses it.
+TEST_F(ListBoxTest, ADroppedURINamesAFileOnlyWhenItDecodesExactly) {
+  ShowWindow();
+  std::vector<std::string> dropped;
+  lb->DropObject = [&](const fw::ui::DragItem& item, fw::ui::DragAction) {
+    for (auto& t : item.things) dropped.push_back(t.folderItem ? t.folderItem->NativePath() : "none: " + t.text);
+  };
+  lb->AcceptFileDrop(fw::ui::FileType("Applications", "app;sh;scpt"));
+  EXPECT_TRUE(DropUriList(lb,
+                          "# a comment line\r\nfile://localhost/x/a.sh\r\nFILE://LocalHost/x/b%20c.sh\r\n"
+                          "file:/x/d.sh\r\nfile:///x/e%C3%A9.sh\nfile://server/x/f.sh\r\nfile:///x/g%zz.sh\r\n"
+                          "file:///x/h%FF.sh\r\nfile:///x/i%00.sh\r\nhttps://example.org/j.sh\r\n"));
+  EXPECT_EQ(dropped, (std::vector<std::string>{"/x/a.sh", "/x/b c.sh", "/x/d.sh", "/x/e\xC3\xA9.sh",
+                                               "none: file://server/x/f.sh", "none: file:///x/g%zz.sh",
+                                               "none: file:///x/h%FF.sh", "none: file:///x/i%00.sh",
+                                               "none: https://example.org/j.sh"}));
+  // Only things that name no file: a list of kinds does not take them.
+  dropped.clear();
+  EXPECT_FALSE(DropUriList(lb, "file://server/x/f.sh\r\nfile:///x/h%FF.sh\r\n"));
+  EXPECT_TRUE(dropped.empty());
+}
+
 TEST_F(ListBoxTest, ADropWhoseDataIsGoneBringsTheThingsThatEntered) {
   lb->AcceptFileDrop(fw::ui::FileType("Applications", "app;sh;scpt"));
   ShowWindow();

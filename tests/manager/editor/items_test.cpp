@@ -3,7 +3,11 @@
 // and moving an item with the Alt key.
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTableView>
 #include <QUrl>
 
@@ -303,11 +307,8 @@ TEST_F(Items, TheLauncherIsRefusedHoweverItIsReached) {
     SCOPED_TRACE(c.path);
     const std::string message = "Désolé, \"" + c.named + "\" lance LMLauncher, le lanceur de Lumarel";
     dialogs.ExpectMessageBox(message);
-    // Delivered as a drop is, also when the file has no accepted extension (it can come
-    // with other files).
-    fw::ui::DragItem item;
-    item.things.push_back({fw::FolderItem(c.path), c.path});
-    w->ListBox1()->DropObject(item, fw::ui::DragAction::Default);
+    // Dropped alone: the list takes it, whatever its extension, and says why it refuses it.
+    EXPECT_TRUE(w->ListBox1()->SimulateFileDrop({c.path}));
     dialogs.ExpectOpenFile(fw::FolderItem(c.path));
     dialogs.ExpectMessageBox(message);
     w->BevelButton1()->Press();
@@ -320,9 +321,11 @@ TEST_F(Items, TheLauncherIsRefusedHoweverItIsReached) {
   EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"Old", "Lumarel"}));
 }
 
-// A dropped URI must name an existing file: one with a bad escape decodes to a path with
-// U+FFFD, which is no file (or another file than the one dropped), and a missing file would
-// only say "Fichier introuvable" at login.
+// A dropped URI must name an existing file: a URI that does not decode exactly to a path
+// (a bad escape, a path that is not UTF-8, another host) names none, and a missing file
+// would only say "Fichier introuvable" at login. The file manager's own forms of a local
+// URI ("file://localhost/…", "file:/…") name the file. Each URI comes alone, as the file
+// manager sends it, and each refusal names it as it came.
 TEST_F(Items, ADroppedURIThatNamesNoExistingFileIsRefused) {
   WriteDefaultFile(kOneSet);
   auto w = OpenWindow();
@@ -331,32 +334,71 @@ TEST_F(Items, ADroppedURIThatNamesNoExistingFileIsRefused) {
   MakeFile("bad\xEF\xBF\xBDother.sh");  // a name that really holds U+FFFD
   MakeFile("my script.sh");
   MakeFile("\xC3\xA9t\xC3\xA9.sh");
+  MakeFile("local.sh");
+  MakeFile("short.sh");
   struct Case {
     std::string uri;
-    bool taken;
+    std::string taken;  // the row's name, or "" when refused
   };
   const Case cases[] = {
-      {"file://" + home + "/bad%FFscript.sh", false},
-      {"file://" + home + "/bad%FFother.sh", false},  // decodes to the U+FFFD name only by accident
-      {"file:///nonexistent/ghost.sh", false},
-      {"file://" + home + "/my%20script.sh", true},
-      {"file://" + home + "/%C3%A9t%C3%A9.sh", true},
-      {"file://" + home + "/bad%EF%BF%BDother.sh", true},
+      {"file://" + home + "/bad%FFscript.sh", ""},
+      {"file://" + home + "/bad%FFother.sh", ""},
+      {"file://" + home + "/bad%zzscript.sh", ""},
+      {"file://elsewhere" + home + "/local.sh", ""},
+      {"file:///nonexistent/ghost.sh", ""},
+      {"file://" + home + "/my%20script.sh", "my script.sh"},
+      {"file://" + home + "/%C3%A9t%C3%A9.sh", "\xC3\xA9t\xC3\xA9.sh"},
+      {"file://" + home + "/bad%EF%BF%BDother.sh", "bad\xEF\xBF\xBDother.sh"},
+      {"file://localhost" + home + "/local.sh", "local.sh"},
+      {"file:" + home + "/short.sh", "short.sh"},
   };
   std::vector<std::string> expected{"Old"};
+  QWidget* vp = Viewport(*w->ListBox1());
+  const QPoint at = vp->rect().center();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);
-    // The drop as the list makes it of a dropped URI.
-    QUrl url(QString::fromStdString(c.uri));
-    ASSERT_TRUE(url.isLocalFile());
-    fw::ui::DragItem item;
-    item.things.push_back({fw::FolderItem(url.toLocalFile().toStdString()), url.toString().toStdString()});
-    if (!c.taken) dialogs.ExpectMessageBox("Désolé, \"" + url.toString().toStdString() + "\" ne désigne aucun fichier existant !");
-    w->ListBox1()->DropObject(item, fw::ui::DragAction::Default);
+    if (c.taken.empty()) dialogs.ExpectMessageBox("Désolé, \"" + c.uri + "\" ne désigne aucun fichier existant !");
+    QMimeData mime;
+    mime.setData("text/uri-list", QByteArray::fromStdString(c.uri + "\r\n"));
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &drop);
     ASSERT_TRUE(dialogs.Verify());
-    if (c.taken) expected.push_back(fw::FolderItem(url.toLocalFile().toStdString()).Name());
+    if (!c.taken.empty()) expected.push_back(c.taken);
   }
   EXPECT_EQ(ItemNames(*w), expected);
+}
+
+// A drop of refused files only says why for each, as one with an accepted file among them:
+// a program, a document, the launcher and a link to it.
+TEST_F(Items, ADropOfRefusedFilesOnlySaysWhyForEach) {
+  WriteDefaultFile(kOneSet);
+  auto w = OpenWindow();
+  const std::string program = MakeFile("bin/xterm");
+  const std::string notes = MakeFile("notes.txt");
+  const std::string launcher = MakeFile("opt/LMLauncher");
+  const std::string link = fw::FolderItem(launcher).Parent().NativePath() + "/starter";
+  ASSERT_EQ(::symlink(launcher.c_str(), link.c_str()), 0);
+  const std::string kLauncher = "Désolé, \"{0}\" lance LMLauncher, le lanceur de Lumarel";
+  const struct {
+    std::vector<std::string> dropped;
+    std::vector<std::string> messages;  // the start of each
+  } cases[] = {
+      {{program}, {kWrongKind}},
+      {{notes}, {kWrongKind}},
+      {{launcher}, {fw::ReplaceAll(kLauncher, "{0}", "LMLauncher")}},
+      {{link}, {fw::ReplaceAll(kLauncher, "{0}", "starter")}},
+      {{program, notes, link}, {kWrongKind, kWrongKind, fw::ReplaceAll(kLauncher, "{0}", "starter")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dropped.front());
+    for (const std::string& m : c.messages) dialogs.ExpectMessageBox(m);
+    EXPECT_TRUE(w->ListBox1()->SimulateFileDrop(c.dropped));
+    ASSERT_TRUE(dialogs.Verify());
+  }
+  EXPECT_EQ(ItemNames(*w), (std::vector<std::string>{"Old"}));
 }
 
 // Each refused desktop entry of a drop gets its own box that names it and says why; a file of

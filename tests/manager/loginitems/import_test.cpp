@@ -44,10 +44,10 @@ class Import : public LoginItemsTest {
     return {"\u274C 4 erreur(s) rencontrée(s)",
             "",
             "Détails des erreurs :",
-            "\u2022 Élément non supporté (pas une application) : syncd",
-            "\u2022 Fichier introuvable pour un login item",
-            "\u2022 Élément non supporté (pas une application) : run.sh",
-            "\u2022 Élément non supporté (pas une application) : notes.txt"};
+            "\u2022 Élément non supporté (lancé avec des arguments, dans un terminal ou dans un dossier) : d-args.desktop",
+            "\u2022 Fichier introuvable pour un login item : e-missing.desktop",
+            "\u2022 Élément non supporté (pas une application) : f-script.desktop",
+            "\u2022 Élément non supporté (pas une application) : g-doc.desktop"};
   }
   static std::string Upper(std::string s) {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -232,7 +232,7 @@ TEST_F(Import, RefusedRemovalsAreCountedAndTheItemsStay) {
   xdgService.reset();  // the scriptable list, whose removals can be refused
   env.loginItems.Add("Alpha", alpha);
   env.loginItems.Add("Tool", tool);
-  env.loginItems.Add("Missing");
+  const std::string missing = env.loginItems.Add("Missing");
   env.loginItems.removeError = 13;
   dialogs.ExpectDialog(fw::ui::DialogButton::Action).ExpectMessageBox();
   EXPECT_TRUE(w->ImportSetFromLoginItems());
@@ -240,7 +240,8 @@ TEST_F(Import, RefusedRemovalsAreCountedAndTheItemsStay) {
             Lines({"Importation terminée pour l'ensemble 'Target' :", "", "\u2705 2 élément(s) importé(s)",
                    "\u2139\uFE0F Éléments conservés dans les éléments d'ouverture de session",
                    "\u274C 3 erreur(s) rencontrée(s)", "", "Détails des erreurs :",
-                   "\u2022 Fichier introuvable pour un login item", "\u2022 Erreur lors de la suppression (code 13)",
+                   "\u2022 Fichier introuvable pour un login item : " + missing,
+                   "\u2022 Erreur lors de la suppression (code 13)",
                    "\u2022 Erreur lors de la suppression (code 13)"}));
   EXPECT_EQ(env.loginItems.removes, 2);
   EXPECT_EQ(env.loginItems.entries.size(), 3u);
@@ -259,6 +260,7 @@ TEST_F(Import, WhatEachEntryImportsAs) {
   Program(fs::path(launcher) / "LMLauncher");
   std::string a = Program(home / "bin" / "a"), b = Program(home / "bin" / "b");
   std::string evil = Program(home / "tmp" / "evil");
+  std::string fooBar = Bundle("Foo Bar");
   Program(home / "bin" / "caf\xE9");  // a program whose name is Latin-1
   const fs::path apps = home / ".local/share/applications";
   std::string installed = WriteFile(apps / "org.example.Sync.desktop",
@@ -297,8 +299,8 @@ TEST_F(Import, WhatEachEntryImportsAs) {
        {{"a-link.desktop", "Name=Link\nExec=" + link + "\n"},
         {"org.example.Lm.desktop", "Name=Lm\nExec=lml --now\n"}},
        {},
-       {"\u2022 LMLauncher ne peut pas faire partie d'un jeu : Link",
-        "\u2022 LMLauncher ne peut pas faire partie d'un jeu : Lm"},
+       {"\u2022 LMLauncher ne peut pas faire partie d'un jeu : a-link.desktop",
+        "\u2022 LMLauncher ne peut pas faire partie d'un jeu : org.example.Lm.desktop"},
        {"a-link.desktop", "org.example.Lm.desktop"}},
       {"an installed entry whose path is not UTF-8",
        {{"bad\xFFid.desktop", "Name=Bad\nExec=syncd --daemon\n"}, {"z-b.desktop", "Name=b\nExec=" + b + "\n"}},
@@ -311,15 +313,20 @@ TEST_F(Import, WhatEachEntryImportsAs) {
         {"org.example.Top.desktop", "Name=Top\nExec=syncd\nTerminal=true\n"},
         {"org.example.Dir.desktop", "Name=Dir\nExec=syncd\nPath=/tmp\n"}},
        {{"Top", top}},
-       {"\u2022 Élément non supporté (pas une application) : a",
-        "\u2022 Élément non supporté (pas une application) : a",
-        "\u2022 Élément non supporté (pas une application) : syncd"},
+       {"\u2022 Élément non supporté (lancé avec des arguments, dans un terminal ou dans un dossier) : a-term.desktop",
+        "\u2022 Élément non supporté (lancé avec des arguments, dans un terminal ou dans un dossier) : b-dir.desktop",
+        "\u2022 Élément non supporté (lancé avec des arguments, dans un terminal ou dans un dossier) : org.example.Dir.desktop"},
        {"a-term.desktop", "b-dir.desktop", "org.example.Dir.desktop"}},
       {"a path that is not UTF-8",
        {{"a-latin.desktop", "Name=Latin\nExec=" + home.string() + "/bin/caf\xE9\n"}},
        {},
-       {"\u2022 Fichier introuvable pour un login item"},
+       {"\u2022 Fichier introuvable pour un login item : a-latin.desktop"},
        {"a-latin.desktop"}},
+      {"a bundle's program with arguments",
+       {{"a-foo.desktop", "Name=Foo\nExec=\"" + fooBar + "/Foo Bar\" --now\n"}},
+       {},
+       {"\u2022 Élément non supporté (lancé avec des arguments, dans un terminal ou dans un dossier) : a-foo.desktop"},
+       {"a-foo.desktop"}},
       {"TryExec is not the program",
        {{"a-try.desktop", "Name=Try\nTryExec=" + a + "\nExec=" + b + "\n"}},
        {{"b", b}},
@@ -344,8 +351,8 @@ TEST_F(Import, WhatEachEntryImportsAs) {
         {"org.example.Sync.desktop", "Name=Sync\nExec=syncd --daemon\n"},
         {"z-other.desktop", "Name=Other\nExec=syncd --daemon\n"}},
        {{"Synchro", installed}},
-       {"\u2022 Élément non supporté (pas une application) : syncd",
-        "\u2022 Élément non supporté (pas une application) : syncd"},
+       {"\u2022 Élément non supporté (lancé avec des arguments, dans un terminal ou dans un dossier) : org.example.Gui.desktop",
+        "\u2022 Élément non supporté (lancé avec des arguments, dans un terminal ou dans un dossier) : z-other.desktop"},
        {"org.example.Gui.desktop", "z-other.desktop"}},
   };
   for (const auto& r : rows) {
