@@ -63,17 +63,21 @@ inline constexpr BilingualText kAccessError{"Erreur lors de l'accès aux éléme
 inline constexpr BilingualText kNoLoginItems{"Aucun élément d'ouverture trouvé dans la session.",
                                              "No startup items found in your session."};
 
-// Error texts of the import.
-inline constexpr BilingualText kEntryNotFound{"Fichier introuvable pour un login item",
-                                              "Fichier introuvable pour un login item"};
+// Error texts of the import; {0} names the entry by its file.
+inline constexpr BilingualText kEntryNotFound{"Fichier introuvable pour un login item : {0}",
+                                              "Fichier introuvable pour un login item : {0}"};
 inline constexpr BilingualText kNotAnApplication{"Élément non supporté (pas une application) : {0}",
                                                  "Élément non supporté (pas une application) : {0}"};
+// An entry that starts more than its application (arguments, a terminal, a working folder),
+// which an item of that application alone would lose.
+inline constexpr BilingualText kStartsMoreThanApplication{
+    "Élément non supporté (lancé avec des arguments, dans un terminal ou dans un dossier) : {0}",
+    "Élément non supporté (lancé avec des arguments, dans un terminal ou dans un dossier) : {0}"};
 // An entry that starts LMLauncher: in a set, the launcher would start itself at every login.
-// {0} the entry's name.
 inline constexpr BilingualText kLauncherRefused{
     "LMLauncher ne peut pas faire partie d'un jeu : {0}",
     "LMLauncher cannot be part of a set: {0}"};
-// A file whose path is not UTF-8 text: the configuration cannot name it. {0} the entry's name.
+// A file whose path is not UTF-8 text: the configuration cannot name it.
 inline constexpr BilingualText kPathNotText{
     "Chemin non pris en charge (pas en UTF-8) pour le login item : {0}",
     "Path not supported (not UTF-8) for login item: {0}"};

@@ -56,6 +56,13 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
+// How the messages name an entry: by its file, which the user finds in the startup folder;
+// by its name when the file's name is not text.
+std::string EntryLabel(const platform::LoginItemEntry& entry) {
+  if (IsUtf8(entry.id) || entry.displayName.empty()) return entry.id;
+  return entry.displayName;
+}
+
 }  // namespace
 
 bool Window1::ImportSetFromLoginItems() {
@@ -108,20 +115,24 @@ bool Window1::ImportSetFromLoginItems() {
 
   for (const auto& entry : snapshot) {
     try {
+      const std::string entryName = EntryLabel(entry);
       std::optional<fw::FolderItem> file = list->Resolve(entry);
       if (!file || !file->Exists()) {
-        error(texts::kEntryNotFound.Pick(State().LangFR));
+        error(texts::kEntryNotFound.Pick(State().LangFR, {entryName}));
         continue;
       }
-      const std::string entryName = entry.displayName.empty() ? entry.id : entry.displayName;
       if (loginitems::LeadsToLauncher(entry, *file)) {
         error(texts::kLauncherRefused.Pick(State().LangFR, {entryName}));
         continue;
       }
       // An entry that starts more than its file (arguments, a terminal, a folder) is more
       // than an item of that file: taking it in would lose the rest, and so would removing it.
-      if (entry.moreThanFile || !platform::IsApplication(*file)) {
-        error(texts::kNotAnApplication.Pick(State().LangFR, {file->Name()}));
+      if (entry.moreThanFile) {
+        error(texts::kStartsMoreThanApplication.Pick(State().LangFR, {entryName}));
+        continue;
+      }
+      if (!platform::IsApplication(*file)) {
+        error(texts::kNotAnApplication.Pick(State().LangFR, {entryName}));
         continue;
       }
       // The item's path must name the file once stored: the configuration holds UTF-8 text.

@@ -15,7 +15,8 @@
 namespace platform {
 
 struct LoginItemEntry {
-  std::string id;           // identifies the entry within its list
+  std::string id;           // identifies the entry within its list: the name of its file,
+                            // by which messages name it to the user
   std::string displayName;  // as the login items show it; may be empty
   // The entry starts more than its file: arguments of its own (beyond what the session fills
   // in at start), a terminal or a working folder, which taking the file alone loses.
