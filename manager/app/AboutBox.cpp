@@ -6,10 +6,16 @@
 #include "app/BuildSettings.h"
 #include "app/Pictures.h"
 #include "fw/Application.h"
+#include "fw/ui/Dialogs.h"
 #include "platform/Service.h"
 #include "platform/UrlOpener.h"
 
 using namespace app;
+
+void app::OpenWebSite() {
+  auto failed = [] { fw::ui::MessageBox(std::string(texts::kSiteNotOpened) + WebSiteURL); };
+  if (!platform::Get<platform::UrlOpener>().OpenUrl(WebSiteURL, failed)) failed();
+}
 
 namespace {
 
@@ -108,7 +114,7 @@ void AboutBox::Label_url_Opening(fw::ui::Label& sender) {
 }
 
 bool AboutBox::Label_url_MouseDown(fw::ui::Label&, int64_t, int64_t) {
-  platform::Get<platform::UrlOpener>().OpenUrl(WebSiteURL);
+  app::OpenWebSite();
   return false;
 }
 

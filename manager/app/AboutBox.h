@@ -12,6 +12,12 @@
 #include "fw/ui/Label.h"
 #include "fw/ui/Window.h"
 
+namespace app {
+// Opens the maker's web site in the default browser, from the link and from the update check;
+// a message says so when no browser opens it, with the address to open by hand.
+void OpenWebSite();
+}  // namespace app
+
 class AboutBox : public fw::ui::Window {
  public:
   // Runs Layout, then CreateControls.

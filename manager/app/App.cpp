@@ -19,7 +19,6 @@
 #include "platform/LauncherBadge.h"
 #include "platform/Locale.h"
 #include "platform/Service.h"
-#include "platform/UrlOpener.h"
 #include "window/Window1.h"
 
 namespace texts = app::texts;
@@ -216,7 +215,7 @@ bool App::CheckUpdate() {
   newer.cancelButton.visible = true;
   newer.message = texts::kNewerVersionMessage.Pick(true, {published});
   newer.explanation = texts::kRunningVersionExplanation.Pick(true, {running});
-  if (newer.ShowModal() == fw::ui::DialogButton::Action) platform::Get<platform::UrlOpener>().OpenUrl(WebSiteURL);
+  if (newer.ShowModal() == fw::ui::DialogButton::Action) app::OpenWebSite();
   return true;
 }
 

@@ -67,6 +67,11 @@ inline constexpr std::string_view kAboutLink = "Cliquez ici pour visiter notre s
 // {0}: the maker's copyright notice.
 inline constexpr BilingualText kAboutRights{"{0}\nTous droits réservés.", ""};
 
+// When no browser opens the web site (French only, as the about box and the update check);
+// followed by the site's address.
+inline constexpr std::string_view kSiteNotOpened =
+    "Le site web n'a pas pu être ouvert : aucun navigateur ne l'a pris en charge.\nOuvrez-le vous-même : ";
+
 // The text shown when a system version cannot be read.
 inline constexpr std::string_view kUnknown = "[Inconnu]";
 

@@ -153,6 +153,10 @@ inline constexpr BilingualText kSelectItemPrompt{"Sélectionnez une application 
 
 // ---- Editing and removing items ----
 inline constexpr BilingualText kApplicationNotFound{"Application non trouvée !", "Application not found !"};
+// When the item's opening comes to nothing (no application opens it); {0} the item's file.
+inline constexpr BilingualText kItemNotOpened{
+    "Le fichier \"{0}\" n'a pas pu être ouvert : aucune application ne l'a pris en charge.",
+    "The file \"{0}\" could not be opened: no application took it."};
 inline constexpr BilingualText kSelectItemFirst{"Veuillez préalablement sélectionner un élément.",
                                                 "Please select an item first."};
 

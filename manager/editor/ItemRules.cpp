@@ -79,39 +79,6 @@ ItemCheck CheckItemFile(const fw::FolderItem& file, bool french) {
   return {ItemKind{*label, entry->name}, ItemRefusal::kNone};
 }
 
-std::optional<std::string> LocalPathOfFileURI(const std::string& uri) {
-  const std::string scheme = "file:";
-  if (uri.size() < scheme.size() || !fw::EqualsIgnoreCase(uri.substr(0, scheme.size()), scheme)) return std::nullopt;
-  std::string rest = uri.substr(scheme.size());
-  if (rest.rfind("//", 0) == 0) {
-    size_t slash = rest.find('/', 2);
-    std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-    if (!host.empty() && !fw::EqualsIgnoreCase(host, "localhost")) return std::nullopt;
-    rest = slash == std::string::npos ? std::string() : rest.substr(slash);
-  }
-  if (rest.empty() || rest[0] != '/') return std::nullopt;
-  auto hexValue = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::string path;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '?' || rest[i] == '#') break;  // no query or fragment names a file
-    if (rest[i] != '%') {
-      path += rest[i];
-      continue;
-    }
-    if (i + 2 >= rest.size() || hexValue(rest[i + 1]) < 0 || hexValue(rest[i + 2]) < 0) return std::nullopt;
-    path += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
-    i += 2;
-  }
-  if (!fw::IsValidUTF8(path) || path.find('\0') != std::string::npos) return std::nullopt;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 fw::FolderItem ItemDialogFolder() {
   fw::FolderItem bundles = fw::GetSpecialFolder(fw::SpecialFolder::Applications);
   if (bundles.IsFolder()) return bundles;

@@ -58,10 +58,6 @@ inline constexpr const char* kLauncherBundleName = "LMLauncher.app";
 // of these. Letter case is ignored.
 bool StartsTheLauncher(const std::string& path);
 
-// The local path a dropped "file:" URI names, its escapes decoded; nothing when the URI has
-// another scheme, another host than none or "localhost", a bad escape, or decodes to a path
-// that is not UTF-8 (no item path can hold it).
-std::optional<std::string> LocalPathOfFileURI(const std::string& uri);
 // The folder the add button's dialog opens on: ~/Applications when it exists, else the
 // user's installed applications ($XDG_DATA_HOME/applications, ~/.local/share/applications
 // by default) when they exist, else the system's (/usr/share/applications), else the home

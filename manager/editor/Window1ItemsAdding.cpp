@@ -58,18 +58,10 @@ std::string RefusalMessage(ItemRefusal refusal, const fw::FolderItem& file, bool
   return texts::kOnlyAcceptedKinds.Pick(fr);
 }
 
-// Whether a dropped thing names the file it was taken for: a dropped "file:" URI must decode
-// to exactly that path (a bad escape or a path that is not UTF-8 names no file), and the
-// file must exist. A desktop entry is read by the desktop-entry service, which refuses a
-// missing one itself.
-bool NamesAnExistingFile(const fw::ui::DragThing& thing) {
-  const fw::FolderItem& file = *thing.folderItem;
-  if (thing.text != file.NativePath()) {
-    std::optional<std::string> decoded = LocalPathOfFileURI(thing.text);
-    if (!decoded || *decoded != file.NativePath()) return false;
-  } else if (!fw::IsValidUTF8(file.NativePath())) {
-    return false;
-  }
+// Whether a dropped file exists (the drop gives a file only for a URI that names one
+// exactly). A desktop entry is read by the desktop-entry service, which refuses a missing one
+// itself.
+bool Exists(const fw::FolderItem& file) {
   return platform::HasDesktopEntryName(file.NativePath()) || file.Exists();
 }
 
@@ -78,7 +70,9 @@ bool NamesAnExistingFile(const fw::ui::DragThing& thing) {
 void Window1::ListBox1_Opening(fw::ui::ListBox& sender) {
   Sets().Reset();
   Sets().ReplaceSets(fw::Dictionary());
-  sender.AcceptFileDrop(fw::ui::FileType("Applications", kItemExtensions));
+  // Every file is taken: the drop says why it refuses one, which a list that took only the
+  // accepted kinds could not.
+  sender.AcceptFileDrop(fw::ui::FileType::AnyFile());
 }
 
 bool Window1::ListBox1_DragEnter(fw::ui::ListBox&, const fw::ui::DragItem&, fw::ui::DragAction) {
@@ -90,14 +84,14 @@ void Window1::ListBox1_DropObject(fw::ui::ListBox& sender, const fw::ui::DragIte
     fw::ui::MessageBox(texts::kSelectSetFirst.Pick(State().LangFR));
     return;
   }
-  if (!item.HasAnyFile()) return;
+  if (!item.HasAnyFileOrFileURI()) return;
   for (const fw::ui::DragThing& thing : item.things) {
-    if (!thing.folderItem) continue;
-    const fw::FolderItem& file = *thing.folderItem;
-    if (!NamesAnExistingFile(thing)) {
+    if (!thing.folderItem && !thing.fileURI) continue;
+    if (!thing.folderItem || !Exists(*thing.folderItem)) {
       fw::ui::MessageBox(texts::kNoSuchFile.Pick(State().LangFR, {thing.text}));
       continue;
     }
+    const fw::FolderItem& file = *thing.folderItem;
     ItemCheck check = CheckItemFile(file, State().LangFR);
     if (!check.kind) {
       fw::ui::MessageBox(RefusalMessage(check.refusal, file, State().LangFR));

@@ -68,7 +68,12 @@ void Window1::ListBox1_DoublePressed(fw::ui::ListBox& sender) {
     if (c != '\\') nativePath += c;
   if (!nativePath.empty()) {
     fw::FolderItem file(nativePath);
-    if (file.Exists() && platform::Get<platform::DefaultApplicationService>().OpenWithDefaultApplication(file, true))
+    // Said when it comes, from the event loop, also after the window closed.
+    auto failed = [fr = State().LangFR, name = file.Name()] {
+      fw::ui::MessageBox(texts::kItemNotOpened.Pick(fr, {name}));
+    };
+    if (file.Exists() &&
+        platform::Get<platform::DefaultApplicationService>().OpenWithDefaultApplication(file, true, failed))
       return;
   }
   fw::ui::MessageBox(texts::kApplicationNotFound.Pick(State().LangFR));

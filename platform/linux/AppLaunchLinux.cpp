@@ -6,11 +6,22 @@
 #include <memory>
 
 #include "DetachedProcess.h"
+#include "Messages.h"
 #include "platform/Applications.h"
 #include "platform/ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {
+
+namespace {
+
+// {0} the application's name, {1} its executable within its bundle.
+constexpr Message kExecutableMissing{
+    "L'application « {0} » ne peut pas être ouverte : son exécutable « {1} » manque ou ne peut pas être exécuté.",
+    "The application \u201C{0}\u201D cannot be opened because its executable \u201C{1}\u201D is missing or not "
+    "executable."};
+
+}  // namespace
 
 LaunchPlan PlanLaunch(const std::string& path) {
   LaunchPlan plan;
@@ -18,7 +29,7 @@ LaunchPlan PlanLaunch(const std::string& path) {
   plan.name = name;
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) {
-    plan.problem = "The file " + Quoted(path) + " does not exist.";
+    plan.problem = Say(kFileMissing, path);
     return plan;
   }
   std::optional<std::string> bundleExecutable = BundleExecutable(path);
@@ -26,8 +37,7 @@ LaunchPlan PlanLaunch(const std::string& path) {
     const std::string& executable = *bundleExecutable;
     plan.name = std::filesystem::path(executable).filename().string();
     if (!IsExecutableFile(executable)) {
-      plan.problem = "The application " + Quoted(plan.name) + " cannot be opened because its executable " +
-                     Quoted(name + "/" + plan.name) + " is missing or not executable.";
+      plan.problem = Say(kExecutableMissing, plan.name, name + "/" + plan.name);
       return plan;
     }
     plan.program = executable;
@@ -54,7 +64,7 @@ LaunchOutcome LinuxAppLaunchService::LaunchApplicationAtFile(const fw::FolderIte
   if (StartDetached(plan.program, plan.arguments, &why))
     outcome.application = RunningApplication{plan.name};
   else
-    outcome.error = LaunchError{"The application " + Quoted(plan.name) + " could not be launched (" + why + ")."};
+    outcome.error = LaunchError{Say(kNotLaunched, plan.name, why)};
   return outcome;
 }
 

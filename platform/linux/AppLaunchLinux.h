@@ -14,7 +14,7 @@ struct LaunchPlan {
   std::string program;  // empty when the file cannot be launched
   std::vector<std::string> arguments;
   std::string name;     // the running application's name
-  std::string problem;  // why it cannot be launched, when program is empty
+  std::string problem;  // why it cannot be launched, when program is empty (the run's language)
 };
 
 // Decides how the file at `path` is launched; touches nothing.

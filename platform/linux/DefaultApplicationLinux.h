@@ -23,7 +23,7 @@ class LinuxDefaultApplicationService : public DefaultApplicationService {
  public:
   // `activate` has no portable equivalent: a newly started application comes to the front
   // by itself.
-  bool OpenWithDefaultApplication(const fw::FolderItem& file, bool activate) override;
+  bool OpenWithDefaultApplication(const fw::FolderItem& file, bool activate, std::function<void()> failed) override;
 };
 
 }  // namespace platform::linux_impl

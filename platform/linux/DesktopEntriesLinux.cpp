@@ -14,6 +14,7 @@
 
 #include "AutostartEntryGio.h"
 #include "DetachedProcess.h"
+#include "Messages.h"
 #include "fw/Files.h"
 #include "fw/Text.h"
 #include "platform/Locale.h"
@@ -26,13 +27,11 @@ namespace {
 
 constexpr std::string_view kEntrySuffix = ".desktop";
 
-// A message in both languages; {0} and {1} stand for the values given.
-struct Message {
-  const char* french;
-  const char* english;
-};
+using linux_impl::kFileMissing;
+using linux_impl::kNotLaunched;
+using linux_impl::Message;
+using linux_impl::Say;
 
-constexpr Message kMissing{"Le fichier « {0} » n'existe pas.", "The file \u201C{0}\u201D does not exist."};
 constexpr Message kUnreadable{"Le fichier « {0} » n'est pas une entrée de bureau lisible.",
                               "The file \u201C{0}\u201D is not a readable desktop entry."};
 constexpr Message kNotApplication{"Le fichier « {0} » n'est pas une application qui peut être lancée.",
@@ -46,16 +45,6 @@ constexpr Message kNoTerminal{"L'application « {0} » n'a pas pu être lancée 
 constexpr Message kNoFolder{
     "L'application « {0} » n'a pas pu être lancée : son dossier « {1} » est inaccessible.",
     "The application \u201C{0}\u201D could not be launched: its folder \u201C{1}\u201D cannot be opened."};
-constexpr Message kNotLaunched{"L'application « {0} » n'a pas pu être lancée ({1}).",
-                               "The application \u201C{0}\u201D could not be launched ({1})."};
-
-// The message in the run's language, as the programs choose it.
-std::string Say(const Message& message, const std::string& first, const std::string& second = {}) {
-  bool french = fw::ContainsIgnoreCase(Get<Locale>().GlobalLocale(), "fr");
-  std::string text = french ? message.french : message.english;
-  return fw::ReplaceAll(fw::ReplaceAll(text, "{0}", first), "{1}", second);
-}
-
 // The file name without ".desktop" (any letter case).
 std::string BareName(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
@@ -87,10 +76,10 @@ std::optional<CheckedEntry> Check(const std::string& path, const std::optional<s
   // Only a regular file of a sensible size reaches the parser.
   std::string text;
   try {
-    if (path.empty()) return refuse(DesktopEntryProblem::kUnreadable, kMissing, path);
+    if (path.empty()) return refuse(DesktopEntryProblem::kUnreadable, kFileMissing, path);
     text = fw::ReadAllText(fw::FolderItem(path), gio::kMaxEntryFileSize);
   } catch (const fw::IOException& e) {
-    return refuse(DesktopEntryProblem::kUnreadable, e.ErrorNumber() == ENOENT ? kMissing : kUnreadable, path);
+    return refuse(DesktopEntryProblem::kUnreadable, e.ErrorNumber() == ENOENT ? kFileMissing : kUnreadable, path);
   }
   CheckedEntry entry;
   entry.keys = language ? gio::ParseDesktopEntry(text, *language) : gio::ParseDesktopEntry(text);

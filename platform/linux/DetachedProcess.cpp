@@ -10,17 +10,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <iterator>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "Messages.h"
+#include "fw/Application.h"
 #include "fw/Text.h"
 #include "platform/ProgramFiles.h"
 
@@ -31,7 +36,8 @@ namespace platform::linux_impl {
 namespace {
 
 // Reaps the programs we started, each as it ends, without a descriptor per program and without
-// waiting for any child that is not ours (QProcess waits for its own). A SIGCHLD handler wakes
+// waiting for any child that is not ours (QProcess waits for its own), and tells whoever asked
+// how each one ended. A SIGCHLD handler wakes
 // a thread of ours, which reaps those of our programs that have ended, each by its process id. The handler passes the signal on to the handler it replaced. The thread blocks every
 // signal and lives as long as the process.
 class Reaper {
@@ -41,10 +47,10 @@ class Reaper {
     return *reaper;
   }
 
-  void Watch(pid_t pid) {
+  void Watch(pid_t pid, std::function<void(int status)> ended) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      running_.insert(pid);
+      running_[pid] = std::move(ended);
     }
     // It may have ended before it was listed: the thread looks once more.
     ::sem_post(&wake_);
@@ -78,44 +84,63 @@ class Reaper {
     errno = saved;
   }
 
+  // Who asked how a program ended, and its wait status.
+  using Ending = std::pair<std::function<void(int status)>, int>;
+
   void Run() {
     for (;;) {
       while (::sem_wait(&wake_) != 0) {}
       while (::sem_trywait(&wake_) == 0) {}  // one look serves every wake-up so far
-      std::lock_guard<std::mutex> lock(mutex_);
-      // The kernel names an ended child without reaping it: ours is reaped at once. When the one
-      // it names is another owner's, each of ours is asked in turn.
-      for (;;) {
-        siginfo_t ended{};
-        if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) break;
-        if (!running_.count(ended.si_pid)) {
-          ReapEachEnded();
-          break;
+      std::vector<Ending> endings;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The kernel names an ended child without reaping it: ours is reaped at once. When the
+        // one it names is another owner's, each of ours is asked in turn.
+        for (;;) {
+          siginfo_t ended{};
+          if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) break;
+          auto it = running_.find(ended.si_pid);
+          if (it == running_.end()) {
+            ReapEachEnded(endings);
+            break;
+          }
+          int status = 0;
+          Reap(it->first, &status);
+          if (it->second) endings.emplace_back(std::move(it->second), status);
+          running_.erase(it);
         }
-        Reap(ended.si_pid);
-        running_.erase(ended.si_pid);
       }
+      // Told outside the lock, so that what they do may start programs.
+      for (auto& [tell, status] : endings) tell(status);
     }
   }
 
-  // True once `pid` is reaped, or is no longer ours to reap.
-  static bool Reap(pid_t pid) {
+  // True once `pid` is reaped (its wait status in `status`), or is no longer ours to reap.
+  static bool Reap(pid_t pid, int* status) {
     pid_t r;
     do {
-      r = ::waitpid(pid, nullptr, WNOHANG);
+      r = ::waitpid(pid, status, WNOHANG);
     } while (r < 0 && errno == EINTR);
     return r == pid || r < 0;
   }
 
-  void ReapEachEnded() {
-    for (auto it = running_.begin(); it != running_.end();) it = Reap(*it) ? running_.erase(it) : std::next(it);
+  void ReapEachEnded(std::vector<Ending>& endings) {
+    for (auto it = running_.begin(); it != running_.end();) {
+      int status = 0;
+      if (!Reap(it->first, &status)) {
+        ++it;
+        continue;
+      }
+      if (it->second) endings.emplace_back(std::move(it->second), status);
+      it = running_.erase(it);
+    }
   }
 
   static inline Reaper* instance_ = nullptr;
   sem_t wake_;
   struct sigaction previous_ {};
   std::mutex mutex_;
-  std::unordered_set<pid_t> running_;
+  std::unordered_map<pid_t, std::function<void(int status)>> running_;
 };
 
 // The error of a bare name that PATH does not lead to an executable file, as execvp reports
@@ -168,24 +193,24 @@ class SpawnSetup {
 }  // namespace
 
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error,
-                   const std::string& workingDirectory) {
+                   const std::string& workingDirectory, std::function<void(int status)> ended) {
   auto fail = [error](const std::string& why) {
     if (error) *error = why;
     return false;
   };
-  if (program.empty()) return fail("No program to start");
+  if (program.empty()) return fail(Say({"aucun programme à lancer", "No program to start"}));
 
   // The file is found here, before the working folder changes, so that what runs is what was found.
   std::string file = program;
   if (program.find('/') == std::string::npos) {
     std::optional<std::string> found = FindProgram(program);
-    if (!found) return fail(std::strerror(NotFoundError(program)));
+    if (!found) return fail(ErrorReason(NotFoundError(program)));
     file = *found;
   } else if (program[0] != '/' && !workingDirectory.empty()) {
     // A relative path names a file below our working folder, not below the program's.
     std::error_code ec;
     file = std::filesystem::absolute(program, ec).string();
-    if (ec) return fail(ec.message());
+    if (ec) return fail(ErrorReason(ec.value()));
   }
 
   std::vector<std::string> argv{program};
@@ -200,9 +225,19 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
     shell.insert(shell.end(), arguments.begin(), arguments.end());
     result = setup.Spawn("/bin/sh", shell, &pid);
   }
-  if (result != 0) return fail(std::strerror(result));
-  reaper.Watch(pid);
+  if (result != 0) return fail(ErrorReason(result));
+  reaper.Watch(pid, std::move(ended));
   return true;
+}
+
+std::function<void(int status)> ReportFailure(std::function<void()> failed) {
+  return [failed = std::move(failed)](int status) {
+    if (!failed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application) return;
+    QMetaObject::invokeMethod(
+        application, [failed] { fw::Application::Guard([&] { failed(); }); }, Qt::QueuedConnection);
+  };
 }
 
 }  // namespace platform::linux_impl

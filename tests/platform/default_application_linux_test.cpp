@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <chrono>
@@ -130,7 +132,7 @@ TEST(OpenWithDefaultApplication, RunsTheBundleExecutableDetached) {
   fs::path bundle = root / (std::string(kAwkwardName) + ".app");
   WriteFile(bundle / kAwkwardName, RecordingScript(marker), true);
   LinuxDefaultApplicationService service;
-  ASSERT_TRUE(service.OpenWithDefaultApplication(fw::FolderItem(bundle.string()), true));
+  ASSERT_TRUE(service.OpenWithDefaultApplication(fw::FolderItem(bundle.string()), true, {}));
   std::vector<std::string> lines = AwaitMarkerLines(marker);
   ExpectDetached(lines);
   EXPECT_EQ(lines.size(), 1u);  // no argument
@@ -147,7 +149,7 @@ TEST(OpenWithDefaultApplication, HandsOtherFilesToXdgOpenAsOneArgument) {
   WriteFile(script, "#!/bin/sh\n", true);
   ScopedPathPrefix path((root / "bin").string());
   LinuxDefaultApplicationService service;
-  bool started = service.OpenWithDefaultApplication(fw::FolderItem(script.string()), true);
+  bool started = service.OpenWithDefaultApplication(fw::FolderItem(script.string()), true, {});
   ASSERT_TRUE(started);
   std::vector<std::string> lines = AwaitMarkerLines(marker);
   ExpectDetached(lines);
@@ -171,8 +173,8 @@ TEST(OpenWithDefaultApplication, StartsTheProgramOfADesktopEntry) {
             false);
   ScopedPathPrefix path((root / "bin").string());
   LinuxDefaultApplicationService service;
-  bool started = service.OpenWithDefaultApplication(fw::FolderItem(entry.string()), true);
-  bool hiddenStarted = service.OpenWithDefaultApplication(fw::FolderItem(hidden.string()), true);
+  bool started = service.OpenWithDefaultApplication(fw::FolderItem(entry.string()), true, {});
+  bool hiddenStarted = service.OpenWithDefaultApplication(fw::FolderItem(hidden.string()), true, {});
   ASSERT_TRUE(started);
   EXPECT_FALSE(hiddenStarted);
   std::vector<std::string> lines = AwaitMarkerLines(marker);
@@ -183,7 +185,29 @@ TEST(OpenWithDefaultApplication, StartsTheProgramOfADesktopEntry) {
 
 TEST(OpenWithDefaultApplication, AMissingFileOpensNothing) {
   LinuxDefaultApplicationService service;
-  EXPECT_FALSE(service.OpenWithDefaultApplication(fw::FolderItem("/nonexistent/Tool.app"), true));
+  EXPECT_FALSE(service.OpenWithDefaultApplication(fw::FolderItem("/nonexistent/Tool.app"), true, {}));
+}
+
+// A file that nothing opens (xdg-open ends in failure) is told later, from the event loop;
+// a bundle's program ending in failure is its own business.
+TEST(OpenWithDefaultApplication, AFileThatNothingOpensIsToldFromTheEventLoop) {
+  QTemporaryDir dir;
+  fs::path root(dir.path().toStdString());
+  WriteFile(root / "bin/xdg-open", "#!/bin/sh\nexit 3\n", true);
+  WriteFile(root / "Tool.app/Tool", "#!/bin/sh\nexit 3\n", true);
+  WriteFile(root / "notes.txt", "notes", false);
+  ScopedPathPrefix path((root / "bin").string());
+  LinuxDefaultApplicationService service;
+  int failures = 0;
+  auto failed = [&] { ++failures; };
+  ASSERT_TRUE(service.OpenWithDefaultApplication(fw::FolderItem((root / "Tool.app").string()), true, failed));
+  ASSERT_TRUE(service.OpenWithDefaultApplication(fw::FolderItem((root / "notes.txt").string()), true, failed));
+  EXPECT_EQ(failures, 0);  // not before the event loop runs
+  QElapsedTimer t;
+  t.start();
+  while (failures == 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(failures, 1);
 }
 
 }  // namespace

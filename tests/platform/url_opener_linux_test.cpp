@@ -2,6 +2,7 @@
 // and only web addresses go at all. A stand-in xdg-open on PATH records what it gets.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -50,7 +51,7 @@ class UrlOpenerLinux : public ::testing::Test {
 TEST_F(UrlOpenerLinux, AWebAddressIsOneArgumentOfXdgOpen) {
   auto opener = platform::CreateLinux<platform::UrlOpener>();
   const std::string url = "https://lumarel.test/a b;touch pwned$(id)`x`";
-  EXPECT_TRUE(opener->OpenUrl(url));
+  EXPECT_TRUE(opener->OpenUrl(url, {}));
   EXPECT_EQ(Received(), url + "\n");
   EXPECT_FALSE(QFile::exists(dir.path() + "/pwned"));
 }
@@ -59,10 +60,34 @@ TEST_F(UrlOpenerLinux, OtherAddressesAreRefusedWithoutRunningAnything) {
   auto opener = platform::CreateLinux<platform::UrlOpener>();
   for (const char* url : {"file:///etc/passwd", "--help", "-h", "/home/user/Lumarel.json", "javascript:alert(1)",
                           "ftp://lumarel.test/", ""})
-    EXPECT_FALSE(opener->OpenUrl(url)) << url;
+    EXPECT_FALSE(opener->OpenUrl(url, {})) << url;
   EXPECT_EQ(Received(300), "");
-  EXPECT_TRUE(opener->OpenUrl("HTTP://lumarel.test/"));  // the scheme in any case
+  EXPECT_TRUE(opener->OpenUrl("HTTP://lumarel.test/", {}));  // the scheme in any case
   EXPECT_EQ(Received(), "HTTP://lumarel.test/\n");
+}
+
+// xdg-open ending in failure (no browser takes the address) is told later, from the event
+// loop; its success is not.
+TEST_F(UrlOpenerLinux, NoBrowserIsToldFromTheEventLoop) {
+  auto opener = platform::CreateLinux<platform::UrlOpener>();
+  for (int exitCode : {3, 0}) {
+    SCOPED_TRACE(exitCode);
+    QFile::remove(dir.path() + "/xdg-open.args");
+    QFile script(dir.path() + "/xdg-open");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(("#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$0.args.tmp\"\nmv \"$0.args.tmp\" \"$0.args\"\nexit " +
+                  std::to_string(exitCode) + "\n")
+                     .c_str());
+    script.close();
+    bool failed = false;
+    ASSERT_TRUE(opener->OpenUrl("https://lumarel.test/", [&] { failed = true; }));
+    EXPECT_FALSE(failed);  // not before the event loop runs
+    QElapsedTimer t;
+    t.start();
+    while (!failed && t.elapsed() < (exitCode ? 5000 : 300)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(failed, exitCode != 0);
+    EXPECT_EQ(Received(), "https://lumarel.test/\n");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTimer>
+#include <QUrl>
 
 #include "Internal.h"
 #include "ListBoxDelegate.h"
@@ -376,7 +377,14 @@ void ListBox::AcceptFileDrop(const FileType& type) {
 
 bool ListBox::SimulateFileDrop(const std::vector<std::string>& paths) {
   DragItem item;
-  for (const auto& p : paths) item.things.push_back(DragThing{FolderItem(p), p});
+  // As a file manager sends them: each path as a "file:" URI, every byte outside the
+  // unreserved ones escaped.
+  for (const auto& p : paths) {
+    QByteArray encoded = QUrl::toPercentEncoding(QByteArray::fromStdString(p), "/");
+    DragThing thing = detail::DragThingOfURI("file://" + encoded.toStdString());
+    if (thing.folderItem) thing.text = p;
+    item.things.push_back(std::move(thing));
+  }
   if (!AcceptsDrag(item, acceptedTypes_)) return false;
   bool refused = false;
   Guarded([&] { refused = DragEnter(item, DragAction::Default); });

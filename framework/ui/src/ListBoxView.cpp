@@ -231,19 +231,24 @@ void ListBoxView::dropEvent(QDropEvent* e) {
   e->acceptProposedAction();
 }
 
+DragThing DragThingOfURI(const std::string& uri) {
+  DragThing thing;
+  thing.text = uri;
+  thing.fileURI = uri.size() >= 5 && fw::EqualsIgnoreCase(uri.substr(0, 5), "file:");
+  if (std::optional<std::string> path = LocalPathOfFileURI(uri)) thing.folderItem = FolderItem(*path);
+  return thing;
+}
+
 DragItem MakeDragItem(const QMimeData* mime) {
   DragItem item;
   if (!mime) return item;
   if (mime->hasUrls()) {
-    for (const QUrl& url : mime->urls()) {
-      DragThing t;
-      if (url.isLocalFile()) {
-        QString path = url.toLocalFile();
-        while (path.size() > 1 && path.endsWith('/')) path.chop(1);
-        t.folderItem = FolderItem(S(path));
-      }
-      t.text = S(url.toString());
-      item.things.push_back(std::move(t));
+    // The URIs as the source wrote them, one a line (lines of "#" are comments): Qt's own
+    // reading mends a bad escape into another path, which would name another file.
+    for (QByteArray line : mime->data(QStringLiteral("text/uri-list")).split('\n')) {
+      if (line.endsWith('\r')) line.chop(1);
+      if (line.isEmpty() || line.startsWith('#')) continue;
+      item.things.push_back(DragThingOfURI(line.toStdString()));
     }
   } else if (mime->hasText()) {
     item.things.push_back(DragThing{std::nullopt, S(mime->text())});
@@ -253,9 +258,10 @@ DragItem MakeDragItem(const QMimeData* mime) {
 
 bool AcceptsDrag(const DragItem& item, const std::vector<FileType>& accepted) {
   for (const auto& t : item.things) {
-    if (!t.folderItem) continue;
-    for (const auto& type : accepted)
-      if (type.Matches(*t.folderItem)) return true;
+    for (const auto& type : accepted) {
+      if (type.anyFile && (t.folderItem || t.fileURI)) return true;
+      if (t.folderItem && type.Matches(*t.folderItem)) return true;
+    }
   }
   return false;
 }

@@ -60,9 +60,12 @@ class ListBoxView : public QTableView {
   std::optional<DragItem> enteredItem_;
 };
 
-// The things a drag carries: files (as folder items) and their URL texts, or a text.
+// The thing a dragged URI is: its file when it names one exactly (LocalPathOfFileURI).
+DragThing DragThingOfURI(const std::string& uri);
+// The things a drag carries: its URIs, each with its file when it names one, or a text.
 DragItem MakeDragItem(const QMimeData* mime);
-// True when the drag holds at least one file of an accepted type.
+// True when the drag holds at least one file of an accepted type (for a type of any file,
+// also a "file:" URI that names none).
 bool AcceptsDrag(const DragItem& item, const std::vector<FileType>& accepted);
 
 }  // namespace fw::ui::detail

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "RawMimeData.h"
 #include "TestSupport.h"
 #include "fw/Variant.h"
 #include "fw/ui/Keyboard.h"
@@ -714,8 +715,7 @@ namespace {
 // A drop from a file manager: the files as a text/uri-list, sent to the list's viewport
 // as the window system would deliver the drag's enter, move and drop.
 bool DropUriList(ListBox* lb, const QByteArray& uriList) {
-  QMimeData mime;
-  mime.setData("text/uri-list", uriList);
+  RawMimeData mime("text/uri-list", uriList);
   QWidget* vp = lb->QtTable()->viewport();
   QPoint at = vp->rect().center();
   QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -752,6 +752,32 @@ TEST_F(ListBoxTest, AFileManagerDropOfSeveralFilesArrivesInOrder) {
   refuse = true;
   EXPECT_FALSE(DropUriList(lb, "file:///tmp/run.sh\r\n"));
   EXPECT_TRUE(dropped.empty());
+}
+
+// A dropped URI names the file its escapes decode to, or none: a bad escape, a path that is
+// not UTF-8 or another host name no file of ours.
+TEST(DroppedURIs, DecodeToTheirLocalPathOrToNone) {
+  struct Case {
+    const char* uri;
+    std::optional<std::string> path;
+  } cases[] = {
+      {"file:///home/me/run%20it.sh", "/home/me/run it.sh"},
+      {"file:///home/me/run it.sh", "/home/me/run it.sh"},  // as the toolkit shows it
+      {"FILE://localhost/a/%C3%A9t%C3%A9.sh", "/a/\xC3\xA9t\xC3\xA9.sh"},
+      {"file:/a/b.app/", "/a/b.app"},
+      {"file:///a/100%25.sh", "/a/100%.sh"},
+      {"file:///a/bad%FFscript.sh", std::nullopt},
+      {"file:///a/bad%C3.sh", std::nullopt},
+      {"file:///a/bad%zz.sh", std::nullopt},
+      {"file:///a/cut%2", std::nullopt},
+      {"file:///a/nul%00.sh", std::nullopt},
+      {"file://server/a/b.sh", std::nullopt},
+      {"file://localhost", std::nullopt},
+      {"file:///a/b.sh?x#y", "/a/b.sh"},
+      {"https://example.org/b.sh", std::nullopt},
+      {"/a/b.sh", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fw::ui::LocalPathOfFileURI(c.uri), c.path) << c.uri;
 }
 
 // A dropped URI names a file only when it decodes exactly to a local path: no host or

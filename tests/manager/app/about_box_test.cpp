@@ -133,6 +133,29 @@ TEST_F(AboutBoxTest, EachPressOnTheLinkOpensTheSiteAndTheLookStays) {
   app._mnuAbout_Action();
 }
 
+// Without a browser the link says so, with the address, whether xdg-open could not start
+// or found no browser in the end; French, as the whole box.
+TEST_F(AboutBoxTest, TheLinkSaysSoWhenNoBrowserOpensTheSite) {
+  const std::string message =
+      "Le site web n'a pas pu être ouvert : aucun navigateur ne l'a pris en charge.\nOuvrez-le vous-même : " +
+      std::string(WebSiteURL);
+  env.dialogs.ExpectModalWindow<class AboutBox>([&](class AboutBox& box) {
+    QWidget* link = LabelOf(box, "Label_url")->QtWidget();
+    browser.answer = false;
+    env.dialogs.ExpectMessageBox(message);
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_TRUE(env.dialogs.Verify());
+    browser.answer = true;
+    QTest::mouseClick(link, Qt::LeftButton);
+    ASSERT_EQ(browser.failures.size(), 2u);
+    env.dialogs.ExpectMessageBox(message);
+    browser.failures[1]();
+    EXPECT_TRUE(env.dialogs.Verify());
+    box.Close();
+  });
+  app._mnuAbout_Action();
+}
+
 TEST_F(AboutBoxTest, ClosingAndAskingAgainBuildsAFreshBox) {
   std::shared_ptr<class AboutBox> first;  // kept, so that a new box cannot take its place in memory
   env.dialogs.ExpectModalWindow<class AboutBox>([&](class AboutBox& box) {

@@ -82,30 +82,6 @@ TEST(ItemKinds, ExtensionLabelAndDisplayName) {
   }
 }
 
-// A dropped URI names the file its escapes decode to, or none: a bad escape, a path that is
-// not UTF-8 or another host name no file of ours.
-TEST(ItemPaths, ADroppedURIDecodesToItsLocalPathOrToNone) {
-  struct Case {
-    const char* uri;
-    std::optional<std::string> path;
-  } cases[] = {
-      {"file:///home/me/run%20it.sh", "/home/me/run it.sh"},
-      {"file:///home/me/run it.sh", "/home/me/run it.sh"},  // as the toolkit shows it
-      {"FILE://localhost/a/%C3%A9t%C3%A9.sh", "/a/\xC3\xA9t\xC3\xA9.sh"},
-      {"file:/a/b.app/", "/a/b.app"},
-      {"file:///a/100%25.sh", "/a/100%.sh"},
-      {"file:///a/bad%FFscript.sh", std::nullopt},
-      {"file:///a/bad%C3.sh", std::nullopt},
-      {"file:///a/bad%zz.sh", std::nullopt},
-      {"file:///a/cut%2", std::nullopt},
-      {"file:///a/nul%00.sh", std::nullopt},
-      {"file://server/a/b.sh", std::nullopt},
-      {"https://example.org/b.sh", std::nullopt},
-      {"/a/b.sh", std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LocalPathOfFileURI(c.uri), c.path) << c.uri;
-}
-
 TEST(ItemPaths, EveryBlankAndOnlyBlanksAreEscaped) {
   EXPECT_EQ(lumarel::EscapePath("/Users/me/My Scripts/run it.sh"), "/Users/me/My\\ Scripts/run\\ it.sh");
   EXPECT_EQ(lumarel::EscapePath("/a  b"), "/a\\ \\ b");

@@ -7,11 +7,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTableView>
-#include <QUrl>
 
 #include "EditorTestSupport.h"
+#include "RawMimeData.h"
 #include "ScopedEnv.h"
 #include "fw/ui/Keyboard.h"
 
@@ -161,13 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
 class Items : public EditorTest {};
 class ItemsEN : public EditorTestEN {};
 
-TEST_F(Items, TheListTakesOnlyApplicationsAndScriptsAndNoDropDuringAMove) {
+// The list takes every file, so that the drop says why it refuses one.
+TEST_F(Items, TheListTakesEveryFileAndNoDropDuringAMove) {
   WriteDefaultFile(kOneSet);
   auto w = OpenWindow();
   auto* items = w->ListBox1();
   ASSERT_EQ(items->AcceptedFileTypes().size(), 1u);
-  EXPECT_EQ(items->AcceptedFileTypes()[0].name, "Applications");
-  EXPECT_EQ(items->AcceptedFileTypes()[0].extensions, (std::vector<std::string>{"app", "desktop", "sh", "scpt"}));
+  EXPECT_TRUE(items->AcceptedFileTypes()[0].anyFile);
   EXPECT_FALSE(w->ListBox1_DragEnter(*items, {}, fw::ui::DragAction::Default));
   fw::ui::SetOptionKeyOverride(true);
   QTest::mousePress(Viewport(*items), Qt::LeftButton, Qt::AltModifier, CellCentre(*items, 0, 0));
@@ -358,8 +357,7 @@ TEST_F(Items, ADroppedURIThatNamesNoExistingFileIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.uri);
     if (c.taken.empty()) dialogs.ExpectMessageBox("Désolé, \"" + c.uri + "\" ne désigne aucun fichier existant !");
-    QMimeData mime;
-    mime.setData("text/uri-list", QByteArray::fromStdString(c.uri + "\r\n"));
+    RawMimeData mime("text/uri-list", QByteArray::fromStdString(c.uri + "\r\n"));
     QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vp, &enter);
     ASSERT_TRUE(enter.isAccepted());
@@ -520,6 +518,13 @@ TEST_F(Items, ADoublePressOpensTheItemWithItsDefaultApplication) {
   w->ListBox1_DoublePressed(*items);
   EXPECT_EQ(opener.openings.size(), 1u);
   EXPECT_EQ(dialogs.Shown().size(), 2u);
+
+  // The first opening comes to nothing in the end (no application opens it): said then.
+  dialogs.ExpectMessageBox(
+      "Le fichier \"My Tool.app\" n'a pas pu être ouvert : aucune application ne l'a pris en charge.");
+  ASSERT_TRUE(opener.openings[0].failed);
+  opener.openings[0].failed();
+  EXPECT_TRUE(dialogs.Verify());
 }
 
 TEST_F(ItemsEN, RemovingTheOnlyItemEmptiesTheListUntilTheNextStore) {

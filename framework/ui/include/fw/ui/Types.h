@@ -52,16 +52,30 @@ struct FileType {
   FileType(std::string name, const std::string& extensions);
   FileType(std::string name, std::vector<std::string> extensions);
 
-  // True when the file's name ends in "." + one of the extensions (letter case ignored).
+  // Any file, whatever its name, for a list that says itself why it refuses a file.
+  static FileType AnyFile();
+  bool anyFile = false;
+
+  // True when the file's name ends in "." + one of the extensions (letter case ignored), or
+  // for any name when anyFile.
   bool Matches(const FolderItem& file) const;
   bool Matches(const std::string& fileName) const;
 };
 
-// One dropped thing: a file, or something without a file (then folderItem is empty).
+// One dropped thing: a file, or something without a file (then folderItem is empty). A
+// dropped "file:" URI carries the file it names only when it decodes exactly to a local path
+// (LocalPathOfFileURI); fileURI tells it was one all the same, and text is the URI as dragged.
 struct DragThing {
   std::optional<FolderItem> folderItem;
   std::string text;
+  bool fileURI = false;
 };
+
+// The local path a "file:" URI names, its escapes decoded: nothing when it has a host other
+// than none or "localhost" (any letter case), a bad escape, or decodes to a path that is not
+// UTF-8 or holds NUL. A query or fragment names no file and ends the path; a closing "/" is
+// dropped.
+std::optional<std::string> LocalPathOfFileURI(const std::string& uri);
 
 // The things of one drag, in their order (the framework's DragItem with NextItem).
 struct DragItem {
@@ -69,6 +83,12 @@ struct DragItem {
   bool HasAnyFile() const {
     for (const auto& t : things)
       if (t.folderItem) return true;
+    return false;
+  }
+  // Whether any thing is a file or a "file:" URI that names none.
+  bool HasAnyFileOrFileURI() const {
+    for (const auto& t : things)
+      if (t.folderItem || t.fileURI) return true;
     return false;
   }
 };
