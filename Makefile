@@ -6,16 +6,19 @@ TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 RUN_DIR  := build/run
 TEST_DIR := build/test
 
-.PHONY: deps run test build-run build-test install uninstall clean
+.PHONY: deps test-deps run test build-run build-test install uninstall clean
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps run
+
+test-deps:
+	@scripts/install-deps test
 
 build-run: deps
 	@cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMAREL_TESTS=OFF >/dev/null
 	@cmake --build $(RUN_DIR) -j $(JOBS)
 
-build-test: deps
+build-test: test-deps
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMAREL_SANITIZE=ON -DLUMAREL_WERROR=ON -DLUMAREL_TESTS=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
