@@ -1,6 +1,7 @@
 #include "LMLauncherApp.h"
 
 #include "fw/SystemLog.h"
+#include "lumarel/LauncherIdentity.h"
 
 LMLauncher::LMLauncher() {
   fw::VersionData v;
@@ -10,7 +11,7 @@ LMLauncher::LMLauncher() {
   v.nonReleaseVersion = 0;
   v.stageCode = 3;
   v.shortVersion = "1.0";
-  v.applicationName = "LMLauncher";
+  v.applicationName = lumarel::kLauncherProgramName;
   v.packageInfo = "Lanceur pour Lumarel";
   SetVersion(v);
 }

@@ -1,10 +1,9 @@
 #include "editor/ItemRules.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "fw/Text.h"
+#include "lumarel/LauncherIdentity.h"
 #include "platform/Applications.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Service.h"
@@ -39,34 +38,12 @@ ItemRefusal RefusalOfEntry(platform::DesktopEntryProblem problem) {
   return ItemRefusal::kEntryUnreadable;
 }
 
-bool IsLauncherName(const std::string& name) {
-  return fw::EqualsIgnoreCase(name, kLauncherProgramName) || fw::EqualsIgnoreCase(name, kLauncherBundleName);
-}
-
-// The path with every symbolic link resolved; the path itself when it cannot be resolved.
-std::string Resolved(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path real = std::filesystem::canonical(path, ec);
-  return ec ? path : real.string();
-}
-
 }  // namespace
-
-bool StartsTheLauncher(const std::string& path) {
-  if (path.empty()) return false;
-  for (const std::string& candidate : {path, Resolved(path)}) {
-    if (IsLauncherName(fw::FolderItem(candidate).Name())) return true;
-    // A bundle starts its program, which may be the launcher under another name.
-    if (std::optional<std::string> program = platform::BundleExecutable(candidate))
-      if (IsLauncherName(fw::FolderItem(Resolved(*program)).Name())) return true;
-  }
-  return false;
-}
 
 ItemCheck CheckItemFile(const fw::FolderItem& file, bool french) {
   std::string name = file.Name();
   std::string extension = FileExtension(name);
-  if (StartsTheLauncher(file.NativePath())) return {std::nullopt, ItemRefusal::kLauncher};
+  if (lumarel::StartsTheLauncher(file.NativePath(), platform::BundleExecutable)) return {std::nullopt, ItemRefusal::kLauncher};
   std::optional<std::string> label = TypeLabelForExtension(extension);
   if (!label) return {std::nullopt, ItemRefusal::kWrongKind};
   if (extension != "desktop") return {ItemKind{*label, ItemDisplayName(name)}, ItemRefusal::kNone};
@@ -75,7 +52,7 @@ ItemCheck CheckItemFile(const fw::FolderItem& file, bool french) {
                                                                .ReadApplicationEntry(file.NativePath(), french ? "fr" : "",
                                                                                      &problem);
   if (!entry) return {std::nullopt, RefusalOfEntry(problem)};
-  if (StartsTheLauncher(entry->program)) return {std::nullopt, ItemRefusal::kLauncher};
+  if (lumarel::StartsTheLauncher(entry->program, platform::BundleExecutable)) return {std::nullopt, ItemRefusal::kLauncher};
   return {ItemKind{*label, entry->name}, ItemRefusal::kNone};
 }
 

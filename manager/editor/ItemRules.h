@@ -45,18 +45,10 @@ struct ItemCheck {
   ItemRefusal refusal = ItemRefusal::kNone;
 };
 // The item a file makes. Refused: the launcher first (whatever its name, see
-// StartsTheLauncher), then a file whose extension is not accepted, then a desktop entry that
+// lumarel::StartsTheLauncher), then a file whose extension is not accepted, then a desktop entry that
 // is no application that can run. An entry is named by its Name in French when `french`,
 // else by its Name.
 ItemCheck CheckItemFile(const fw::FolderItem& file, bool french);
-
-// The launcher's program and bundle names.
-inline constexpr const char* kLauncherProgramName = "LMLauncher";
-inline constexpr const char* kLauncherBundleName = "LMLauncher.app";
-// Whether starting `path` starts the launcher: its bundle LMLauncher.app, its program
-// LMLauncher (in its bundle or not), a bundle whose program is it, or a symbolic link to any
-// of these. Letter case is ignored.
-bool StartsTheLauncher(const std::string& path);
 
 // The folder the add button's dialog opens on: ~/Applications when it exists, else the
 // user's installed applications ($XDG_DATA_HOME/applications, ~/.local/share/applications

@@ -8,6 +8,7 @@
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/Dialogs.h"
+#include "lumarel/LauncherIdentity.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void Window1::Event_Opening() {
 
   // 2. The launcher, when installed but not a login item. Asked again at every opening
   // while that holds.
-  fw::FolderItem launcher = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Child("LMLauncher.app");
+  fw::FolderItem launcher = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Child(lumarel::kLauncherBundleName);
   if (launcher.Exists() && !IsLMLauncherInLoginItems()) {
     fr = State().LangFR;
     fw::ui::MessageDialog question;

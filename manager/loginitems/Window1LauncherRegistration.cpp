@@ -4,11 +4,11 @@
 #include "fw/Files.h"
 #include "fw/Text.h"
 #include "loginitems/LauncherEntry.h"
+#include "lumarel/LauncherIdentity.h"
 #include "platform/LoginItems.h"
 #include "platform/Service.h"
 #include "window/Window1.h"
 
-using loginitems::kLauncherBundle;
 using loginitems::kLauncherDisplayName;
 
 bool Window1::IsLMLauncherInLoginItems() {
@@ -33,7 +33,7 @@ bool Window1::IsLMLauncherInLoginItems() {
 
 bool Window1::AddLMLauncherToLoginItems() {
   try {
-    fw::FolderItem bundle = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Child(kLauncherBundle);
+    fw::FolderItem bundle = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Child(lumarel::kLauncherBundleName);
     if (!bundle.Exists()) return false;
     auto list = platform::Get<platform::LoginItemsService>().OpenSessionLoginItems();
     if (!list) return false;

@@ -8,7 +8,7 @@
 #include "DetachedProcess.h"
 #include "Messages.h"
 #include "platform/Applications.h"
-#include "platform/ProgramFiles.h"
+#include "ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/DesktopEntries.h"
-#include "platform/ProgramFiles.h"
+#include "ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 
 #include "fw/Files.h"
 #include "fw/Text.h"
-#include "platform/ProgramFiles.h"
+#include "ProgramFiles.h"
 
 namespace platform::gio {
 

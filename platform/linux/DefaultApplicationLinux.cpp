@@ -6,7 +6,7 @@
 #include "fw/Text.h"
 #include "platform/Applications.h"
 #include "platform/DesktopEntries.h"
-#include "platform/ProgramFiles.h"
+#include "ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {

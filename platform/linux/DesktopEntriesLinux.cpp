@@ -18,7 +18,7 @@
 #include "fw/Files.h"
 #include "fw/Text.h"
 #include "platform/Locale.h"
-#include "platform/ProgramFiles.h"
+#include "ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform {

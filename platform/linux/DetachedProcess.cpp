@@ -27,7 +27,7 @@
 #include "Messages.h"
 #include "fw/Application.h"
 #include "fw/Text.h"
-#include "platform/ProgramFiles.h"
+#include "ProgramFiles.h"
 
 extern char** environ;
 
@@ -143,17 +143,6 @@ class Reaper {
   std::unordered_map<pid_t, std::function<void(int status)>> running_;
 };
 
-// The error of a bare name that PATH does not lead to an executable file, as execvp reports
-// it: "permission denied" when some folder holds a file of that name, else "no such file".
-int NotFoundError(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  for (const std::string& folder : fw::Split(path ? path : "/bin:/usr/bin", ":")) {
-    struct stat st;
-    if (::stat((folder.empty() ? program : folder + "/" + program).c_str(), &st) == 0) return EACCES;
-  }
-  return ENOENT;
-}
-
 // What the program starts with, besides its arguments.
 class SpawnSetup {
  public:
@@ -203,8 +192,9 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
   // The file is found here, before the working folder changes, so that what runs is what was found.
   std::string file = program;
   if (program.find('/') == std::string::npos) {
-    std::optional<std::string> found = FindProgram(program);
-    if (!found) return fail(ErrorReason(NotFoundError(program)));
+    int notFound = ENOENT;
+    std::optional<std::string> found = FindProgram(program, &notFound);
+    if (!found) return fail(ErrorReason(notFound));
     file = *found;
   } else if (program[0] != '/' && !workingDirectory.empty()) {
     // A relative path names a file below our working folder, not below the program's.

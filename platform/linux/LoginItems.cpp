@@ -40,7 +40,7 @@
 #include "platform/DesktopEntries.h"
 #include "platform/Applications.h"
 #include "platform/LoginItems.h"
-#include "platform/ProgramFiles.h"
+#include "ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform {

@@ -11,7 +11,7 @@
 #include "fw/Text.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Applications.h"
-#include "platform/ProgramFiles.h"
+#include "ProgramFiles.h"
 
 namespace platform::xdg {
 

@@ -1,10 +1,12 @@
-#include "platform/ProgramFiles.h"
+#include "ProgramFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "fw/Text.h"
 
@@ -29,17 +31,22 @@ bool IsRegularFile(const std::string& path) {
 
 bool IsExecutableFile(const std::string& path) { return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
 
-std::optional<std::string> FindProgram(const std::string& program) {
-  if (program.empty()) return std::nullopt;
+std::optional<std::string> FindProgram(const std::string& program, int* error) {
+  std::vector<std::string> candidates;
   if (program.find('/') != std::string::npos) {
-    if (!IsExecutableFile(program)) return std::nullopt;
-    return Absolute(program);
+    candidates.push_back(program);
+  } else if (!program.empty()) {
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder : fw::Split(path ? path : "/bin:/usr/bin", ":"))
+      candidates.push_back(folder.empty() ? program : folder + "/" + program);
   }
-  const char* path = std::getenv("PATH");
-  for (const std::string& folder : fw::Split(path ? path : "/bin:/usr/bin", ":")) {
-    std::string candidate = folder.empty() ? program : folder + "/" + program;
+  int notFound = ENOENT;
+  for (const std::string& candidate : candidates) {
     if (IsExecutableFile(candidate)) return Absolute(candidate);
+    struct stat st;
+    if (::stat(candidate.c_str(), &st) == 0) notFound = EACCES;
   }
+  if (error) *error = notFound;
   return std::nullopt;
 }
 
