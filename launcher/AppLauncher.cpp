@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <utility>
 
 #include "Configuration.h"
@@ -38,29 +37,10 @@ int64_t TimerPeriodMs() {
 }
 // Launch options of a hidden item: launch hidden, and keep it out of the recent items.
 constexpr uint32_t kHiddenLaunchOptions = platform::kLaunchAndHide | platform::kLaunchWithoutAddingToRecents;
-// Item delays are clamped so that their milliseconds and microseconds stay representable.
-constexpr int64_t kMaxDelaySeconds = std::numeric_limits<int64_t>::max() / 1'000'000 / 4;
 
 AppLauncher::LaunchObserver& Observer() {
   static AppLauncher::LaunchObserver observer;
   return observer;
-}
-
-// An item's hide flag as the Manager shows it: a Boolean as it is, a number other than 0,
-// the text "true" in any letter case; anything else is false. A hand-edited flag never
-// stops the run.
-bool HideFlag(const fw::Variant& v) {
-  if (v.IsBoolean()) return v.BooleanValue();
-  if (v.IsNumber()) return v.DoubleValue() != 0;
-  if (v.IsText()) return fw::EqualsIgnoreCase(v.StringValue(), "true");
-  return false;
-}
-
-// An item's name as the Manager shows it: text, or a number or Boolean as its text; anything
-// else names nothing. A hand-edited name never stops the run.
-std::string ItemName(const fw::Variant& v) {
-  if (v.IsText() || v.IsNumber() || v.IsBoolean()) return v.StringValue();
-  return "";
 }
 
 void QuitApplication(int code) {
@@ -98,7 +78,7 @@ void AppLauncher::TimerCheck() {
 }
 
 void AppLauncher::CheckAllTriggers() {
-  if (!mConfiguration || !mConfiguration->HasKey("loginSets")) return;
+  if (!mConfiguration || !mConfiguration->loginSets) return;
   if (mPassRunning) return;
   struct Running {
     bool& flag;
@@ -115,24 +95,20 @@ void AppLauncher::CheckAllTriggers() {
 }
 
 void AppLauncher::RunPass() {
-  fw::Dictionary sets = mConfiguration->Value("loginSets").DictionaryValue();
-  std::vector<std::string> names = sets.Keys();
+  const std::vector<launcher::LoginSet>& sets = *mConfiguration->loginSets;
 
   // Raise the location-permission prompt before any set is evaluated when a set needs it.
-  for (const std::string& name : names) {
-    fw::Dictionary setData = sets.Value(name).DictionaryValue();
-    if (setData.Value("triggerIndex").Int64Value() == lumarel::kTriggerGPS) {
+  for (const launcher::LoginSet& set : sets) {
+    if (set.triggerIndex.Get() == lumarel::kTriggerGPS) {
       InitializeGPSManager();
       break;
     }
   }
 
-  for (const std::string& name : names) {
-    fw::Dictionary setData = sets.Value(name).DictionaryValue();
-    int64_t triggerIndex = setData.Value("triggerIndex").Int64Value();
-    if (IsTriggerActivated(triggerIndex, setData)) {
-      SystemLog("Déclencheur activé pour : " + name);
-      ExecuteSet(name, setData);
+  for (const launcher::LoginSet& set : sets) {
+    if (IsTriggerActivated(set.triggerIndex.Get(), set)) {
+      SystemLog("Déclencheur activé pour : " + set.name);
+      ExecuteSet(set);
     }
   }
 
@@ -147,12 +123,12 @@ void AppLauncher::RunPass() {
   QuitApplication(0);
 }
 
-bool AppLauncher::IsTriggerActivated(int64_t triggerIndex, const fw::Dictionary& setData) {
+bool AppLauncher::IsTriggerActivated(int64_t triggerIndex, const launcher::LoginSet& set) {
   switch (triggerIndex) {
     case lumarel::kTriggerAlways: return true;
-    case lumarel::kTriggerWiFi: return CheckWiFiTrigger(setData);
+    case lumarel::kTriggerWiFi: return CheckWiFiTrigger(set);
     case lumarel::kTriggerEthernet: return CheckEthernetTrigger();
-    case lumarel::kTriggerGPS: return CheckGPSTrigger(setData);
+    case lumarel::kTriggerGPS: return CheckGPSTrigger(set);
     case lumarel::kTriggerACPower: return CheckACPowerTrigger();
     case lumarel::kTriggerBattery: return CheckBatteryTrigger();
     default: return false;
@@ -226,20 +202,16 @@ void AppLauncher::LoadConfiguration() {
   }
 }
 
-fw::Dictionary AppLauncher::ParseJSONToDictionary(fw::Variant json) {
+launcher::Configuration AppLauncher::ParseJSONToDictionary(fw::Variant json) {
   return launcher::ParseConfiguration(std::move(json));
 }
 
-void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& setData) {
-  if (!setData.HasKey("items")) return;
-  fw::List items = setData.Value("items").ListValue();
-  for (int64_t i = 0; i < items.Count(); ++i) {
-    fw::Dictionary item = items.At(i).DictionaryValue();
+void AppLauncher::ExecuteSet(const launcher::LoginSet& set) {
+  for (const launcher::SetItem& item : set.items) {
+    int64_t delay = item.delaySeconds.Get();
+    if (delay > 0) fw::CurrentClock().Sleep(delay * 1000);
 
-    int64_t delay = item.Lookup("delay", int32_t{0}).Int64Value();
-    if (delay > 0) fw::CurrentClock().Sleep(std::min(delay, kMaxDelaySeconds) * 1000);
-
-    std::string escapedPath = item.Value("path").StringValue();
+    const std::string& escapedPath = item.path.Get();
     std::string path = lumarel::UnescapePath(escapedPath);
     // Only an absolute path names a file: a relative one would depend on the working folder.
     if (path.empty() || path[0] != '/' || !fw::FolderItem(path).Exists()) {
@@ -247,11 +219,7 @@ void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& s
       continue;
     }
     fw::FolderItem file(path);
-
-    // Every field is read before the launch: once the program runs, its line is written.
-    bool hide = HideFlag(item.Lookup("hideWindow", false));
-    uint32_t options = hide ? kHiddenLaunchOptions : 0;
-    std::string itemName = ItemName(item.Lookup("name", fw::Variant()));
+    uint32_t options = item.hideWindow ? kHiddenLaunchOptions : 0;
 
     // Started from its own set, the launcher would start itself again at every run, without end.
     if (launcher::StartsThisProgram(file)) {
@@ -262,7 +230,7 @@ void AppLauncher::ExecuteSet(const std::string& setName, const fw::Dictionary& s
     platform::LaunchOutcome outcome = launcher::LaunchItem(file, options);
     if (outcome.application) {
       SystemLog("Application lancée : " + outcome.application->localizedName);
-      RecordLaunch(setName, itemName);
+      RecordLaunch(set.name, item.name);
     } else {
       if (!outcome.error) throw fw::NilObject();
       SystemLog("Erreur lors du lancement : " + outcome.error->localizedDescription);

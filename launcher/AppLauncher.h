@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Configuration.h"
 #include "GPSLocationManager.h"
 #include "fw/Clock.h"
 #include "fw/Variant.h"
@@ -21,16 +22,16 @@ class AppLauncher {
   AppLauncher(const AppLauncher&) = delete;
   AppLauncher& operator=(const AppLauncher&) = delete;
 
-  // The parsed configuration of a parsed JSON document (raises on a shape error). The
-  // document is taken over and let go while it is read.
-  virtual fw::Dictionary ParseJSONToDictionary(fw::Variant json);
+  // The configuration of a parsed JSON document (raises on a shape error). The document is
+  // taken over and let go while it is read.
+  virtual launcher::Configuration ParseJSONToDictionary(fw::Variant json);
   void TimerCheck();
   // One evaluation pass; quits with exit code 0 when a configuration is loaded.
   void CheckAllTriggers();
-  bool IsTriggerActivated(int64_t triggerIndex, const fw::Dictionary& setData);
-  bool CheckWiFiTrigger(const fw::Dictionary& setData);
-  bool CheckGPSTrigger(const fw::Dictionary& setData);
-  void ExecuteSet(const std::string& setName, const fw::Dictionary& setData);
+  bool IsTriggerActivated(int64_t triggerIndex, const launcher::LoginSet& set);
+  bool CheckWiFiTrigger(const launcher::LoginSet& set);
+  bool CheckGPSTrigger(const launcher::LoginSet& set);
+  void ExecuteSet(const launcher::LoginSet& set);
   void HandleAuthorizationChange(int64_t status);
   void WaitForLocationAuthorization();
 
@@ -67,7 +68,7 @@ class AppLauncher {
   struct PassEnded {};
   static void EndPassIfQuitting();
 
-  std::optional<fw::Dictionary> mConfiguration;
+  std::optional<launcher::Configuration> mConfiguration;
   std::string mLastWiFiSSID;
   std::optional<fw::Dictionary> mLastGPSLocation;
   fw::Timer mCheckTimer;

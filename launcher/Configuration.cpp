@@ -1,12 +1,12 @@
 #include "Configuration.h"
 
-#include <initializer_list>
-#include <optional>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "fw/Json.h"
+#include "fw/Text.h"
 #include "lumarel/ConfigurationKeys.h"
 
 namespace launcher {
@@ -22,75 +22,88 @@ fw::Dictionary Object(const fw::Variant& value, const char* what) {
   return value.DictionaryValue();
 }
 
-// Whether the dictionary holds exactly these keys, in this order.
-bool HasExactly(const fw::Dictionary& d, std::initializer_list<std::string_view> keys) {
-  if (d.KeyCount() != static_cast<int64_t>(keys.size())) return false;
-  int64_t i = 0;
-  for (std::string_view key : keys)
-    if (d.Key(i++) != key) return false;
-  return true;
+// `read` applied to the value, or the error it raises, kept for when the value is used.
+template <class T, class Read>
+FileValue<T> Reading(const fw::Variant& value, Read read) {
+  try {
+    return FileValue<T>(read(value));
+  } catch (const fw::TypeMismatch& e) {
+    return FileValue<T>::Failed(e.what());
+  }
 }
 
-// The parsed document's dictionaries become the configuration's: each is rewritten in place
-// with its keys in order and defaults filled in, so that no second copy of a large file is
-// ever made.
+// An item's hide flag as the Manager shows it. A hand-edited flag never stops the run.
+bool HideFlag(const fw::Variant& v) {
+  if (v.IsBoolean()) return v.BooleanValue();
+  if (v.IsNumber()) return v.DoubleValue() != 0;
+  if (v.IsText()) return fw::EqualsIgnoreCase(v.StringValue(), "true");
+  return false;
+}
 
-void NormaliseItem(const fw::Variant& element) {
+// An item's name as the Manager shows it. A hand-edited name never stops the run.
+std::string ItemName(const fw::Variant& v) {
+  if (v.IsText() || v.IsNumber() || v.IsBoolean()) return v.StringValue();
+  return "";
+}
+
+SetItem ReadItem(const fw::Variant& element) {
   fw::Dictionary item = Object(element, "Un élément de \"items\"");
-  if (HasExactly(item, {kName, kPath, kType, kDelay, kHideWindow})) return;
-  fw::Variant name = item.Lookup(kName, ""), path = item.Lookup(kPath, ""),
-              type = item.Lookup(kType, "Application"), delay = item.Lookup(kDelay, int32_t{0}),
-              hide = item.Lookup(kHideWindow, false);
-  item.RemoveAll();
-  item.SetValue(kName, std::move(name));
-  item.SetValue(kPath, std::move(path));
-  item.SetValue(kType, std::move(type));
-  item.SetValue(kDelay, std::move(delay));
-  item.SetValue(kHideWindow, std::move(hide));
+  SetItem read;
+  read.name = ItemName(item.Lookup(kName, fw::Variant()));
+  read.path = Reading<std::string>(item.Lookup(kPath, ""), [](const fw::Variant& v) { return v.StringValue(); });
+  read.delaySeconds = Reading<int64_t>(item.Lookup(kDelay, int32_t{0}),
+                                       [](const fw::Variant& v) { return std::min(v.Int64Value(), kMaxDelaySeconds); });
+  read.hideWindow = HideFlag(item.Lookup(kHideWindow, false));
+  return read;
 }
 
-fw::List NormaliseItems(const fw::Variant& value) {
+std::vector<SetItem> ReadItems(const fw::Variant& value) {
+  std::vector<SetItem> items;
   if (value.IsList()) {
-    fw::List items = value.ListValue();
-    for (int64_t i = 0; i < items.Count(); ++i) NormaliseItem(items.At(i));
+    fw::List list = value.ListValue();
+    items.reserve(static_cast<size_t>(list.Count()));
+    for (int64_t i = 0; i < list.Count(); ++i) items.push_back(ReadItem(list.At(i)));
     return items;
   }
   // An empty object stands for an empty list.
-  if (value.IsDictionary() && value.DictionaryValue().KeyCount() == 0) return fw::List();
+  if (value.IsDictionary() && value.DictionaryValue().KeyCount() == 0) return items;
   throw fw::TypeMismatch(std::string("\"items\" n'est pas un tableau JSON (") + fw::Variant::KindName(value.kind()) +
                          ")");
 }
 
-void NormaliseSet(const fw::Variant& value) {
+LoginSet ReadSet(const std::string& name, const fw::Variant& value) {
   fw::Dictionary set = Object(value, "Un jeu de \"loginSets\"");
-  fw::Variant trigger = set.Lookup(kTriggerIndex, int32_t{0});
-  std::optional<fw::Dictionary> params;
-  if (set.HasKey(kTriggerParams)) params = Object(set.Value(kTriggerParams), "\"triggerParams\"");
-  fw::List items = set.HasKey(kItems) ? NormaliseItems(set.Value(kItems)) : fw::List();
+  LoginSet read;
+  read.name = name;
+  read.triggerIndex =
+      Reading<int64_t>(set.Lookup(kTriggerIndex, int32_t{0}), [](const fw::Variant& v) { return v.Int64Value(); });
+  if (set.HasKey(kTriggerParams)) read.triggerParams = Object(set.Value(kTriggerParams), "\"triggerParams\"");
+  if (set.HasKey(kItems)) read.items = ReadItems(set.Value(kItems));
+  // What was read is let go now, not with the whole document.
   set.RemoveAll();
-  set.SetValue(kTriggerIndex, std::move(trigger));
-  if (params) set.SetValue(kTriggerParams, *params);
-  set.SetValue(kItems, std::move(items));
+  return read;
 }
 
 }  // namespace
 
-fw::Dictionary ParseConfiguration(fw::Variant&& json) {
-  fw::Dictionary root;
+Configuration ParseConfiguration(fw::Variant&& json) {
+  Configuration configuration;
   fw::Dictionary document = Object(json, "La racine du document");
   json = fw::Variant();
-  if (!document.HasKey(kLoginSets)) return root;
+  if (!document.HasKey(kLoginSets)) return configuration;
   fw::Dictionary sets = Object(document.Value(kLoginSets), "\"loginSets\"");
   document.RemoveAll();
-  for (int64_t i = 0; i < sets.KeyCount(); ++i) NormaliseSet(sets.Value(sets.Key(i)));
-  root.SetValue(kLoginSets, sets);
-  return root;
+  std::vector<LoginSet>& read = configuration.loginSets.emplace();
+  read.reserve(static_cast<size_t>(sets.KeyCount()));
+  for (int64_t i = 0; i < sets.KeyCount(); ++i) {
+    std::string name = sets.Key(i);
+    read.push_back(ReadSet(name, sets.Value(name)));
+  }
+  return configuration;
 }
 
 fw::Variant ParseConfigurationJSON(std::string_view text) { return fw::ParseJSONFileText(text); }
 
-fw::Dictionary ParseConfigurationText(std::string_view text) {
-  return ParseConfiguration(ParseConfigurationJSON(text));
-}
+Configuration ParseConfigurationText(std::string_view text) { return ParseConfiguration(ParseConfigurationJSON(text)); }
 
 }  // namespace launcher

@@ -50,11 +50,11 @@ double AppLauncher::CalculateDistance(double lat1, double lon1, double lat2, dou
   return kEarthRadiusMetres * (2 * c);
 }
 
-bool AppLauncher::CheckGPSTrigger(const fw::Dictionary& setData) {
+bool AppLauncher::CheckGPSTrigger(const launcher::LoginSet& set) {
   fw::Dictionary record = GetCurrentGPSLocation();
   if (!record.Value("success").BooleanValue()) return false;
-  if (!setData.HasKey(lumarel::keys::kTriggerParams)) return false;
-  fw::Dictionary params = setData.Value(lumarel::keys::kTriggerParams).DictionaryValue();
+  if (!set.triggerParams) return false;
+  const fw::Dictionary& params = *set.triggerParams;
   if (!params.HasKey(lumarel::keys::kLatitude) || !params.HasKey(lumarel::keys::kLongitude)) return false;
 
   double targetLat = CoordinateValue(params.Value(lumarel::keys::kLatitude));

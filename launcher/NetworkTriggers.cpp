@@ -45,7 +45,7 @@ void AppLauncher::WaitForPath(const bool& received) {
   }
 }
 
-bool AppLauncher::CheckWiFiTrigger(const fw::Dictionary& setData) {
+bool AppLauncher::CheckWiFiTrigger(const launcher::LoginSet& set) {
   // The network name is guarded by its own access, which on some systems is the location
   // access and on Linux always granted; GPS sets keep the location service.
   auto& access = platform::Get<platform::WiFiNameAccessService>();
@@ -103,11 +103,11 @@ bool AppLauncher::CheckWiFiTrigger(const fw::Dictionary& setData) {
     SystemLog("LMLauncher: SSID actuel vide - trigger ignoré");
     return false;
   }
-  if (!setData.HasKey(lumarel::keys::kTriggerParams)) {
+  if (!set.triggerParams) {
     SystemLog("LMLauncher: Pas de clé 'triggerParams' dans setData");
     return false;
   }
-  fw::Dictionary params = setData.Value(lumarel::keys::kTriggerParams).DictionaryValue();
+  const fw::Dictionary& params = *set.triggerParams;
   if (!params.HasKey(lumarel::keys::kSsid)) {
     SystemLog("LMLauncher: Pas de clé 'ssid' dans triggerParams");
     return false;

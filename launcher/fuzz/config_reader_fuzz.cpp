@@ -10,6 +10,13 @@
 
 namespace {
 
+template <class T>
+void Use(const launcher::FileValue<T>& v) {
+  try {
+    (void)v.Get();
+  } catch (const std::exception&) {}
+}
+
 void Use(const fw::Variant& v) {
   try {
     (void)v.Int64Value();
@@ -26,25 +33,20 @@ void Use(const fw::Variant& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  fw::Dictionary root;
+  launcher::Configuration configuration;
   try {
-    root = launcher::ParseConfigurationText(text);
+    configuration = launcher::ParseConfigurationText(text);
   } catch (const std::exception&) {
     return 0;
   }
-  if (!root.HasKey("loginSets")) return 0;
-  fw::Dictionary sets = root.Value("loginSets").DictionaryValue();
-  for (const std::string& name : sets.Keys()) {
-    fw::Dictionary set = sets.Value(name).DictionaryValue();
-    Use(set.Value("triggerIndex"));
-    if (set.HasKey("triggerParams")) {
-      fw::Dictionary params = set.Value("triggerParams").DictionaryValue();
-      for (const std::string& key : params.Keys()) Use(params.Value(key));
-    }
-    fw::List items = set.Value("items").ListValue();
-    for (int64_t i = 0; i < items.Count(); ++i) {
-      fw::Dictionary item = items.At(i).DictionaryValue();
-      for (const char* key : {"name", "path", "type", "delay", "hideWindow"}) Use(item.Value(key));
+  if (!configuration.loginSets) return 0;
+  for (const launcher::LoginSet& set : *configuration.loginSets) {
+    Use(set.triggerIndex);
+    if (set.triggerParams)
+      for (const std::string& key : set.triggerParams->Keys()) Use(set.triggerParams->Value(key));
+    for (const launcher::SetItem& item : set.items) {
+      Use(item.path);
+      Use(item.delaySeconds);
     }
   }
   return 0;

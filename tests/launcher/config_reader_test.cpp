@@ -10,7 +10,7 @@ namespace {
 using launcher::ParseConfigurationText;
 
 TEST(ConfigurationReader, TakesSetsInFileOrderWithDefaultsAndOnlyTheKnownMembers) {
-  fw::Dictionary root = ParseConfigurationText(R"({
+  launcher::Configuration configuration = ParseConfigurationText(R"({
     "loginSets": {
       "B": {"items": [{"path": "/x/My\\ App.app"}], "extra": 1, "triggerIndex": 2,
             "triggerParams": {"ssid": "Home", "radius": "500", "n": 3}},
@@ -20,55 +20,89 @@ TEST(ConfigurationReader, TakesSetsInFileOrderWithDefaultsAndOnlyTheKnownMembers
     "version": 3
   })");
 
-  EXPECT_EQ(root.Keys(), std::vector<std::string>{"loginSets"});
-  fw::Dictionary sets = root.Value("loginSets").DictionaryValue();
-  EXPECT_EQ(sets.Keys(), (std::vector<std::string>{"B", "A", "C"}));
+  ASSERT_TRUE(configuration.loginSets);
+  const std::vector<launcher::LoginSet>& sets = *configuration.loginSets;
+  ASSERT_EQ(sets.size(), 3u);
+  EXPECT_EQ(sets[0].name, "B");
+  EXPECT_EQ(sets[1].name, "A");
+  EXPECT_EQ(sets[2].name, "C");
 
-  fw::Dictionary b = sets.Value("B").DictionaryValue();
-  EXPECT_EQ(b.Keys(), (std::vector<std::string>{"triggerIndex", "triggerParams", "items"}));
-  fw::Dictionary params = b.Value("triggerParams").DictionaryValue();
-  EXPECT_EQ(params.Keys(), (std::vector<std::string>{"ssid", "radius", "n"}));
-  EXPECT_TRUE(params.Value("n").IsInteger());
-  fw::List items = b.Value("items").ListValue();
-  ASSERT_EQ(items.Count(), 1);
-  fw::Dictionary item = items.At(0).DictionaryValue();
-  EXPECT_EQ(item.Keys(), (std::vector<std::string>{"name", "path", "type", "delay", "hideWindow"}));
-  EXPECT_TRUE(item.Value("name").StrictEquals(""));
-  EXPECT_TRUE(item.Value("path").StrictEquals("/x/My\\ App.app"));
-  EXPECT_TRUE(item.Value("type").StrictEquals("Application"));
-  EXPECT_EQ(item.Value("delay").Int64Value(), 0);
-  EXPECT_TRUE(item.Value("delay").IsInteger());
-  EXPECT_TRUE(item.Value("hideWindow").StrictEquals(false));
+  const launcher::LoginSet& b = sets[0];
+  EXPECT_EQ(b.triggerIndex.Get(), 2);
+  ASSERT_TRUE(b.triggerParams);
+  EXPECT_EQ(b.triggerParams->Keys(), (std::vector<std::string>{"ssid", "radius", "n"}));
+  EXPECT_TRUE(b.triggerParams->Value("n").IsInteger());
+  ASSERT_EQ(b.items.size(), 1u);
+  const launcher::SetItem& item = b.items[0];
+  EXPECT_EQ(item.name, "");
+  EXPECT_EQ(item.path.Get(), "/x/My\\ App.app");
+  EXPECT_EQ(item.delaySeconds.Get(), 0);
+  EXPECT_FALSE(item.hideWindow);
 
-  // Values keep the kind the parser gave them; an empty object stands for no items.
-  fw::Dictionary a = sets.Value("A").DictionaryValue();
-  EXPECT_TRUE(a.Value("triggerIndex").StrictEquals("5"));
-  EXPECT_EQ(a.Value("items").ListValue().Count(), 0);
-  EXPECT_FALSE(a.HasKey("triggerParams"));
+  // A trigger index in text is read as its number; an empty object stands for no items.
+  EXPECT_EQ(sets[1].triggerIndex.Get(), 5);
+  EXPECT_TRUE(sets[1].items.empty());
+  EXPECT_FALSE(sets[1].triggerParams);
 
-  fw::Dictionary c = sets.Value("C").DictionaryValue();
-  EXPECT_EQ(c.Keys(), (std::vector<std::string>{"triggerIndex", "items"}));
-  EXPECT_EQ(c.Value("triggerIndex").Int64Value(), 0);
-  EXPECT_EQ(c.Value("items").ListValue().Count(), 0);
+  EXPECT_EQ(sets[2].triggerIndex.Get(), 0);
+  EXPECT_TRUE(sets[2].items.empty());
+}
+
+// Hand-edited values are read as the Manager shows them, once: an item's name and hide flag
+// never stop the run; a path, a delay or a trigger index that has no such reading raises only
+// when the launcher comes to it, with the message of the reading.
+TEST(ConfigurationReader, ValuesAreReadOnceAndAValueWithoutAReadingRaisesWhenUsed) {
+  launcher::Configuration configuration = ParseConfigurationText(R"({"loginSets": {"S": {
+    "triggerIndex": [1],
+    "items": [
+      {"name": 12, "path": 3, "delay": "2", "hideWindow": "TRUE"},
+      {"name": ["x"], "path": ["/a"], "delay": {"s": 1}, "hideWindow": 0.5},
+      {"name": true, "delay": 1e300, "hideWindow": "yes"}
+    ]}}})");
+  ASSERT_TRUE(configuration.loginSets);
+  const launcher::LoginSet& set = configuration.loginSets->at(0);
+  EXPECT_THROW(set.triggerIndex.Get(), fw::TypeMismatch);
+  ASSERT_EQ(set.items.size(), 3u);
+
+  EXPECT_EQ(set.items[0].name, "12");
+  EXPECT_EQ(set.items[0].path.Get(), "3");
+  EXPECT_EQ(set.items[0].delaySeconds.Get(), 2);
+  EXPECT_TRUE(set.items[0].hideWindow);
+
+  EXPECT_EQ(set.items[1].name, "");
+  EXPECT_THROW(set.items[1].path.Get(), fw::TypeMismatch);
+  EXPECT_THROW(set.items[1].delaySeconds.Get(), fw::TypeMismatch);
+  EXPECT_TRUE(set.items[1].hideWindow);
+  try {
+    set.items[1].path.Get();
+  } catch (const fw::TypeMismatch& e) {
+    EXPECT_STREQ(e.what(), "TypeMismatchException: expected String, got List");
+  }
+
+  EXPECT_EQ(set.items[2].name, "True");
+  EXPECT_EQ(set.items[2].path.Get(), "");
+  EXPECT_EQ(set.items[2].delaySeconds.Get(), launcher::kMaxDelaySeconds);
+  EXPECT_FALSE(set.items[2].hideWindow);
 }
 
 TEST(ConfigurationReader, ReadsEscapesAndUtf8NamesUnchanged) {
-  fw::Dictionary root = ParseConfigurationText(
+  launcher::Configuration configuration = ParseConfigurationText(
       "\n {\"loginSets\": {\"Caf\\u00e9 \\/ Bureau\": {\"items\": [{\"name\": \"Été\", \"path\": "
       "\"\\/Applications\\/A\\\\ B.app\"}]}}} \n");
-  fw::Dictionary sets = root.Value("loginSets").DictionaryValue();
-  ASSERT_EQ(sets.Keys(), std::vector<std::string>{"Café / Bureau"});
-  fw::Dictionary item =
-      sets.Value("Café / Bureau").DictionaryValue().Value("items").ListValue().At(0).DictionaryValue();
-  EXPECT_EQ(item.Value("name").StringValue(), "Été");
-  EXPECT_EQ(item.Value("path").StringValue(), "/Applications/A\\ B.app");
+  ASSERT_TRUE(configuration.loginSets);
+  ASSERT_EQ(configuration.loginSets->size(), 1u);
+  const launcher::LoginSet& set = configuration.loginSets->at(0);
+  EXPECT_EQ(set.name, "Café / Bureau");
+  ASSERT_EQ(set.items.size(), 1u);
+  EXPECT_EQ(set.items[0].name, "Été");
+  EXPECT_EQ(set.items[0].path.Get(), "/Applications/A\\ B.app");
 }
 
 TEST(ConfigurationReader, ADocumentWithoutLoginSetsIsAnEmptyConfiguration) {
-  for (const char* text : {"", " \n\t ", "{}", "{\"sets\": {\"a\": 1}}"}) {
-    fw::Dictionary root = ParseConfigurationText(text);
-    EXPECT_EQ(root.KeyCount(), 0) << text;
-  }
+  for (const char* text : {"", " \n\t ", "{}", "{\"sets\": {\"a\": 1}}"})
+    EXPECT_FALSE(ParseConfigurationText(text).loginSets) << text;
+  ASSERT_TRUE(ParseConfigurationText("{\"loginSets\": {}}").loginSets);
+  EXPECT_TRUE(ParseConfigurationText("{\"loginSets\": {}}").loginSets->empty());
 }
 
 TEST(ConfigurationReader, AShapeErrorAnywhereFailsTheWholeLoad) {

@@ -16,9 +16,11 @@ namespace {
 
 std::optional<std::vector<std::string>> LauncherSets(const std::string& bytes) {
   try {
-    fw::Dictionary root = launcher::ParseConfigurationText(bytes);
-    if (!root.HasKey("loginSets")) return std::vector<std::string>{};
-    return root.Value("loginSets").DictionaryValue().Keys();
+    launcher::Configuration configuration = launcher::ParseConfigurationText(bytes);
+    std::vector<std::string> names;
+    if (configuration.loginSets)
+      for (const launcher::LoginSet& set : *configuration.loginSets) names.push_back(set.name);
+    return names;
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -111,8 +113,7 @@ TEST(ConfigurationReaders, WhatLoadedIsSavedIntoAFileThatBothLoad) {
     fw::Dictionary again;
     again.SetValue("loginSets", store::ReadLoginSets(saved));
     EXPECT_EQ(store::GenerateConfigurationText(again), expected);
-    fw::Dictionary launcherSets = launcher::ParseConfigurationText(saved).Value("loginSets").DictionaryValue();
-    EXPECT_EQ(launcherSets.Keys(), model.Value("loginSets").DictionaryValue().Keys());
+    EXPECT_EQ(LauncherSets(saved), model.Value("loginSets").DictionaryValue().Keys());
   }
   std::filesystem::remove_all(folder);
 }
