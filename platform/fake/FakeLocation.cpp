@@ -6,38 +6,19 @@
 
 namespace platform {
 
-FakeLocationService::~FakeLocationService() {
-  for (int64_t id : scheduled_) fw::CurrentClock().Cancel(id);
-}
-
-int64_t FakeLocationService::AuthorizationStatus() {
-  ++statusReads;
-  return status;
-}
-
 std::unique_ptr<LocationManager> FakeLocationService::CreateManager() {
   if (failCreate) throw std::runtime_error("location manager unavailable");
   ++managersCreated;
   return std::make_unique<FakeLocationManager>(*this);
 }
 
-void FakeLocationService::ScheduleAuthorizationChange(int64_t newStatus, int64_t afterMs) {
-  scheduled_.push_back(fw::CurrentClock().Schedule(afterMs, [this, newStatus] {
-    status = newStatus;
-    // A handler may destroy managers: deliver to those still alive at each step.
-    std::set<FakeLocationManager*> targets = managers_;
-    for (FakeLocationManager* m : targets)
-      if (managers_.count(m) && m->onDidChangeAuthorizationStatus) m->onDidChangeAuthorizationStatus(newStatus);
-  }));
-}
-
 FakeLocationManager::FakeLocationManager(FakeLocationService& service) : service_(service) {
-  service_.managers_.insert(this);
+  service_.Register(this);
 }
 
 FakeLocationManager::~FakeLocationManager() {
   CancelPending();
-  service_.managers_.erase(this);
+  service_.Unregister(this);
 }
 
 void FakeLocationManager::CancelPending() {
@@ -46,8 +27,7 @@ void FakeLocationManager::CancelPending() {
 }
 
 void FakeLocationManager::StartUpdatingLocation() {
-  ++service_.startCalls;
-  if (service_.status == kAuthorizationNotDetermined) ++service_.promptsShown;
+  service_.CountStart();
   updating = true;
   CancelPending();
   if (service_.freshError) {

@@ -1,23 +1,21 @@
 #pragma once
 // Scriptable location service for tests. Events go through fw::CurrentClock().Schedule, so
-// they arrive only while events are pumped.
+// they arrive only while events are pumped; the access status, its scheduled changes and the
+// observations of starts are FakeAuthorization's.
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <set>
-#include <vector>
 
+#include "FakeAuthorization.h"
 #include "platform/Location.h"
 
 namespace platform {
 
 class FakeLocationManager;
 
-class FakeLocationService : public LocationService {
+class FakeLocationService : public LocationService, public FakeAuthorization<FakeLocationManager> {
  public:
-  ~FakeLocationService() override;
-
   // Script.
-  int64_t status = kAuthorizationAuthorized;
   bool available = true;
   bool enabled = true;
   std::optional<LocationFix> heldFix;       // what Location() gives
@@ -25,29 +23,15 @@ class FakeLocationService : public LocationService {
   int64_t fixAfterMs = 500;                 // ...this long after, while authorised
   std::optional<LocationError> freshError;  // delivered instead of a fix when set
   int64_t errorAfterMs = 500;
-  bool failCreate = false;  // CreateManager throws
-
-  // At `afterMs` from now: the status becomes `newStatus` and every live manager receives
-  // didChangeAuthorizationStatus with it.
-  void ScheduleAuthorizationChange(int64_t newStatus, int64_t afterMs);
 
   // Observations.
   int managersCreated = 0;
-  int startCalls = 0;
-  int stopCalls = 0;
-  int promptsShown = 0;  // starts made while the status was not determined
-  int statusReads = 0;
-  size_t LiveManagers() const { return managers_.size(); }
+  size_t LiveManagers() const { return LiveCount(); }
 
-  int64_t AuthorizationStatus() override;
+  int64_t AuthorizationStatus() override { return ReadStatus(); }
   bool LocationServicesAvailable() override { return available; }
   bool LocationServicesEnabled() override { return enabled; }
   std::unique_ptr<LocationManager> CreateManager() override;
-
- private:
-  friend class FakeLocationManager;
-  std::set<FakeLocationManager*> managers_;
-  std::vector<int64_t> scheduled_;
 };
 
 class FakeLocationManager : public LocationManager {
