@@ -23,7 +23,7 @@ constexpr Message kExecutableMissing{
 
 }  // namespace
 
-LaunchPlan PlanLaunch(const std::string& path) {
+LaunchPlan PlanLaunch(const std::string& path, bool executablesRunThemselves) {
   LaunchPlan plan;
   std::string name = std::filesystem::path(path).filename().string();
   plan.name = name;
@@ -43,7 +43,7 @@ LaunchPlan PlanLaunch(const std::string& path) {
     plan.program = executable;
     return plan;
   }
-  if (IsExecutableFile(path)) {
+  if (executablesRunThemselves && IsExecutableFile(path)) {
     plan.program = path;
     return plan;
   }

@@ -17,8 +17,10 @@ struct LaunchPlan {
   std::string problem;  // why it cannot be launched, when program is empty (the run's language)
 };
 
-// Decides how the file at `path` is launched; touches nothing.
-LaunchPlan PlanLaunch(const std::string& path);
+// Decides how the file at `path` is launched; touches nothing. With `executablesRunThemselves`
+// false, an executable file that is no bundle goes to xdg-open like any other file, as a
+// double press opens it (a script opens in the application that takes it).
+LaunchPlan PlanLaunch(const std::string& path, bool executablesRunThemselves = true);
 
 class LinuxAppLaunchService : public AppLaunchService {
  public:

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "AppLaunchLinux.h"
 #include "DetachedProcess.h"
 #include "fw/Text.h"
 #include "platform/Applications.h"
@@ -12,18 +13,8 @@
 namespace platform::linux_impl {
 
 OpenPlan PlanOpenWithDefaultApplication(const std::string& path) {
-  OpenPlan plan;
-  struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return plan;
-  std::optional<std::string> bundleExecutable = BundleExecutable(path);
-  if (S_ISDIR(st.st_mode) && bundleExecutable) {
-    if (!IsExecutableFile(*bundleExecutable)) return plan;
-    plan.program = *bundleExecutable;
-    return plan;
-  }
-  plan.program = "xdg-open";
-  plan.arguments = {path};
-  return plan;
+  LaunchPlan launch = PlanLaunch(path, /*executablesRunThemselves=*/false);
+  return OpenPlan{launch.program, launch.arguments};
 }
 
 bool LinuxDefaultApplicationService::OpenWithDefaultApplication(const fw::FolderItem& file, bool /*activate*/,
