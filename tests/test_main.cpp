@@ -3,12 +3,16 @@
 // the running test did not script (with its own fw::ui::GTestPresenter) fails that test.
 // The program runs in a home folder of its own, removed at the end, so that nothing a test
 // or the toolkit stores for the user (Qt's file dialog keeps its state in
-// ~/.config/QtProject.conf) reaches the real home.
+// ~/.config/QtProject.conf) reaches the real home. The child of a death test runs this
+// program again and ends without cleaning up: it keeps its parent's home, which the parent
+// removes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "fw/ui/TestPresenterGTest.h"
 
@@ -28,9 +32,15 @@ class ForgetDialogsBetweenTests : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QTemporaryDir home;
-  if (!home.isValid()) return 1;
-  setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+  bool deathTestChild = false;
+  for (int i = 1; i < argc; ++i)
+    deathTestChild = deathTestChild || std::string_view(argv[i]).rfind("--gtest_internal_run_death_test", 0) == 0;
+  std::optional<QTemporaryDir> home;
+  if (!deathTestChild) {
+    home.emplace();
+    if (!home->isValid()) return 1;
+    setenv("HOME", home->path().toLocal8Bit().constData(), 1);
+  }
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) unsetenv(name);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);

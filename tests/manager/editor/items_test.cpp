@@ -3,6 +3,8 @@
 // and moving an item with the Alt key.
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -329,7 +331,13 @@ TEST_F(Items, ADroppedURIThatNamesNoExistingFileIsRefused) {
   WriteDefaultFile(kOneSet);
   auto w = OpenWindow();
   const std::string home = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Parent().NativePath();
-  WriteFile(home + "/bad\xFFscript.sh", "#!/bin/sh\n");
+  // Qt cannot name a file whose name is not UTF-8, so the temporary home's removal leaves it:
+  // the test removes it itself.
+  struct RemovedAtEnd {
+    std::string path;
+    ~RemovedAtEnd() { std::remove(path.c_str()); }
+  } notUtf8{home + "/bad\xFFscript.sh"};
+  WriteFile(notUtf8.path, "#!/bin/sh\n");
   MakeFile("bad\xEF\xBF\xBDother.sh");  // a name that really holds U+FFFD
   MakeFile("my script.sh");
   MakeFile("\xC3\xA9t\xC3\xA9.sh");
