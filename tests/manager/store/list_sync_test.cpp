@@ -1,9 +1,9 @@
 // The set model and the items list: storing the shown set, showing a set, rebuilding a
 // set's parameters, and the sets list's selection that moves sets between the two.
 #include <algorithm>
-#include <limits>
 
 #include "StoreTestSupport.h"
+#include "store/ConfigurationFile.h"
 
 namespace {
 
@@ -16,17 +16,10 @@ class ListSync : public StoreTest {
   std::shared_ptr<class Window1> w;
 };
 
+// The delay text rule itself (store::DelayFromText) has its own table in configuration_file_test.
 TEST_F(ListSync, RowsBecomeItemsOfTheNamedSetWithTheDelayTextRule) {
-  const std::vector<std::pair<std::string, int64_t>> delays = {
-      {"5.7", 5},
-      {"-3", -3},
-      {"-2.9", -2},
-      {"7s", 7},
-      {"", 0},
-      {"abc", 0},
-      {"99999999999999999999", std::numeric_limits<int64_t>::min()},
-  };
-  for (const auto& [text, expected] : delays) AddItemRow(*w, "App " + text, text);
+  const std::vector<std::string> delays = {"5.7", "-2.9", "7s", "", "abc", "99999999999999999999"};
+  for (const std::string& text : delays) AddItemRow(*w, "App " + text, text);
   AddItemRow(*w, "", "1", "", true, "");  // empty name and type still give an item
   w->ListBox1()->ClearRowTagAt(w->ListBox1()->LastAddedRowIndex());
 
@@ -38,7 +31,7 @@ TEST_F(ListSync, RowsBecomeItemsOfTheNamedSetWithTheDelayTextRule) {
     fw::Dictionary item = items.At(static_cast<int64_t>(i)).DictionaryValue();
     EXPECT_EQ(item.Keys(), (std::vector<std::string>{"name", "path", "type", "delay", "hideWindow"}));
     EXPECT_EQ(item.Value("delay").kind(), fw::Variant::Kind::Int64);
-    EXPECT_EQ(item.Value("delay").Int64Value(), delays[i].second) << '"' << delays[i].first << '"';
+    EXPECT_EQ(item.Value("delay").Int64Value(), store::DelayFromText(delays[i])) << '"' << delays[i] << '"';
   }
   fw::Dictionary last = items.At(items.Count() - 1).DictionaryValue();
   EXPECT_EQ(last.Value("name").StringValue(), "");
