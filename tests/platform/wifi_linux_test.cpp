@@ -10,6 +10,7 @@
 #include <QThread>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,39 +109,16 @@ class NetworkManagerSteps : public ::testing::TestWithParam<WiFiCase> {
     if (PrivateBus::Address().isEmpty()) {
       GTEST_SKIP() << "dbus-daemon is not available";
     }
-    static int serial = 0;
-    ++serial;
-    serverName_ = QStringLiteral("linuxsvc-fake-nm-%1").arg(serial);
-    clientName_ = QStringLiteral("linuxsvc-client-%1").arg(serial);
-
-    // The stand-in answers from a thread of its own, since the reader's calls block this
-    // one. It is registered first, then moved there with what the registration made.
-    fake_ = std::make_unique<FakeNetworkManager>(GetParam().scenario);
-    QDBusConnection server = QDBusConnection::connectToBus(PrivateBus::Address(), serverName_);
-    ASSERT_TRUE(server.isConnected());
-    ASSERT_TRUE(server.registerVirtualObject(kRoot, fake_.get(), QDBusConnection::SubPath));
-    fake_->moveToThread(&thread_);
-    thread_.start();
-    if (GetParam().scenario.serviceOnBus) {
-      ASSERT_TRUE(server.registerService(kService));
-    }
+    bus_.emplace(QStringLiteral("linuxsvc"));
+    ASSERT_TRUE(bus_->Serve(std::make_unique<FakeNetworkManager>(GetParam().scenario), kRoot,
+                            GetParam().scenario.serviceOnBus ? kService : QString()));
   }
 
-  void TearDown() override {
-    if (serverName_.isEmpty()) return;
-    QDBusConnection::disconnectFromBus(clientName_);
-    QDBusConnection::disconnectFromBus(serverName_);
-    thread_.quit();
-    thread_.wait();
-  }
-
-  QString serverName_, clientName_;
-  QThread thread_;
-  std::unique_ptr<FakeNetworkManager> fake_;
+  std::optional<StandInOnPrivateBus> bus_;
 };
 
 TEST_P(NetworkManagerSteps, EachStepFailsOnItsOwn) {
-  LinuxWiFiService service(QDBusConnection::connectToBus(PrivateBus::Address(), clientName_), 2000);
+  LinuxWiFiService service(bus_->Client(), 2000);
   Walk walk = WalkSteps(service);
   EXPECT_EQ(walk.failed, GetParam().expected.failed);
   EXPECT_EQ(walk.ssid, GetParam().expected.ssid);

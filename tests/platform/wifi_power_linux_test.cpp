@@ -96,38 +96,18 @@ class WiFiPowerReading : public ::testing::TestWithParam<PowerCase> {
  protected:
   void SetUp() override {
     if (PrivateBus::Address().isEmpty()) GTEST_SKIP() << "dbus-daemon is not available";
-    static int serial = 0;
-    ++serial;
-    serverName_ = QStringLiteral("wifipower-fake-nm-%1").arg(serial);
-    clientName_ = QStringLiteral("wifipower-client-%1").arg(serial);
+    bus_.emplace(QStringLiteral("wifipower"));
     if (!GetParam().nm) return;
-    // The stand-in answers from a thread of its own, since the reader's calls block this one.
-    fake_ = std::make_unique<FakeNetworkManager>(*GetParam().nm);
-    QDBusConnection server = QDBusConnection::connectToBus(PrivateBus::Address(), serverName_);
-    ASSERT_TRUE(server.isConnected());
-    ASSERT_TRUE(server.registerVirtualObject(kRoot, fake_.get(), QDBusConnection::SubPath));
-    fake_->moveToThread(&thread_);
-    thread_.start();
-    ASSERT_TRUE(server.registerService(kService));
+    ASSERT_TRUE(bus_->Serve(std::make_unique<FakeNetworkManager>(*GetParam().nm), kRoot, kService));
   }
 
-  void TearDown() override {
-    if (serverName_.isEmpty()) return;
-    QDBusConnection::disconnectFromBus(clientName_);
-    QDBusConnection::disconnectFromBus(serverName_);
-    thread_.quit();
-    thread_.wait();
-  }
-
-  QString serverName_, clientName_;
-  QThread thread_;
-  std::unique_ptr<FakeNetworkManager> fake_;
+  std::optional<StandInOnPrivateBus> bus_;
 };
 
 TEST_P(WiFiPowerReading, FirstAndSecondInterface) {
   QTemporaryDir dir;
   LayRadios(dir.path().toStdString(), GetParam().radios);
-  LinuxWiFiPowerService service(QDBusConnection::connectToBus(PrivateBus::Address(), clientName_),
+  LinuxWiFiPowerService service(bus_->Client(),
                                 dir.path().toStdString(), 2000);
   WiFiPowerState first = service.InterfacePower(0), second = service.InterfacePower(1);
   EXPECT_EQ(first.status, GetParam().first.status);
