@@ -15,7 +15,8 @@ namespace loginitems {
 
 inline constexpr const char* kLauncherDisplayName = "Launch LMLauncher";
 // The display names by which the registration is recognised, in the order they are tested.
-inline constexpr const char* kLauncherDisplayNames[] = {"LMLauncher", "LMLauncher.app", "Launch LMLauncher"};
+inline constexpr const char* kLauncherDisplayNames[] = {lumarel::kLauncherProgramName, lumarel::kLauncherBundleName,
+                                                        kLauncherDisplayName};
 
 // Whether the entry starts our launcher (the registration's entry, or any other that runs
 // "LMLauncher", in its bundle or not).
