@@ -1,4 +1,5 @@
-// Test entry point: one QApplication for the whole run, headless (offscreen platform), and a
+// Test entry point: one QApplication for the whole run, headless (the offscreen platform, on
+// one screen of 1280 × 800, a small laptop's, which every window must fit), and a
 // strict dialog presenter, so that no test reaches a real dialog or modal window: one that
 // the running test did not script (with its own fw::ui::GTestPresenter) fails that test.
 // The program runs in a home folder of its own, removed at the end, so that nothing a test
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "fw/ui/TestPresenterGTest.h"
@@ -31,7 +33,9 @@ class ForgetDialogsBetweenTests : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!platform || std::string(platform) == "offscreen")
+    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" LUMAREL_TEST_SUPPORT "/offscreen-screen.json", 1);
   bool deathTestChild = false;
   for (int i = 1; i < argc; ++i)
     deathTestChild = deathTestChild || std::string_view(argv[i]).rfind("--gtest_internal_run_death_test", 0) == 0;

@@ -1,6 +1,7 @@
 #include "fw/ui/Control.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -72,13 +73,14 @@ void Control::SetTooltip(const std::string& t) {
 
 void Control::ApplyFont() {
   if (!widget_) return;
-  QFont f = widget_->font();
+  // Only what the control sets is its own: the rest, and the size when it sets none, comes
+  // from the window's content area, which has the desktop's font. A size is relative to it,
+  // the desktop's font standing for the system size, so every text follows the desktop.
+  QFont f;
+  if (fontSize_ > 0) f = ScaledFont(owner_.ContentWidget()->font(), fontSize_ / kSystemFontSize);
   f.setBold(bold_);
   f.setItalic(italic_);
   f.setUnderline(underline_);
-  // Font sizes are in the framework's points, the unit of positions and sizes: one
-  // device-independent pixel (not the typographic point, which is a third larger on screen).
-  if (fontSize_ > 0) f.setPixelSize(std::max(1, static_cast<int>(fontSize_ + 0.5)));
   widget_->setFont(f);
   TextChanged();
 }
@@ -116,6 +118,21 @@ void Control::SetMouseCursor(MouseCursor c) {
 bool detail::IsReturnKey(const QKeyEvent* k) {
   return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
          (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+QString detail::WithMarksKeptOnTheirLine(QString text) {
+  for (qsizetype i = 1; i < text.size(); ++i)
+    if (text[i - 1] == QLatin1Char(' ') && QStringView(u"?!:;").contains(text[i])) text[i - 1] = QChar(QChar::Nbsp);
+  return text;
+}
+
+QFont detail::ScaledFont(const QFont& base, double factor) {
+  QFont f;
+  if (base.pointSizeF() > 0)
+    f.setPointSizeF(base.pointSizeF() * factor);
+  else
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(base.pixelSize() * factor))));
+  return f;
 }
 
 bool detail::TextShowsIn(const QFont& font, const QString& text, int flags, const QSize& area) {

@@ -74,7 +74,8 @@ class FileOrBundleDialog : public QFileDialog {
 // Long texts wrap. The box itself cannot be trusted with it: it unwraps its text again each
 // time it works its size out, and then, beside an explanation, keeps the text no wider than
 // the explanation's column (cutting it) or, alone, as wide as a line of half the screen. So
-// the lines are broken here, at blanks, to the column's width in the label's font.
+// the lines are broken here, at blanks, to the column's width in the label's font (never at a
+// no-break space, see WithMarksKeptOnTheirLine).
 QString BreakLines(const QString& text, const QFont& font, int width) {
   QFontMetrics fm(font);
   QStringList lines;
@@ -98,9 +99,9 @@ void WrapTexts(QMessageBox& box) {
   // A little less than the column, for the label's own margins.
   constexpr int kLineWidth = kMessageDialogMinTextWidth - 8;
   if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
-    box.setText(BreakLines(box.text(), label->font(), kLineWidth));
+    box.setText(BreakLines(WithMarksKeptOnTheirLine(box.text()), label->font(), kLineWidth));
   if (auto* label = box.findChild<QLabel*>("qt_msgbox_informativelabel"))
-    box.setInformativeText(BreakLines(box.informativeText(), label->font(), kLineWidth));
+    box.setInformativeText(BreakLines(WithMarksKeptOnTheirLine(box.informativeText()), label->font(), kLineWidth));
 }
 
 class RealPresenter : public Presenter {

@@ -25,6 +25,14 @@ Qt::CursorShape ToQtCursor(MouseCursor c);
 // and every line as high as the font's full height, accents and descenders included.
 bool TextShowsIn(const QFont& font, const QString& text, int flags, const QSize& area);
 
+// The text as shown: the blank before "?", "!", ":" and ";" (French sets one) becomes a
+// no-break space, so a line never breaks there and the mark never starts a line alone.
+QString WithMarksKeptOnTheirLine(QString text);
+
+// A font that sets only a size: `base`'s times `factor`, in `base`'s unit (points or
+// pixels). Everything else comes from the widget's parent when it is set on a widget.
+QFont ScaledFont(const QFont& base, double factor);
+
 // Whether the key is Return or Enter (the keypad's too) without other modifiers: the key that
 // presses a focused button, as Space does.
 bool IsReturnKey(const QKeyEvent* k);

@@ -123,7 +123,7 @@ void Label::SetText(const std::string& text) {
   QString shown = Q(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  QtLabel()->setText(shown);
+  QtLabel()->setText(WithMarksKeptOnTheirLine(shown));
   TextChanged();
 }
 

@@ -1,6 +1,7 @@
 #include "fw/ui/Window.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -129,7 +130,7 @@ Window::Window() : qt_(std::make_unique<QtParts>()) {
     if (!qt_->modalLoops.empty()) qt_->modalLoops.back()->quit();
   };
   qt_->content->onResize = [this](int w, int h) { OnQtResized(w, h); };
-  qt_->content->onFontChange = [this] { FitLayoutToText(); };
+  qt_->content->onFontChange = [this] { OnContentFontChanged(); };
   top->setWindowTitle(Q(ShownTitle()));
   ApplyFlags();
   ApplySizeConstraints();
@@ -340,18 +341,61 @@ QRect Window::ScaledBounds(int64_t left, int64_t top, int64_t width, int64_t hei
 double Window::NeededLayoutScale() const {
   // A resizable window is the user's to size.
   if (resizable_) return 1.0;
-  constexpr double kStep = 0.025, kLargest = 3.0;
-  for (double scale = 1.0; scale < kLargest; scale += kStep) {
-    bool fits = std::all_of(controls_.begin(), controls_.end(),
-                            [scale](const auto& c) { return !c->Visible() || c->TextFits(scale); });
-    if (fits) return scale;
-  }
-  return kLargest;
+  for (double scale = 1.0; scale < kLargestLayoutScale; scale += kLayoutScaleStep)
+    if (TextsFit(scale)) return scale;
+  return kLargestLayoutScale;
+}
+
+bool Window::TextsFit(double scale) const {
+  return std::all_of(controls_.begin(), controls_.end(),
+                     [scale](const auto& c) { return !c->Visible() || c->TextFits(scale); });
+}
+
+double Window::LargestScaleOnScreen() const {
+  QWidget* top = qt_->top;
+  QScreen* screen = top->screen();
+  if (!screen || width_ <= 0 || height_ <= 0) return kLargestLayoutScale;
+  QRect avail = screen->availableGeometry();
+  // The frame is known once the window has been shown; the menu bar sits above the content.
+  QSize frame = top->frameGeometry().size() - top->size();
+  int menu = (qt_->menuBar && !qt_->menuBar->isHidden()) ? qt_->menuBar->sizeHint().height() : 0;
+  double across = double(avail.width() - frame.width()) / double(width_);
+  double down = double(avail.height() - frame.height() - menu) / double(height_);
+  return std::min(across, down);
+}
+
+void Window::SetFontScale(double scale) {
+  fontScale_ = scale;
+  // The content area's font is the desktop's (inherited) or, scaled, the desktop's at
+  // another size; the controls' own sizes are relative to it.
+  QFont f;
+  if (scale != 1.0) f = ScaledFont(QApplication::font(), scale);
+  qt_->content->setFont(f);
+  for (auto& c : controls_) c->ApplyFont();
 }
 
 void Window::FitLayoutToText() {
-  if (!opened_ || closed_ || !qt_->top) return;
+  if (!opened_ || closed_ || !qt_->top || fitting_) return;
+  fitting_ = true;
+  struct Done {
+    bool& fitting;
+    ~Done() { fitting = false; }
+  } done{fitting_};
+  if (fontScale_ != 1.0) SetFontScale(1.0);
   double scale = NeededLayoutScale();
+  double fontScale = 1.0;
+  if (!resizable_) {
+    // A window never reaches past the screen's available area: past that its layout is
+    // scaled down to the screen, and its fonts with it as far as its texts need.
+    double largest = LargestScaleOnScreen();
+    if (scale > largest) {
+      scale = largest;
+      for (fontScale = 1.0; fontScale > kSmallestFontScale; fontScale -= kLayoutScaleStep) {
+        if (fontScale != 1.0) SetFontScale(fontScale);
+        if (TextsFit(scale)) break;
+      }
+    }
+  }
   if (scale == layoutScale_) return;
   layoutScale_ = scale;
   QWidget* top = qt_->top;
@@ -360,10 +404,25 @@ void Window::FitLayoutToText() {
     if (c->QtWidget()) c->QtWidget()->setGeometry(ScaledBounds(c->Left(), c->Top(), c->Width(), c->Height(), scale));
   ApplySizeConstraints();
   if (placed_ && top->isVisible()) {
-    // A window already on screen grows around its centre.
+    // A window already on screen changes size around its centre, inside the available area.
     top->adjustSize();
     top->move(centre - QPoint(top->width() / 2, top->height() / 2));
+    KeepOnScreen();
   }
+}
+
+void Window::KeepOnScreen() {
+  QWidget* top = qt_->top;
+  QScreen* screen = top->screen();
+  if (!screen) return;
+  QRect avail = screen->availableGeometry();
+  QRect frame = top->frameGeometry();
+  QPoint shift(std::max(0, avail.left() - frame.left()) - std::max(0, frame.right() - avail.right()),
+               std::max(0, avail.top() - frame.top()) - std::max(0, frame.bottom() - avail.bottom()));
+  // A window larger than the area keeps its top-left corner (and its title bar) inside.
+  if (frame.width() > avail.width()) shift.setX(avail.left() - frame.left());
+  if (frame.height() > avail.height()) shift.setY(avail.top() - frame.top());
+  if (!shift.isNull()) top->move(top->pos() + shift);
 }
 
 // --- showing and closing ---
@@ -378,6 +437,21 @@ void Window::PlaceOnFirstShow() {
   QRect avail = screen->availableGeometry();
   QSize size = qt_->top->size();
   qt_->top->move(avail.center().x() - size.width() / 2, avail.center().y() - size.height() / 2);
+  KeepOnScreen();
+}
+
+void Window::Shown() {
+  // Its frame is known now: the window fits again with it, inside the available area.
+  FitLayoutToText();
+  if (placement_ != WindowPlacement::Default && placement_ != WindowPlacement::Stagger) KeepOnScreen();
+}
+
+void Window::OnContentFontChanged() {
+  if (fitting_) return;  // the fit changes it itself
+  fitting_ = true;
+  for (auto& c : controls_) c->ApplyFont();  // sizes relative to the content's font
+  fitting_ = false;
+  FitLayoutToText();
 }
 
 void Window::SetVisible(bool v) {
@@ -401,6 +475,7 @@ void Window::Show() {
     qt_->top->showFullScreen();
   else
     qt_->top->show();
+  Shown();
   qt_->top->raise();
   qt_->top->activateWindow();
 }
@@ -437,6 +512,7 @@ Window::ModalSession::ModalSession(Window& window) : window_(window), keep_(wind
   }
   window_.PlaceOnFirstShow();
   top->show();
+  window_.Shown();
   top->raise();
   top->activateWindow();
 }

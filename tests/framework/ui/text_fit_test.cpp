@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -177,6 +178,59 @@ TEST(TextFit, AResizableWindowIsLeftToTheUser) {
   w->Close();
 }
 
+// ---- The screen ----
+
+// A window whose layout, grown for its texts or as given, would reach past the screen's
+// available area stays inside it, its texts whole: the layout is scaled down to the screen,
+// the window's fonts with it.
+struct PastTheScreen {
+  const char* what;
+  double fontFactor;  // the desktop font, times
+  double widthOfScreen, heightOfScreen;  // the given size, in parts of the available area
+};
+
+void PrintTo(const PastTheScreen& c, std::ostream* os) { *os << c.what; }
+
+class TextFitScreen : public ::testing::TestWithParam<PastTheScreen> {};
+
+TEST_P(TextFitScreen, TheWindowStaysInsideTheAvailableAreaWithItsTextsWhole) {
+  const PastTheScreen& c = GetParam();
+  const QRect avail = QApplication::primaryScreen()->availableGeometry();
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPointSizeF(before.pointSizeF() * c.fontFactor);
+  QApplication::setFont(large);
+  auto w = Opened([&](FixedWindow& w) {
+    w.SetSize(int64_t(avail.width() * c.widthOfScreen), int64_t(avail.height() * c.heightOfScreen));
+    w.SetPlacement(WindowPlacement::MainScreen);
+    auto* l = w.AddControl<Label>("Label1");
+    l->SetBounds(10, 10, w.Width() / 2, 20);
+    l->SetText("Ouvrir le dossier de démarrage");
+    auto* b = w.AddControl<PushButton>("Button1");
+    b->SetBounds(w.Width() - 190, w.Height() - 30, 180, 20);
+    b->SetCaption("Enregistrer la configuration");
+    auto* small = w.AddControl<Label>("Label2");
+    small->SetBounds(10, 40, 200, 20);
+    small->SetFontSize(10);
+    small->SetText("Latitude");
+  });
+  QWidget* top = w->QtWidget();
+  EXPECT_TRUE(avail.contains(top->frameGeometry())) << "window at " << top->frameGeometry().x() << ","
+                                                    << top->frameGeometry().y() << ", "
+                                                    << top->frameGeometry().width() << "x"
+                                                    << top->frameGeometry().height();
+  EXPECT_EQ(testsupport::CutTexts(top), std::vector<std::string>{});
+  ExpectScaledLayout(*w);
+  w->Close();
+  QApplication::setFont(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, TextFitScreen,
+                         ::testing::Values(PastTheScreen{"a large desktop font", 2.0, 0.8, 0.3},
+                                           PastTheScreen{"a given size wider than the screen", 1.0, 1.2, 0.3},
+                                           PastTheScreen{"a given size taller than the screen", 1.0, 0.3, 1.1}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
 // ---- Message boxes ----
 
 TEST(TextFit, MessageBoxesWrapALongTextAndShowItWhole) {
@@ -202,6 +256,61 @@ TEST(TextFit, MessageBoxesWrapALongTextAndShowItWhole) {
     EXPECT_LE(box->width(), QApplication::primaryScreen()->availableGeometry().width());
     box->hide();
   }
+}
+
+// The blank before "?", "!", ":" and ";" never ends a line, whatever the length of the
+// words before it: the mark is never left alone at the start of a line, in a message box
+// (whose lines are broken by the framework) or in a wrapping label (broken by Qt).
+std::vector<std::string> LinesStartingWith(const QString& text, const QFont& font, int width, const char* mark) {
+  std::vector<std::string> found;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      QString shown = paragraph.mid(line.textStart(), line.textLength());
+      if (shown.trimmed().startsWith(QString::fromUtf8(mark))) found.push_back(text.toStdString());
+    }
+    layout.endLayout();
+  }
+  return found;
+}
+
+TEST(TextFit, NoLineBreaksBeforeAPunctuationMark) {
+  auto w = Opened([](FixedWindow& w) {
+    auto* l = w.AddControl<Label>("Label1");
+    l->SetBounds(10, 10, 280, 100);
+    l->SetMultiline(true);
+  });
+  auto* label = w->ControlAs<Label>("Label1");
+  for (const char* mark : {"?", "!", ":", ";"}) {
+    for (int n = 0; n < 48; ++n) {
+      std::string text = "Voulez-vous enregistrer les modifications de " + std::string(size_t(n), 'x') +
+                         " avant de quitter " + mark + " Les modifications seront perdues " + mark;
+      SCOPED_TRACE(text);
+      MessageDialog dialog;
+      dialog.message = text;
+      dialog.explanation = text;
+      for (const auto& box : {BuildQtMessageBox(text), BuildQtMessageDialog(dialog, nullptr)}) {
+        for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+          auto* l = box->findChild<QLabel*>(name);
+          if (!l || l->text().isEmpty()) continue;
+          ASSERT_GT(l->text().count(QLatin1Char('\n')), 0) << "the text is long enough to wrap";
+          // Each line as the box shows it: the framework's breaks, then the label's own.
+          EXPECT_EQ(LinesStartingWith(l->text(), l->font(), kMessageDialogMinTextWidth, mark), std::vector<std::string>{})
+              << name;
+        }
+      }
+      label->SetText(text);
+      EXPECT_EQ(label->Text(), text);  // the text as set stays the program's
+      QLabel* q = label->QtLabel();
+      EXPECT_EQ(LinesStartingWith(q->text(), q->font(), q->contentsRect().width(), mark), std::vector<std::string>{});
+    }
+  }
+  w->Close();
 }
 
 // ---- Keyboard ----

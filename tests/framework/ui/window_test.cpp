@@ -342,17 +342,33 @@ TEST_F(WindowTest, LabelMouseEventsFromTheUser) {
   EXPECT_EQ(app.unhandled[0], "link failed");
 }
 
-TEST_F(WindowTest, FontSizesAreInTheUnitOfPositions) {
+TEST_F(WindowTest, FontSizesAreRelativeToTheDesktopFontAndFollowIt) {
+  constexpr double kSystemSize = 13;  // the size the framework calls the system's
   auto w = std::make_shared<fwtest::PlainWindow>();
-  auto* l = w->AddControl<Label>("Small");
-  const QFont system = l->QtLabel()->font();
-  l->SetFontSize(11);
-  EXPECT_EQ(l->QtLabel()->font().pixelSize(), 11);
-  l->SetBold(true);  // other style changes keep the size
-  EXPECT_EQ(l->QtLabel()->font().pixelSize(), 11);
-  EXPECT_TRUE(l->QtLabel()->font().bold());
+  auto* small = w->AddControl<Label>("Small");
+  small->SetFontSize(11);
+  small->SetBold(true);  // other style changes keep the size
+  auto* system = w->AddControl<Label>("System");
+  system->SetFontSize(kSystemSize);
   auto* other = w->AddControl<Label>("Default");  // no size: the system's
-  EXPECT_EQ(other->QtLabel()->font().pointSizeF(), system.pointSizeF());
+  auto expectSizes = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const double desktop = QApplication::font().pointSizeF();
+    EXPECT_DOUBLE_EQ(small->QtLabel()->font().pointSizeF(), desktop * 11 / kSystemSize);
+    EXPECT_TRUE(small->QtLabel()->font().bold());
+    EXPECT_DOUBLE_EQ(system->QtLabel()->font().pointSizeF(), desktop);
+    EXPECT_DOUBLE_EQ(other->QtLabel()->font().pointSizeF(), desktop);
+  };
+  expectSizes("default font");
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPointSizeF(14);
+  QApplication::setFont(large);
+  fwtest::Pump();
+  expectSizes("desktop font of 14 points");
+  QApplication::setFont(before);
+  fwtest::Pump();
+  expectSizes("default font again");
 }
 
 TEST_F(WindowTest, CanvasShowsItsBackdropScaled) {

@@ -1,10 +1,12 @@
-// Every window and message of the Manager shows its texts whole, in French and in English,
-// at the default font and at the desktop's usual larger sizes (DejaVu Sans 10 and 11 points).
+// Every window and message of the Manager shows its texts whole and stays inside the screen's
+// available area (the tests' screen is 1280 × 800), in French and in English, at the default
+// font, at the desktop's usual larger sizes (DejaVu Sans 10 and 11 points) and at 14 points.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 #include <ostream>
@@ -55,15 +57,23 @@ class TextsFitTest : public TriggerTest, public ::testing::WithParamInterface<Ru
   TextsFitTest() : TriggerTest(GetParam().locale), font(GetParam().points) {}
   bool fr() const { return app.LangFR; }
 
+  static void ExpectOnScreen(QWidget* top, const std::string& what) {
+    const QRect avail = top->screen()->availableGeometry();
+    const QSize size = top->frameGeometry().size();
+    EXPECT_TRUE(size.width() <= avail.width() && size.height() <= avail.height())
+        << what << ": " << size.width() << "x" << size.height() << " on " << avail.width() << "x" << avail.height();
+  }
   static void ExpectWhole(fw::ui::Window& w, const std::string& what) {
     w.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.QtWidget()));
     EXPECT_EQ(testsupport::CutTexts(w.QtWidget()), std::vector<std::string>{}) << what;
+    ExpectOnScreen(w.QtWidget(), what);
   }
   static void ExpectWhole(QMessageBox& box, const std::string& what) {
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     EXPECT_EQ(testsupport::CutTexts(&box), std::vector<std::string>{}) << what;
+    ExpectOnScreen(&box, what);
     box.hide();
   }
 
@@ -196,7 +206,8 @@ TEST_P(TextsFitTest, EveryMessage) {
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndFonts, TextsFitTest,
                          ::testing::Values(Run{"fr_FR.UTF-8", 0}, Run{"en_US.UTF-8", 0}, Run{"fr_FR.UTF-8", 10},
-                                           Run{"en_US.UTF-8", 10}, Run{"fr_FR.UTF-8", 11}, Run{"en_US.UTF-8", 11}),
+                                           Run{"en_US.UTF-8", 10}, Run{"fr_FR.UTF-8", 11}, Run{"en_US.UTF-8", 11},
+                                           Run{"fr_FR.UTF-8", 14}, Run{"en_US.UTF-8", 14}),
                          RunName);
 
 }  // namespace

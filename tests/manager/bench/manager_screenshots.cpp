@@ -2,14 +2,19 @@
 // them, for scripts/screenshots: the program starts as Lumarel does (its language from the
 // environment's locale), with the desktop font given in points (0: the platform's default),
 // and once its main window is shown it writes one PNG per window into the folder given:
-// main window, about box, Wi-Fi name dialog, map window and message boxes. Run it under an X
-// server with a temporary HOME: manager_screenshots <folder> <points>
+// main window, about box, Wi-Fi name dialog, map window and message boxes, and one line per
+// window into geometry.txt: its place and size with its frame, and the screen's available
+// area, in the screen's units, "PAST THE SCREEN" when it reaches past that area. Run it under
+// an X server with a temporary HOME: manager_screenshots <folder> <points>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTextStream>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -47,6 +52,13 @@ void Save(QWidget* w, const char* name) {
   QString path = gFolder + "/" + name + ".png";
   if (!w->grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
   std::printf("%s\n", qPrintable(path));
+  QRect frame = w->frameGeometry();
+  QRect avail = w->screen()->availableGeometry();
+  QFile geometry(gFolder + "/geometry.txt");
+  if (geometry.open(QIODevice::Append | QIODevice::Text))
+    QTextStream(&geometry) << name << ": " << frame.width() << "x" << frame.height() << " at " << frame.x() << ","
+                           << frame.y() << " in " << avail.width() << "x" << avail.height() << " at " << avail.x()
+                           << "," << avail.y() << (avail.contains(frame) ? "" : "  PAST THE SCREEN") << "\n";
 }
 
 void SaveBox(std::unique_ptr<QMessageBox> box, const char* name) {
@@ -119,6 +131,7 @@ int main(int argc, char** argv) {
   }
   gFolder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(gFolder);
+  QFile::remove(gFolder + "/geometry.txt");
   int points = std::atoi(argv[2]);
   class App app {
     App::Creation {}

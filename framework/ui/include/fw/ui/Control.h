@@ -20,6 +20,9 @@ namespace fw::ui {
 
 class Window;
 
+// The size that the framework's font sizes call the system's (the desktop's font).
+inline constexpr double kSystemFontSize = 13;
+
 class Control {
  public:
   virtual ~Control();
@@ -48,8 +51,9 @@ class Control {
   const std::string& Tooltip() const { return tooltip_; }
   void SetTooltip(const std::string& text);
 
-  // Font style; a size of 0 is the system size. Sizes are in points, the unit of positions
-  // (one device-independent pixel), so an 11-point label is smaller than the system font.
+  // Font style; a size of 0 is the system size. A size is relative to the system size of
+  // kSystemFontSize points, which is the desktop's font: an 11-point label is 11/13 of it,
+  // and follows it when the desktop's font changes.
   bool Bold() const { return bold_; }
   void SetBold(bool b);
   bool Italic() const { return italic_; }

@@ -190,10 +190,16 @@ class Window : public std::enable_shared_from_this<Window> {
   // and its controls' bounds) as long as every control's text shows whole in it. When a text
   // does not fit (a larger desktop font, a longer translation), the whole layout is scaled
   // up, window and controls alike, by the smallest step that lets every text fit, so the
-  // controls keep their places relative to one another. Width(), Height() and the controls'
-  // Left(), Top(), Width() and Height() keep the given, unscaled values. The scale is worked
-  // out when the window opens, and again when a text or the font changes.
+  // controls keep their places relative to one another. The window never reaches past the
+  // available area of its screen, frame and menu bar included: past that, the layout is
+  // scaled to the area (down, when the given size is larger than the screen), and the fonts
+  // of the window's controls are scaled down by the smallest step that lets every text fit
+  // there (FontScale). Width(), Height() and the controls' Left(), Top(), Width() and
+  // Height() keep the given, unscaled values. The scale is worked out when the window opens,
+  // when it is shown, and again when a text or the font changes.
   double LayoutScale() const { return layoutScale_; }
+  // 1, or the factor by which the window's fonts are scaled down to fit the screen.
+  double FontScale() const { return fontScale_; }
   // The rectangle that the given bounds take on screen at `scale` (rounded so that
   // neighbouring controls neither overlap nor leave a gap).
   static QRect ScaledBounds(int64_t left, int64_t top, int64_t width, int64_t height, double scale);
@@ -236,6 +242,15 @@ class Window : public std::enable_shared_from_this<Window> {
   void OnQtActivated();
   void OnQtResized(int64_t w, int64_t h);
   double NeededLayoutScale() const;
+  bool TextsFit(double scale) const;
+  // The largest layout scale at which the window stays inside its screen's available area.
+  double LargestScaleOnScreen() const;
+  void SetFontScale(double scale);
+  // Moves the window, when it reaches past the available area, back inside it.
+  void KeepOnScreen();
+  void Shown();
+  void OnContentFontChanged();
+  static constexpr double kLayoutScaleStep = 0.025, kLargestLayoutScale = 3.0, kSmallestFontScale = 0.5;
 
   std::unique_ptr<QtParts> qt_;
   std::vector<std::unique_ptr<Control>> controls_;
@@ -255,6 +270,8 @@ class Window : public std::enable_shared_from_this<Window> {
   bool registered_ = false, opened_ = false, closed_ = false, placed_ = false;
   int modalDepth_ = 0;
   double layoutScale_ = 1.0;
+  double fontScale_ = 1.0;
+  bool fitting_ = false;
 };
 
 // Implicit single instance of a window class (the framework's implicit instance): keeps a
