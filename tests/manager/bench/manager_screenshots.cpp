@@ -116,6 +116,7 @@ void TakeAll() {
   SaveBox(dialog(ap::kQuitMessage, ap::kQuitExplanation, ap::kQuitYes, ap::kQuitNo, {}), "message-quit-question");
   SaveBox(dialog(ed::kConfirmDeletion, ed::kDeletionExplanation, ed::kDelete, ed::kCancel, {"Bureau"}),
           "message-delete-question");
+  SaveBox(dialog(ed::kLauncherQuestion, {"", ""}, ed::kYes, ed::kNo, {}), "message-registration-question");
   SaveBox(fw::ui::BuildQtMessageBox(ed::kOnlyAcceptedKinds.Pick(fr)), "message-accepted-kinds");
   SaveBox(fw::ui::BuildQtMessageBox(store::texts::kSaved.Pick(fr)), "message-saved");
   std::fflush(stdout);
