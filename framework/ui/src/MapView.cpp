@@ -102,6 +102,14 @@ void TileOf(const MapCoordinate& c, int zoom, int64_t& tileX, int64_t& tileY) {
 
 namespace {
 
+// The map's own texts, in framework font sizes relative to the map's font (see
+// Control::SetFontSize): the scale and the pins' titles, and the attribution and subtitles.
+constexpr double kMapTextSize = 12, kMapSmallTextSize = 11;
+
+QFont MapTextFont(const QFont& mapFont, double size) {
+  return ScaledFont(mapFont, size / kSystemFontSize).resolve(mapFont);
+}
+
 uint64_t PackKey(const MapTileKey& k) {
   return (uint64_t(k.type) << 62) | (uint64_t(k.layer & 1) << 61) | (uint64_t(k.zoom & 31) << 56) |
          ((uint64_t(k.x) & 0xFFFFFFF) << 28) | (uint64_t(k.y) & 0xFFFFFFF);
@@ -465,7 +473,7 @@ struct MapView::Impl {
   // Title and subtitle centred one above the other, each on a light halo so they read over any
   // tile.
   const QPixmap& Label(const MapAnnotation& a, const PinFonts& f, qreal dpr) {
-    std::string key = a.title + '\n' + a.subtitle;
+    std::string key = a.title + '\n' + a.subtitle + '\n' + S(f.title.toString());
     auto it = labels.find(key);
     if (it != labels.end() && it->second.devicePixelRatio() == dpr) return it->second;
     if (labels.size() >= kMaxLabels) labels.clear();
@@ -517,9 +525,7 @@ struct MapView::Impl {
     p.drawLine(o, o + QPointF(len, 0));
     p.drawLine(o, o + QPointF(0, -5));
     p.drawLine(o + QPointF(len, 0), o + QPointF(len, -5));
-    QFont f = p.font();
-    f.setPointSizeF(8.5);
-    p.setFont(f);
+    p.setFont(MapTextFont(p.font(), kMapTextSize));
     p.drawText(o + QPointF(4, -5), Q(DistanceText(metres)));
   }
 
@@ -555,8 +561,7 @@ struct MapView::Impl {
     if (!loader) return;
     std::string text = loader->Attribution(self->type_);
     if (text.empty()) return;
-    QFont f = p.font();
-    f.setPointSizeF(7.5);
+    QFont f = MapTextFont(p.font(), kMapSmallTextSize);
     p.setFont(f);
     QFontMetricsF fm(f);
     QString t = Q(text);
@@ -905,11 +910,9 @@ void MapView::Paint(QPainter& p, int w, int h) {
   }
 
   if (!annotations_.empty()) {
-    QFont titleFont = p.font();
-    titleFont.setPointSizeF(8.5);
+    QFont titleFont = MapTextFont(p.font(), kMapTextSize);
     titleFont.setBold(true);
-    QFont subtitleFont = p.font();
-    subtitleFont.setPointSizeF(7.5);
+    QFont subtitleFont = MapTextFont(p.font(), kMapSmallTextSize);
     Impl::PinFonts fonts(titleFont, subtitleFont);
     qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     for (const auto& a : annotations_) {

@@ -270,6 +270,31 @@ TEST_F(MapViewTest, TilesAreAskedForTheVisibleSquaresAndDrawnWhenTheyArrive) {
   EXPECT_EQ(tiles->asked.size(), asked);
 }
 
+// The map's own texts (here the attribution, on its light box in the bottom-right corner)
+// follow the desktop font, as the controls' texts do.
+TEST_F(MapViewTest, TheMapsTextsFollowTheDesktopFont) {
+  auto tiles = std::make_shared<FakeTiles>();
+  map->SetTileLoader(tiles);
+  map->SetRegion({{48.85679, 2.351077}, {0.01, 0.01}}, false);
+  Render(map);
+  tiles->Deliver();
+  auto attributionWidth = [this] {
+    QImage img = Render(map);
+    int bottom = img.height() - 1, x = img.width() - 1;
+    while (x > 0 && img.pixelColor(x, bottom) != QColor(0, 0x80, 0)) --x;
+    return img.width() - 1 - x;
+  };
+  const int normal = attributionWidth();
+  ASSERT_GT(normal, 0);
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPointSizeF(before.pointSizeF() * 2);
+  QApplication::setFont(large);
+  const int doubled = attributionWidth();
+  QApplication::setFont(before);
+  EXPECT_GT(doubled, normal * 3 / 2) << normal << " then " << doubled;
+}
+
 // Decoded tiles kept in memory stay within two pictures' worth (at least 64), however far
 // the map travels; the picture on screen keeps all of its tiles.
 TEST_F(MapViewTest, TilesInMemoryStayWithinTwoPicturesOfTheView) {
