@@ -84,7 +84,9 @@ class Presenter {
 };
 
 // The Qt boxes that the Qt presenter shows for a message box and a message dialog, built and
-// not yet shown (tests look at them; the presenter runs them). Long texts wrap.
+// not yet shown (tests look at them; the presenter runs them). Long texts wrap, never at the
+// blank before "?", "!", ":" or ";", which they show as a no-break space. Presenters get the
+// texts as the program gives them (a TestPresenter records those).
 std::unique_ptr<QMessageBox> BuildQtMessageBox(const std::string& text);
 std::unique_ptr<QMessageBox> BuildQtMessageDialog(const MessageDialog& dialog, Window* parent);
 
