@@ -1,19 +1,21 @@
 #include "MapTilesLinux.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QString>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,53 +58,199 @@ std::string ShortHash(const std::string& s) {
   return buf;
 }
 
+// A file descriptor, closed with its owner.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes it now; false when closing reported an error (a write that did not reach the disk).
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+// Every folder and file below the cache folder is reached from the folder above it, by name,
+// never through a link: a link anywhere below the cache folder is not followed (the cache
+// folder itself may be one).
+
+// Opens the folder `name` inside `parent`. With `create`, a missing folder is made, and a link
+// or any other file that stands in its place is removed first (the link itself, never what it
+// leads to); a folder is never removed.
+Fd OpenFolderAt(int parent, const std::string& name, bool create) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  Fd fd(::openat(parent, name.c_str(), kFlags));
+  if (fd || !create) return fd;
+  if (errno == ELOOP || errno == ENOTDIR) {
+    if (::unlinkat(parent, name.c_str(), 0) != 0) return fd;
+  } else if (errno != ENOENT) {
+    return fd;
+  }
+  if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST) return fd;
+  return Fd(::openat(parent, name.c_str(), kFlags));
+}
+
+// The folder reached from `root` through `names`, one at a time.
+Fd OpenFolderBelow(int root, const std::vector<std::string>& names, bool create) {
+  Fd fd(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+  for (const std::string& name : names) {
+    if (!fd) break;
+    fd = OpenFolderAt(fd.get(), name, create);
+  }
+  return fd;
+}
+
+// The cache folder, made with the folders above it when `create` is set and it is missing.
+Fd OpenCacheRoot(const std::string& folder, bool create) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  Fd fd(::open(folder.c_str(), kFlags));
+  if (!fd && create && QDir().mkpath(Q(folder))) fd = Fd(::open(folder.c_str(), kFlags));
+  return fd;
+}
+
 // What reading a cache file found.
 enum class CacheRead { Missing, Read, Bad };
 
-// Reads a cache file of at most `maxBytes`. Only a regular file of that size is read: anything
-// else found there (a named pipe, a device, a link, a folder, a longer file) is Bad. The file
-// is opened without following a link and without waiting for a writer, so a pipe cannot hang
-// the map.
-CacheRead ReadCacheFile(const std::string& path, int64_t maxBytes, std::string& bytes) {
+// Reads the cache file `name` of the folder, of at most `maxBytes`. Only a regular file of that
+// size is read: anything else found there (a named pipe, a device, a link, a folder, a longer
+// file) is Bad. The file is opened without following a link and without waiting for a writer,
+// so a pipe cannot hang the map.
+CacheRead ReadCacheFile(int folder, const std::string& name, int64_t maxBytes, std::string& bytes) {
   bytes.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? CacheRead::Missing : CacheRead::Bad;
+  Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return errno == ENOENT ? CacheRead::Missing : CacheRead::Bad;
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes;
+  bool ok = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxBytes;
   if (ok) {
     bytes.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     while (got < bytes.size()) {
-      ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       got += static_cast<size_t>(n);
     }
     // A file that changed size while it was read is not the file that was measured.
     char extra;
-    ok = got == bytes.size() && ::read(fd, &extra, 1) == 0;
+    ok = got == bytes.size() && ::read(fd.get(), &extra, 1) == 0;
   }
-  ::close(fd);
   if (!ok) bytes.clear();
   return ok ? CacheRead::Read : CacheRead::Bad;
 }
 
-// Removes whatever is at `path` (never what a link leads to).
-void DropCacheEntry(const std::string& path) {
+// Removes the entry `name` of the folder: a file, a link (never what it leads to) or an empty
+// folder. Nothing is removed recursively: a folder with something in it stays.
+void DropCacheEntry(int folder, const std::string& name) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode))
-    QDir(Q(path)).removeRecursively();
-  else
-    ::unlink(path.c_str());
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  ::unlinkat(folder, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0);
 }
 
-bool WriteAll(const QString& path, const std::string& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-  return f.commit();
+// Writes `bytes` into a new hidden file of the folder, ".<name>.<number>", and returns that
+// name; "" when the file could not be written whole (a full disk, the file size limit), and
+// then nothing is left. Every write's count is checked, and the file is flushed to the disk.
+std::string WriteTemporary(int folder, const std::string& name, const std::string& bytes) {
+  static int counter = 0;
+  std::string temporary;
+  Fd fd;
+  for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
+    temporary = "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    fd = Fd(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd && errno != EEXIST) return "";
+  }
+  if (!fd) return "";
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool whole = done == bytes.size() && (::fdatasync(fd.get()) == 0 || errno == EINVAL);
+  whole = fd.Close() && whole;
+  if (whole) return temporary;
+  ::unlinkat(folder, temporary.c_str(), 0);
+  return "";
+}
+
+// One tile of the cache: the folders that lead to it below the cache folder, its files (the
+// tile and its .meta), their size, and when the newer of them was written.
+struct CacheEntry {
+  std::vector<std::string> folders;
+  std::vector<std::string> files;
+  int64_t bytes = 0;
+  int64_t writtenMs = 0;
+};
+
+// Adds the files below the folder to `entries`, entering no link.
+void ScanCacheFolder(int fd, const std::vector<std::string>& folders, std::map<std::string, CacheEntry>& entries) {
+  int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  DIR* dir = own >= 0 ? ::fdopendir(own) : nullptr;
+  if (!dir) {
+    if (own >= 0) ::close(own);
+    return;
+  }
+  std::string prefix;
+  for (const std::string& f : folders) prefix += f + "/";
+  while (const struct dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      if (Fd sub = OpenFolderAt(fd, name, false)) {
+        std::vector<std::string> below = folders;
+        below.push_back(name);
+        ScanCacheFolder(sub.get(), below, entries);
+      }
+      continue;
+    }
+    std::string key = name;
+    if (key.size() > 5 && key.compare(key.size() - 5, 5, ".meta") == 0) key.resize(key.size() - 5);
+    CacheEntry& entry = entries[prefix + key];
+    entry.folders = folders;
+    entry.files.push_back(name);
+    entry.bytes += S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+    entry.writtenMs = std::max<int64_t>(entry.writtenMs, int64_t{st.st_mtim.tv_sec} * 1000 + st.st_mtim.tv_nsec / 1000000);
+  }
+  ::closedir(dir);
+}
+
+// Measures the cache and, when `limit` is not negative and the cache holds more than that,
+// removes the tiles written longest ago down to nine tenths of it, so that the next tiles do
+// not each start a trim of their own. Returns the cache's size. Only files and links are
+// removed, never a folder.
+int64_t MeasureAndTrim(const std::string& cacheFolder, int64_t limit) {
+  Fd root = OpenCacheRoot(cacheFolder, false);
+  if (!root) return 0;
+  std::map<std::string, CacheEntry> entries;
+  ScanCacheFolder(root.get(), {}, entries);
+  int64_t total = 0;
+  std::vector<const CacheEntry*> oldestFirst;
+  for (const auto& [key, e] : entries) {
+    oldestFirst.push_back(&e);
+    total += e.bytes;
+  }
+  if (limit < 0 || total <= limit) return total;
+  std::sort(oldestFirst.begin(), oldestFirst.end(),
+            [](const CacheEntry* a, const CacheEntry* b) { return a->writtenMs < b->writtenMs; });
+  const int64_t target = limit / 10 * 9;
+  for (const CacheEntry* e : oldestFirst) {
+    if (total <= target) break;
+    if (Fd folder = OpenFolderBelow(root.get(), e->folders, false))
+      for (const std::string& file : e->files) ::unlinkat(folder.get(), file.c_str(), 0);
+    total -= e->bytes;
+  }
+  return total;
 }
 
 }  // namespace
@@ -178,62 +326,67 @@ MapTilesLinux::MapTilesLinux(std::array<TileSourceSettings, 3> sources, std::str
       userAgent_(std::move(userAgent)),
       maxCacheBytes_(maxCacheBytes) {}
 
-namespace {
-
-// One tile of the cache: its files (the tile and its .meta), their size, and when the newer
-// of them was written.
-struct CacheEntry {
-  std::vector<QString> files;
-  int64_t bytes = 0;
-  int64_t writtenMs = 0;
+// The measure of the cache that runs off the window's thread, and its result.
+struct MapTilesLinux::CacheMeasure {
+  std::mutex lock;
+  std::optional<int64_t> bytes;
 };
 
-std::map<QString, CacheEntry> ScanCache(const std::string& folder) {
-  std::map<QString, CacheEntry> entries;
-  QDirIterator it(Q(folder), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    it.next();
-    QFileInfo info = it.fileInfo();
-    QString key = info.filePath();
-    if (key.endsWith(".meta")) key.chop(5);
-    CacheEntry& e = entries[key];
-    e.files.push_back(info.filePath());
-    e.bytes += info.isSymLink() ? 0 : info.size();
-    e.writtenMs = std::max<int64_t>(e.writtenMs, info.lastModified().toMSecsSinceEpoch());
-  }
-  return entries;
-}
-
-}  // namespace
-
 void MapTilesLinux::CountWritten(int64_t added) {
-  if (cacheBytes_ < 0) {
-    cacheBytes_ = 0;
-    for (const auto& [key, e] : ScanCache(cacheFolder_)) cacheBytes_ += e.bytes;
+  TakeMeasure();
+  if (measuring_) {
+    sinceMeasure_ += added;
+  } else if (cacheBytes_ < 0) {
+    StartMeasure(false);
+    sinceMeasure_ += added;
   } else {
     cacheBytes_ = std::max<int64_t>(0, cacheBytes_ + added);
+    if (cacheBytes_ > maxCacheBytes_) StartMeasure(true);
   }
-  if (cacheBytes_ > maxCacheBytes_) Trim();
 }
 
-void MapTilesLinux::Trim() {
-  auto entries = ScanCache(cacheFolder_);
-  std::vector<const CacheEntry*> oldestFirst;
-  int64_t total = 0;
-  for (const auto& [key, e] : entries) {
-    oldestFirst.push_back(&e);
-    total += e.bytes;
+void MapTilesLinux::StartMeasure(bool trim) {
+  measuring_ = true;
+  measureTrims_ = trim;
+  sinceMeasure_ = 0;
+  auto measure = std::make_shared<CacheMeasure>();
+  measure_ = measure;
+  std::weak_ptr<bool> token = alive_;
+  QThreadPool::globalInstance()->start([this, token, measure, folder = cacheFolder_,
+                                        limit = trim ? maxCacheBytes_ : int64_t{-1}] {
+    int64_t bytes = MeasureAndTrim(folder, limit);
+    {
+      std::lock_guard<std::mutex> hold(measure->lock);
+      measure->bytes = bytes;
+    }
+    // Handed back to the thread of the service (a service outlived by the measure drops it).
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app,
+          [this, token] {
+            if (token.lock()) TakeMeasure();
+          },
+          Qt::QueuedConnection);
+  });
+}
+
+void MapTilesLinux::TakeMeasure() {
+  if (!measuring_) return;
+  std::optional<int64_t> bytes;
+  {
+    std::lock_guard<std::mutex> hold(measure_->lock);
+    bytes = measure_->bytes;
   }
-  std::sort(oldestFirst.begin(), oldestFirst.end(),
-            [](const CacheEntry* a, const CacheEntry* b) { return a->writtenMs < b->writtenMs; });
-  // Down to nine tenths, so that the next tiles do not each start a trim of their own.
-  const int64_t target = maxCacheBytes_ / 10 * 9;
-  for (const CacheEntry* e : oldestFirst) {
-    if (total <= target) break;
-    for (const QString& file : e->files) QFile::remove(file);
-    total -= e->bytes;
-  }
-  cacheBytes_ = total;
+  if (!bytes) return;
+  measuring_ = false;
+  measure_.reset();
+  // A tile written while the cache was measured may be counted twice: the trim measures again
+  // before it removes anything.
+  cacheBytes_ = *bytes + sinceMeasure_;
+  sinceMeasure_ = 0;
+  // After a trim, the next tile written starts the next one (a cache that cannot be trimmed
+  // below its limit is not trimmed again and again meanwhile).
+  if (cacheBytes_ > maxCacheBytes_ && !measureTrims_) StartMeasure(true);
 }
 
 MapTilesLinux::~MapTilesLinux() {
@@ -242,10 +395,49 @@ MapTilesLinux::~MapTilesLinux() {
     if (job.httpId >= 0) platform::Get<HttpService>().Cancel(job.httpId);
 }
 
-std::string MapTilesLinux::TilePath(TileSource source, int zoom, int64_t x, int64_t y) const {
+std::vector<std::string> MapTilesLinux::TileFolders(TileSource source, int zoom, int64_t x) const {
   const auto& s = sources_[static_cast<size_t>(source)];
-  return cacheFolder_ + "/" + SourceName(source) + "-" + ShortHash(s.urlTemplate) + "/" + std::to_string(zoom) + "/" +
-         std::to_string(x) + "/" + std::to_string(y) + ".tile";
+  return {std::string(SourceName(source)) + "-" + ShortHash(s.urlTemplate), std::to_string(zoom), std::to_string(x)};
+}
+
+std::string MapTilesLinux::TilePath(TileSource source, int zoom, int64_t x, int64_t y) const {
+  std::string path = cacheFolder_;
+  for (const std::string& folder : TileFolders(source, zoom, x)) path += "/" + folder;
+  return path + "/" + TileFileName(y);
+}
+
+std::string MapTilesLinux::TileFileName(int64_t y) { return std::to_string(y) + ".tile"; }
+
+bool MapTilesLinux::Keep(const Job& job, const std::string* tile, const std::string& about) {
+  Fd root = OpenCacheRoot(cacheFolder_, true);
+  Fd folder = root ? OpenFolderBelow(root.get(), TileFolders(job.source, job.zoom, job.x), true) : Fd();
+  if (!folder) return false;
+  const int f = folder.get();
+  const std::string name = TileFileName(job.y), meta = name + ".meta";
+  std::string tileTemporary = tile ? WriteTemporary(f, name, *tile) : "";
+  if (tile && tileTemporary.empty()) return false;
+  std::string metaTemporary = WriteTemporary(f, meta, about);
+  bool kept = !metaTemporary.empty() && (!tile || ::renameat(f, tileTemporary.c_str(), f, name.c_str()) == 0);
+  if (kept && tile) tileTemporary.clear();
+  if (kept && ::renameat(f, metaTemporary.c_str(), f, meta.c_str()) != 0) {
+    // The new tile does not stay beside the meta file (expiry, ETag) of the one it replaced.
+    if (tile) ::unlinkat(f, name.c_str(), 0);
+    ::unlinkat(f, meta.c_str(), 0);
+    kept = false;
+  } else if (kept) {
+    metaTemporary.clear();
+  }
+  for (const std::string& left : {tileTemporary, metaTemporary})
+    if (!left.empty()) ::unlinkat(f, left.c_str(), 0);
+  return kept;
+}
+
+void MapTilesLinux::Forget(const Job& job) {
+  Fd root = OpenCacheRoot(cacheFolder_, false);
+  Fd folder = root ? OpenFolderBelow(root.get(), TileFolders(job.source, job.zoom, job.x), false) : Fd();
+  if (!folder) return;
+  const std::string name = TileFileName(job.y);
+  for (const std::string& file : {name, name + ".meta"}) ::unlinkat(folder.get(), file.c_str(), 0);
 }
 
 std::string MapTilesLinux::Attribution(TileSource source) { return sources_[static_cast<size_t>(source)].attribution; }
@@ -259,14 +451,17 @@ int64_t MapTilesLinux::FetchTile(TileSource source, int zoom, int64_t x, int64_t
   job.x = x;
   job.y = y;
   job.done = std::move(done);
-  std::string path = TilePath(source, zoom, x, y);
+  const std::string name = TileFileName(y);
   std::string bytes, meta;
-  CacheRead tile = ReadCacheFile(path, kMaxTileBytes, bytes);
-  CacheRead about = tile == CacheRead::Read ? ReadCacheFile(path + ".meta", kMaxMetaBytes, meta) : CacheRead::Missing;
+  Fd root = OpenCacheRoot(cacheFolder_, false);
+  Fd folder = root ? OpenFolderBelow(root.get(), TileFolders(source, zoom, x), false) : Fd();
+  CacheRead tile = folder ? ReadCacheFile(folder.get(), name, kMaxTileBytes, bytes) : CacheRead::Missing;
+  CacheRead about =
+      tile == CacheRead::Read ? ReadCacheFile(folder.get(), name + ".meta", kMaxMetaBytes, meta) : CacheRead::Missing;
   if (tile == CacheRead::Bad || about == CacheRead::Bad) {
     // Not something this cache wrote: dropped, and the tile is fetched again.
-    DropCacheEntry(path);
-    DropCacheEntry(path + ".meta");
+    DropCacheEntry(folder.get(), name);
+    DropCacheEntry(folder.get(), name + ".meta");
   }
   double expiresAt = 0;
   if (tile == CacheRead::Read && about == CacheRead::Read) {
@@ -331,7 +526,6 @@ void MapTilesLinux::Start(int64_t id) {
     --running_;
     Job& j = it->second;
     j.httpId = -1;
-    QString path = Q(TilePath(j.source, j.zoom, j.x, j.y));
     std::string bytes;
     if (r.Answered() && (r.status == 200 || (r.status == 304 && j.haveCached))) {
       CachePolicy policy =
@@ -342,13 +536,12 @@ void MapTilesLinux::Start(int64_t id) {
           r.status == 200 || !r.Header("last-modified").empty() ? r.Header("last-modified") : j.lastModified;
       if (policy.store) {
         std::string about = fw::Str(policy.expiresAt) + "\n" + etag + "\n" + lastModified + "\n";
-        bool ok = r.status == 304 || WriteAll(path, bytes);
-        if (ok && WriteAll(path + ".meta", about) && r.status == 200)
+        // A 304 keeps the tile as it is, with the answer's expiry.
+        if (Keep(j, r.status == 200 ? &bytes : nullptr, about) && r.status == 200)
           CountWritten(static_cast<int64_t>(bytes.size() + about.size()) -
                        (j.haveCached ? static_cast<int64_t>(j.cached.size()) : 0));
       } else {
-        QFile::remove(path);
-        QFile::remove(path + ".meta");
+        Forget(j);
       }
     } else if (j.haveCached) {
       bytes = j.cached;  // offline or refused: the stale copy is better than nothing

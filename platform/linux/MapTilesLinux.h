@@ -10,10 +10,17 @@
 // honoured, and so are max-age, no-cache, Age and Expires; an answer without any of them is
 // kept for a day. At most kMaxParallel requests run at once; the rest wait in order.
 //
-// Only regular files are read from the cache, each within its size limit; anything else found
-// at a tile's place is dropped and the tile fetched again. The cache holds at most
-// maxCacheBytes: when a new tile takes it beyond that, the tiles written longest ago go first,
-// down to nine tenths of the limit. Nothing is fetched that the map did not ask for.
+// Below the cache folder no link is followed: each folder is opened from the one above it,
+// and a link standing for one of them is removed (never what it leads to) and the folder made
+// again. Only regular files are read from the cache, each within its size limit; anything else
+// found at a tile's place is dropped (a folder only when empty: nothing is removed
+// recursively) and the tile fetched again. A tile and its .meta file are each written whole to
+// a hidden file, every write checked, and then renamed into place; a tile that cannot be
+// written whole (a full disk) is shown but not kept. The cache holds at most maxCacheBytes:
+// its size is measured once, off the window's thread, when the first tile is written, and
+// kept as tiles are written; when a new tile takes it beyond the limit, the tiles written
+// longest ago go first, down to nine tenths of the limit, also off the window's thread.
+// Nothing is fetched that the map did not ask for.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -21,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/MapTiles.h"
 
@@ -74,6 +82,8 @@ class MapTilesLinux : public MapTileService {
   // Observations for tests.
   int RequestsSent() const { return requestsSent_; }
   int Running() const { return running_; }
+  // Whether the cache is being measured or trimmed off the window's thread.
+  bool MeasuringCache() const { return measuring_; }
   std::string TilePath(TileSource source, int zoom, int64_t x, int64_t y) const;
 
  private:
@@ -89,15 +99,30 @@ class MapTilesLinux : public MapTileService {
   void Pump();
   void Start(int64_t id);
   void Finish(int64_t id, std::string bytes);  // a copy: the job that holds it is erased first
+  // The folders of a tile below the cache folder ("<source>-<hash>", z, x) and its file name.
+  std::vector<std::string> TileFolders(TileSource source, int zoom, int64_t x) const;
+  static std::string TileFileName(int64_t y);
+  // Keeps the job's tile (when `tile` is set) and its meta file `about`, each written whole
+  // before it takes its place; returns false, keeping nothing new, when either cannot be.
+  bool Keep(const Job& job, const std::string* tile, const std::string& about);
+  // Removes the job's tile and meta file from the cache.
+  void Forget(const Job& job);
   // Counts `added` bytes written to the cache (less what they replaced) and trims the cache
   // when it has grown beyond its limit.
   void CountWritten(int64_t added);
-  void Trim();
+  // Measures the cache (and trims it when `trim` is set) on Qt's global thread pool.
+  void StartMeasure(bool trim);
+  // Takes the measure's result once it is there.
+  void TakeMeasure();
 
+  struct CacheMeasure;
   std::array<TileSourceSettings, 3> sources_;
   std::string cacheFolder_, userAgent_;
   int64_t maxCacheBytes_;
   int64_t cacheBytes_ = -1;  // the cache's size as far as known; -1 until it is first measured
+  std::shared_ptr<CacheMeasure> measure_;  // the measure running, shared with its thread
+  bool measuring_ = false, measureTrims_ = false;
+  int64_t sinceMeasure_ = 0;  // bytes written since the running measure started
   std::map<int64_t, Job> jobs_;
   std::deque<int64_t> waiting_;
   int64_t nextId_ = 1;

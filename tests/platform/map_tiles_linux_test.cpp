@@ -3,9 +3,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <array>
 #include <algorithm>
 #include <cstdlib>
@@ -16,6 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,7 +233,6 @@ TEST_F(MapTilesTest, ABadCacheFileIsDroppedAndTheTileFetchedAgain) {
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          f.write(QByteArray(MapTilesLinux::kMaxTileBytes + 1, 'x'));
        }},
-      {"a folder", "", [](const std::string& p) { ASSERT_TRUE(QDir().mkpath(QString::fromStdString(p + "/inside"))); }},
       {"a link to a tile elsewhere", "", [this](const std::string& p) {
          std::string elsewhere = cache.path().toStdString() + "/elsewhere.png";
          QFile f(QString::fromStdString(elsewhere));
@@ -255,29 +260,154 @@ TEST_F(MapTilesTest, ABadCacheFileIsDroppedAndTheTileFetchedAgain) {
   }
 }
 
-// The cache keeps at most its limit: a new tile beyond it lets the tiles written longest ago go.
-TEST_F(MapTilesTest, TheCacheIsBoundedOldestTilesFirst) {
-  FetchAll(*Service(), 6);  // x = 0 .. 5, under a large limit
+// A folder at a tile's place is never removed, nor anything in it: the tile is fetched and
+// shown, and not kept.
+TEST_F(MapTilesTest, AFolderAtATilesPlaceIsLeftAsItIs) {
+  std::string tile = FetchAll(*Service(), 1)[0];
+  ASSERT_EQ(tile.substr(0, 4), "\x89PNG");
+  for (const char* file : {"", ".meta"}) {
+    SCOPED_TRACE(std::string("a folder in place of the tile") + file);
+    auto tiles = Service();
+    std::string path = tiles->TilePath(TileSource::Standard, 5, 0, 7);
+    ::unlink(path.c_str());
+    ::unlink((path + ".meta").c_str());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path + file + "/inside")));
+    EXPECT_EQ(FetchAll(*tiles, 1)[0], tile);
+    EXPECT_EQ(tiles->RequestsSent(), 1);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(path + file + "/inside")).isDir());
+    ASSERT_TRUE(QDir(QString::fromStdString(path + file)).removeRecursively());
+  }
+}
+
+// The names of the entries of a folder, its subfolders' entries as "sub/name".
+std::vector<std::string> Listing(const QString& folder) {
+  std::vector<std::string> names;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) names.push_back(QDir(folder).relativeFilePath(it.next()).toStdString());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// No link below the cache folder is followed, at any depth: a folder of the cache replaced by a
+// link to another folder leaves that folder as it was (nothing read from it, removed from it or
+// written into it), and the tile is fetched and kept inside the cache.
+TEST_F(MapTilesTest, NoLinkInsideTheCacheIsFollowed) {
+  std::string tile = FetchAll(*Service(), 1)[0];
+  ASSERT_EQ(tile.substr(0, 4), "\x89PNG");
+  const std::string tilePath = Service()->TilePath(TileSource::Standard, 5, 0, 7);
+  const std::string root = cache.path().toStdString();
+  // The folders between the cache folder and the tile: "standard-…", "5" and "0".
+  std::vector<std::string> folders;
+  for (std::string f = QFileInfo(QString::fromStdString(tilePath)).path().toStdString(); f != root;
+       f = QFileInfo(QString::fromStdString(f)).path().toStdString())
+    folders.insert(folders.begin(), f);
+  ASSERT_EQ(folders.size(), 3u);
+  struct Case {
+    const char* what;  // in the other folder, under the tile's own name
+    std::function<void(const std::string& named)> make;
+  } cases[] = {
+      {"a folder named like the tile", [](const std::string& named) {
+         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(named + "/kept")));
+       }},
+      {"a fresh tile and its meta file", [](const std::string& named) {
+         QFile f(QString::fromStdString(named));
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("\x89PNG from elsewhere");
+         QFile meta(QString::fromStdString(named + ".meta"));
+         ASSERT_TRUE(meta.open(QIODevice::WriteOnly));
+         meta.write("4000000000\n\n\n");
+       }},
+  };
+  for (size_t depth = 0; depth < folders.size(); ++depth) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(folders[depth] + " is a link to a folder holding " + c.what);
+      QTemporaryDir other;
+      // The other folder holds what the cache would hold below the linked folder.
+      std::string below = tilePath.substr(folders[depth].size());
+      std::string named = other.path().toStdString() + below;
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(QString::fromStdString(named)).path()));
+      c.make(named);
+      const auto before = Listing(other.path());
+      ASSERT_TRUE(QDir(QString::fromStdString(folders[depth])).removeRecursively());
+      ASSERT_EQ(::symlink(other.path().toStdString().c_str(), folders[depth].c_str()), 0);
+
+      auto tiles = Service();
+      EXPECT_EQ(FetchAll(*tiles, 1)[0], tile);
+      EXPECT_EQ(tiles->RequestsSent(), 1);
+      EXPECT_EQ(Listing(other.path()), before);
+      for (const std::string& f : folders) {
+        QFileInfo info(QString::fromStdString(f));
+        EXPECT_TRUE(info.isDir() && !info.isSymLink()) << f;
+      }
+      // Kept inside the cache: the next service reads it from there.
+      auto again = Service();
+      EXPECT_EQ(FetchAll(*again, 1)[0], tile);
+      EXPECT_EQ(again->RequestsSent(), 0);
+    }
+  }
+}
+
+// A tile that cannot be written whole (the disk is full, or the file size limit is reached) is
+// not kept: no tile, no meta file and no temporary file stay, and the tile is still shown.
+TEST_F(MapTilesTest, ATileNotWrittenWholeIsNotKept) {
+  const int64_t kBytes = 196947;
+  const rlim_t kLimit = 100 * 1024;
+  std::string answer;
+  auto tiles = Service("bytes=" + std::to_string(kBytes));
+  const QString folder = QFileInfo(QString::fromStdString(tiles->TilePath(TileSource::Standard, 5, 0, 7))).path();
+  {
+    // Writes past kLimit bytes of a file fail as on a full disk, with EFBIG and no signal.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    ASSERT_TRUE(saved.rlim_max == RLIM_INFINITY || saved.rlim_max > kLimit);
+    auto savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit low = saved;
+    low.rlim_cur = kLimit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    answer = FetchAll(*tiles, 1)[0];
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, savedSignal);
+  }
+  EXPECT_EQ(static_cast<int64_t>(answer.size()), kBytes);
+  EXPECT_EQ(Listing(folder), std::vector<std::string>{});
+  // Nothing is served offline from what was cut short: the next service asks the server again.
+  auto again = Service("bytes=" + std::to_string(kBytes));
+  EXPECT_EQ(static_cast<int64_t>(FetchAll(*again, 1)[0].size()), kBytes);
+  EXPECT_EQ(again->RequestsSent(), 1);
+}
+
+// Six tiles (x = 0 .. 5) written an hour ago, x = 0 the oldest; returns the size of one with
+// its meta file.
+int64_t SixAgedTiles(MapTilesLinux& tiles) {
   int64_t entry = 0;
   for (int x = 0; x < 6; ++x) {
-    std::string path = Service()->TilePath(TileSource::Standard, 5, x, 7);
-    // Written an hour ago, x = 0 the oldest.
+    std::string path = tiles.TilePath(TileSource::Standard, 5, x, 7);
     QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-3600 + x * 60);
     for (const std::string& p : {path, path + ".meta"}) {
       QFile f(QString::fromStdString(p));
-      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-      ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+      if (!f.open(QIODevice::ReadWrite) || !f.setFileTime(when, QFileDevice::FileModificationTime)) return 0;
     }
     entry = QFileInfo(QString::fromStdString(path)).size() + QFileInfo(QString::fromStdString(path + ".meta")).size();
   }
+  return entry;
+}
+
+// The cache keeps at most its limit: a new tile beyond it lets the tiles written longest ago go.
+TEST_F(MapTilesTest, TheCacheIsBoundedOldestTilesFirst) {
+  auto first = Service();
+  FetchAll(*first, 6);  // x = 0 .. 5, under a large limit
+  const int64_t entry = SixAgedTiles(*first);
   ASSERT_GT(entry, 0);
   std::string t = TileTemplate();
   const int64_t limit = entry * 13 / 2;  // room for six and a half tiles
   MapTilesLinux tiles({{{t, ""}, {t, ""}, {t, ""}}}, cache.path().toStdString(), "Lumarel/9.8.7", limit);
-  int done = 0;
-  for (int x = 10; x < 13; ++x)
-    tiles.FetchTile(TileSource::Standard, 5, x, 7, [&](const std::string&) { ++done; });
-  ASSERT_TRUE(PumpUntil([&] { return done == 3; }));
+  // One tile at a time, each time until the cache is measured and trimmed.
+  for (int x = 10; x < 13; ++x) {
+    bool done = false;
+    tiles.FetchTile(TileSource::Standard, 5, x, 7, [&](const std::string&) { done = true; });
+    ASSERT_TRUE(PumpUntil([&] { return done && !tiles.MeasuringCache(); }));
+  }
   auto kept = [&](int x) { return QFile::exists(QString::fromStdString(tiles.TilePath(TileSource::Standard, 5, x, 7))); };
   for (int x : {0, 1, 2, 3}) EXPECT_FALSE(kept(x)) << x;
   for (int x : {4, 5, 10, 11, 12}) EXPECT_TRUE(kept(x)) << x;
@@ -288,6 +418,37 @@ TEST_F(MapTilesTest, TheCacheIsBoundedOldestTilesFirst) {
     total += QFileInfo(QString::fromStdString(path)).size() + QFileInfo(QString::fromStdString(path + ".meta")).size();
   }
   EXPECT_LE(total, limit);
+}
+
+// The cache is measured and trimmed off the window's thread, on Qt's global thread pool: while
+// that pool is busy, new tiles are fetched, shown and kept at once, and the trim comes once it
+// is free.
+TEST_F(MapTilesTest, AFullCacheIsMeasuredAndTrimmedOffTheWindowsThread) {
+  auto first = Service();
+  FetchAll(*first, 6);
+  const int64_t entry = SixAgedTiles(*first);
+  ASSERT_GT(entry, 0);
+  std::string t = TileTemplate();
+  MapTilesLinux tiles({{{t, ""}, {t, ""}, {t, ""}}}, cache.path().toStdString(), "Lumarel/9.8.7", entry * 13 / 2);
+  auto kept = [&](int x) { return QFile::exists(QString::fromStdString(tiles.TilePath(TileSource::Standard, 5, x, 7))); };
+  {
+    // Every thread of the pool waits for the gate (which outlives the last of them).
+    struct Gate {
+      std::shared_ptr<QSemaphore> open = std::make_shared<QSemaphore>();
+      int threads = QThreadPool::globalInstance()->maxThreadCount();
+      Gate() {
+        for (int i = 0; i < threads; ++i) QThreadPool::globalInstance()->start([open = open] { open->acquire(); });
+      }
+      ~Gate() { open->release(threads); }
+    } gate;
+    int done = 0;
+    for (int x = 10; x < 13; ++x)
+      tiles.FetchTile(TileSource::Standard, 5, x, 7, [&](const std::string& b) { done += b.empty() ? 0 : 1; });
+    ASSERT_TRUE(PumpUntil([&] { return done == 3; }));
+    for (int x : {0, 1, 2, 3, 4, 5, 10, 11, 12}) EXPECT_TRUE(kept(x)) << x;
+  }
+  EXPECT_TRUE(PumpUntil([&] { return !kept(0) && !kept(1) && !tiles.MeasuringCache(); }));
+  for (int x : {4, 5, 10, 11, 12}) EXPECT_TRUE(kept(x)) << x;
 }
 
 }  // namespace

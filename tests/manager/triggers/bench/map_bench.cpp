@@ -1,6 +1,7 @@
 // The map view's drawing: a full redraw of a 630 x 354 map whose tiles are in memory, with
-// 100 pins; and the time from a new map to its first full picture when every tile is in a
-// warm disk cache (read, decoded, drawn).
+// 100 pins; the time from a new map to its first full picture when every tile is in a warm
+// disk cache (read, decoded, drawn); and the same when every tile is fetched and written to a
+// cache that is empty, full, or full to its bound.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,10 +12,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <memory>
 #include <string>
 
 #include "MapTilesLinux.h"
+#include "FakeHttpService.h"
 #include "fw/SystemLog.h"
 #include "fw/Text.h"
 #include "fw/ui/MapView.h"
@@ -146,6 +149,85 @@ void BM_FirstFullMapFromWarmDiskCache(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstFullMapFromWarmDiskCache)->Unit(benchmark::kMillisecond);
+
+// A cache of 10,000 tiles of 10,485 bytes with their meta files, as the cache holds at its
+// bound of 100 MB, under a source of its own; its tiles were written before any of the map's.
+struct FullCache {
+  static constexpr int kTiles = 10000;
+  static constexpr int64_t kEntryBytes = MapTilesLinux::kMaxCacheBytes / kTiles;
+  QTemporaryDir dir;
+  MapTilesLinux probe{{{{"http://127.0.0.1:9/old/{z}/{x}/{y}.png", ""}, {"", ""}, {"", ""}}},
+                      dir.path().toStdString(), "Lumarel/bench"};
+  FullCache() { Refill(); }
+  int64_t Bytes() const { return kTiles * kEntryBytes; }
+  // Writes the tiles that are missing (a trim removed them).
+  void Refill() {
+    static const std::string meta = "4000000000\n\n\n";
+    static const std::string tile(static_cast<size_t>(kEntryBytes) - meta.size(), 'x');
+    for (int i = 0; i < kTiles; ++i) {
+      QString path = QString::fromStdString(probe.TilePath(platform::TileSource::Standard, 10, i / 100, i % 100));
+      if (QFile::exists(path)) continue;
+      QDir().mkpath(QFileInfo(path).absolutePath());
+      QFile f(path), m(path + ".meta");
+      if (!f.open(QIODevice::WriteOnly) || !m.open(QIODevice::WriteOnly)) return;
+      f.write(tile.data(), static_cast<qint64>(tile.size()));
+      m.write(meta.data(), static_cast<qint64>(meta.size()));
+    }
+  }
+};
+
+// From a new map (a new program's tile service) to its first full picture, every tile fetched
+// (answered at once by a stand-in HTTP service), decoded, drawn and written to the cache. The
+// cache is empty (0); full, 10,000 tiles, with room for the map's tiles (1); or full to its
+// bound, so that the first tile written takes it beyond and starts a trim (2).
+void BM_FirstFullMapFetchedIntoTheCache(benchmark::State& state) {
+  static FullCache full;
+  QTemporaryDir empty;
+  const int kind = static_cast<int>(state.range(0));
+  const std::string folder = (kind == 0 ? empty : full.dir).path().toStdString();
+  const int64_t limit =
+      kind == 0 ? MapTilesLinux::kMaxCacheBytes : kind == 1 ? full.Bytes() + 4 * 1024 * 1024 : full.Bytes();
+  const std::array<TileSourceSettings, 3> sources{{{"http://127.0.0.1:9/new/{z}/{x}/{y}.png", ""},
+                                                   {"http://127.0.0.1:9/s/{z}/{x}/{y}.png", ""},
+                                                   {"http://127.0.0.1:9/h/{z}/{x}/{y}.png", ""}}};
+  // The folder of the map's tiles in the cache, "<cache>/standard-<hash>".
+  const QString tile0 = QString::fromStdString(
+      MapTilesLinux(sources, folder, "").TilePath(platform::TileSource::Standard, 0, 0, 0));
+  QDir fetched(QFileInfo(QFileInfo(QFileInfo(tile0).path()).path()).path());
+  platform::FakeHttpService http;
+  platform::HttpResponse answer;
+  answer.status = 200;
+  answer.body = TilePng(7);
+  answer.headers = {{"cache-control", "max-age=86400"}};
+  http.defaultAnswer = platform::FakeHttpService::Answer{answer, 0};
+  platform::ScopedService<platform::HttpService> useHttp(http);
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The map's own tiles are not in the cache yet, and the full cache is full again.
+    fetched.removeRecursively();
+    if (kind == 2) full.Refill();
+    state.ResumeTiming();
+    {
+      MapTilesLinux tiles(sources, folder, "Lumarel/bench", limit);
+      platform::ScopedService<platform::MapTileService> use(tiles);
+      auto w = fw::ui::Window::Create<MapWindow>();
+      w->map->SetTileLoader(triggers::PlatformTileLoader());
+      w->map->SetRegion(kParis, false);
+      Draw(w->map);
+      Pump([&] { return w->map->PendingTileCount() == 0; });
+      Draw(w->map);
+      if (w->map->CachedTileCount() == 0) state.SkipWithError("no tile was fetched");
+      state.PauseTiming();
+      w->Close();
+      fw::ui::Window::ReleaseClosedWindows();
+    }
+    // What the service left running off the window's thread ends before the next map.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstFullMapFetchedIntoTheCache)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
