@@ -337,12 +337,19 @@ void MapTilesLinux::CountWritten(int64_t added) {
   if (measuring_) {
     sinceMeasure_ += added;
   } else if (cacheBytes_ < 0) {
-    StartMeasure(false);
-    sinceMeasure_ += added;
+    if (due_ == Due::Nothing) due_ = Due::Measure;
   } else {
     cacheBytes_ = std::max<int64_t>(0, cacheBytes_ + added);
-    if (cacheBytes_ > maxCacheBytes_) StartMeasure(true);
+    if (cacheBytes_ > maxCacheBytes_) due_ = Due::Trim;
   }
+  MeasureWhenIdle();
+}
+
+void MapTilesLinux::MeasureWhenIdle() {
+  if (measuring_ || due_ == Due::Nothing || !jobs_.empty()) return;
+  bool trim = due_ == Due::Trim;
+  due_ = Due::Nothing;
+  StartMeasure(trim);
 }
 
 void MapTilesLinux::StartMeasure(bool trim) {
@@ -386,7 +393,8 @@ void MapTilesLinux::TakeMeasure() {
   sinceMeasure_ = 0;
   // After a trim, the next tile written starts the next one (a cache that cannot be trimmed
   // below its limit is not trimmed again and again meanwhile).
-  if (cacheBytes_ > maxCacheBytes_ && !measureTrims_) StartMeasure(true);
+  if (cacheBytes_ > maxCacheBytes_ && !measureTrims_) due_ = Due::Trim;
+  MeasureWhenIdle();
 }
 
 MapTilesLinux::~MapTilesLinux() {
@@ -496,6 +504,7 @@ void MapTilesLinux::Cancel(int64_t id) {
   }
   jobs_.erase(it);
   Pump();
+  MeasureWhenIdle();
 }
 
 void MapTilesLinux::Pump() {
@@ -557,6 +566,7 @@ void MapTilesLinux::Finish(int64_t id, std::string bytes) {
   auto done = std::move(it->second.done);
   jobs_.erase(it);
   if (done) done(bytes);
+  MeasureWhenIdle();
 }
 
 }  // namespace platform::linux_impl

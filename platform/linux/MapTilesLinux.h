@@ -17,9 +17,10 @@
 // recursively) and the tile fetched again. A tile and its .meta file are each written whole to
 // a hidden file, every write checked, and then renamed into place; a tile that cannot be
 // written whole (a full disk) is shown but not kept. The cache holds at most maxCacheBytes:
-// its size is measured once, off the window's thread, when the first tile is written, and
+// its size is measured once, off the window's thread, after the first tile is written, and
 // kept as tiles are written; when a new tile takes it beyond the limit, the tiles written
-// longest ago go first, down to nine tenths of the limit, also off the window's thread.
+// longest ago go first, down to nine tenths of the limit, also off the window's thread. Both
+// wait until the tiles asked for have come, so that they do not slow the map down.
 // Nothing is fetched that the map did not ask for.
 #include <array>
 #include <cstdint>
@@ -110,6 +111,9 @@ class MapTilesLinux : public MapTileService {
   // Counts `added` bytes written to the cache (less what they replaced) and trims the cache
   // when it has grown beyond its limit.
   void CountWritten(int64_t added);
+  // Starts the measure or the trim that is due once no tile is being fetched or read, so that
+  // it does not compete with the map's tiles.
+  void MeasureWhenIdle();
   // Measures the cache (and trims it when `trim` is set) on Qt's global thread pool.
   void StartMeasure(bool trim);
   // Takes the measure's result once it is there.
@@ -122,6 +126,7 @@ class MapTilesLinux : public MapTileService {
   int64_t cacheBytes_ = -1;  // the cache's size as far as known; -1 until it is first measured
   std::shared_ptr<CacheMeasure> measure_;  // the measure running, shared with its thread
   bool measuring_ = false, measureTrims_ = false;
+  enum class Due { Nothing, Measure, Trim } due_ = Due::Nothing;
   int64_t sinceMeasure_ = 0;  // bytes written since the running measure started
   std::map<int64_t, Job> jobs_;
   std::deque<int64_t> waiting_;

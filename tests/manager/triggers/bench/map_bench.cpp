@@ -133,20 +133,27 @@ void BM_FullRedrawCachedTiles(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedrawCachedTiles)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// A new map of the Paris view, drawn once all its tiles have come; the window stays open.
+std::shared_ptr<MapWindow> FirstFullMap(benchmark::State& state) {
+  auto w = fw::ui::Window::Create<MapWindow>();
+  w->map->SetTileLoader(triggers::PlatformTileLoader());
+  w->map->SetRegion(kParis, false);
+  Draw(w->map);
+  Pump([&] { return w->map->PendingTileCount() == 0; });
+  Draw(w->map);
+  if (w->map->CachedTileCount() == 0) state.SkipWithError("no tile came");
+  return w;
+}
+
+void CloseMap(const std::shared_ptr<MapWindow>& w) {
+  w->Close();
+  fw::ui::Window::ReleaseClosedWindows();
+}
+
 void BM_FirstFullMapFromWarmDiskCache(benchmark::State& state) {
   MapTilesLinux tiles(Cache().sources, Cache().dir.path().toStdString(), "Lumarel/bench");
   platform::ScopedService<platform::MapTileService> use(tiles);
-  for (auto _ : state) {
-    auto w = fw::ui::Window::Create<MapWindow>();
-    w->map->SetTileLoader(triggers::PlatformTileLoader());
-    w->map->SetRegion(kParis, false);
-    Draw(w->map);
-    Pump([&] { return w->map->PendingTileCount() == 0; });
-    Draw(w->map);
-    if (w->map->CachedTileCount() == 0) state.SkipWithError("no tile came from the cache");
-    w->Close();
-    fw::ui::Window::ReleaseClosedWindows();
-  }
+  for (auto _ : state) CloseMap(FirstFullMap(state));
 }
 BENCHMARK(BM_FirstFullMapFromWarmDiskCache)->Unit(benchmark::kMillisecond);
 
@@ -210,16 +217,9 @@ void BM_FirstFullMapFetchedIntoTheCache(benchmark::State& state) {
     {
       MapTilesLinux tiles(sources, folder, "Lumarel/bench", limit);
       platform::ScopedService<platform::MapTileService> use(tiles);
-      auto w = fw::ui::Window::Create<MapWindow>();
-      w->map->SetTileLoader(triggers::PlatformTileLoader());
-      w->map->SetRegion(kParis, false);
-      Draw(w->map);
-      Pump([&] { return w->map->PendingTileCount() == 0; });
-      Draw(w->map);
-      if (w->map->CachedTileCount() == 0) state.SkipWithError("no tile was fetched");
+      auto w = FirstFullMap(state);
       state.PauseTiming();
-      w->Close();
-      fw::ui::Window::ReleaseClosedWindows();
+      CloseMap(w);
     }
     // What the service left running off the window's thread ends before the next map.
     QThreadPool::globalInstance()->waitForDone();
