@@ -157,7 +157,9 @@ void DropCacheEntry(int folder, const std::string& name) {
 
 // Writes `bytes` into a new hidden file of the folder, ".<name>.<number>", and returns that
 // name; "" when the file could not be written whole (a full disk, the file size limit), and
-// then nothing is left. Every write's count is checked, and the file is flushed to the disk.
+// then nothing is left. Every write's count is checked (a full disk or the size limit shows
+// there: the file system reserves a written block at once), and so is the close. The file is
+// not flushed to the disk, which would hold the window's thread for every tile.
 std::string WriteTemporary(int folder, const std::string& name, const std::string& bytes) {
   static int counter = 0;
   std::string temporary;
@@ -175,8 +177,7 @@ std::string WriteTemporary(int folder, const std::string& name, const std::strin
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  bool whole = done == bytes.size() && (::fdatasync(fd.get()) == 0 || errno == EINVAL);
-  whole = fd.Close() && whole;
+  bool whole = fd.Close() && done == bytes.size();
   if (whole) return temporary;
   ::unlinkat(folder, temporary.c_str(), 0);
   return "";
