@@ -3,16 +3,18 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QSslSocket>
-#include <QTcpSocket>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
+#include "MapTilesLinux.h"
 #include "fw/Application.h"
 #include "platform/Service.h"
 
@@ -20,8 +22,35 @@ namespace platform::linux_impl {
 
 namespace {
 
-// Qt keeps no more than this of an answer before we read it.
+// Qt holds no more than this of a body before we take it.
 constexpr qint64 kReadChunk = 64 * 1024;
+
+HttpResponse Failed(HttpFailure failure, std::string text) {
+  HttpResponse response;
+  response.failure = failure;
+  response.errorText = std::move(text);
+  return response;
+}
+
+// Errors that Qt raises for an HTTP status (4xx, 5xx): the answer came, with its status.
+bool IsStatusError(QNetworkReply::NetworkError e) {
+  return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError) ||
+         e == QNetworkReply::ProtocolInvalidOperationError ||
+         (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+}
+
+bool IsDecimal(const QByteArray& text) {
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// One request under way: its deadline, its body as it comes, and how it was stopped.
+struct Exchange {
+  enum class Stop { No, TimedOut, TooLarge, NoValidLength };
+  QDeadlineTimer deadline;
+  int64_t maxBodyBytes = 0;
+  std::string body;
+  Stop stopped = Stop::No;
+};
 
 // The time-out's text, in the words (and language) of Qt's own network errors.
 std::string TimedOutText() {
@@ -32,330 +61,47 @@ std::string TooLargeText(int64_t maxBodyBytes) {
   return "The answer is longer than " + std::to_string(maxBodyBytes) + " bytes";
 }
 
-std::string HeadersTooLargeText() {
-  return "The answer's headers are longer than " + std::to_string(QtHttpService::kMaxHeaderBytes) + " bytes";
+HttpResponse Collect(QNetworkReply& reply, Exchange& x) {
+  if (x.stopped == Exchange::Stop::TimedOut) return Failed(HttpFailure::TimedOut, TimedOutText());
+  if (x.stopped == Exchange::Stop::TooLarge) return Failed(HttpFailure::TooLarge, TooLargeText(x.maxBodyBytes));
+  if (x.stopped == Exchange::Stop::NoValidLength)
+    return Failed(HttpFailure::Other, "The server's answer announces no valid length");
+  QNetworkReply::NetworkError error = reply.error();
+  QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  // Qt also reports failures after the status line (a body it could not decode) as content
+  // errors: only a status of 400 and above explains one.
+  bool answered = status.isValid() && status.toInt() > 0 &&
+                  (error == QNetworkReply::NoError || (status.toInt() >= 400 && IsStatusError(error)));
+  if (!answered) {
+    QString text = reply.errorString();
+    return Failed(FailureFromQtError(error, text), text.toStdString());
+  }
+  QByteArray rest = reply.readAll();
+  if (static_cast<int64_t>(x.body.size()) + rest.size() > x.maxBodyBytes)
+    return Failed(HttpFailure::TooLarge, TooLargeText(x.maxBodyBytes));
+  HttpResponse response;
+  response.status = status.toInt();
+  response.body = std::move(x.body);
+  response.body.append(rest.constData(), static_cast<size_t>(rest.size()));
+  for (const auto& [name, value] : reply.rawHeaderPairs())
+    response.headers.emplace_back(name.toLower().toStdString(), value.toStdString());
+  return response;
 }
-
-bool IsRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 
 }  // namespace
 
-// One request under way, from the first connection to the last byte of the answer, through
-// the redirects it follows. It reads the answer itself, so that nothing it has not counted is
-// kept: a header block or a body that goes on beyond its limit ends the exchange as soon as
-// the bytes say so.
-class HttpExchange : public QObject {
- public:
-  HttpExchange(HttpRequest request, QSslConfiguration tls, std::function<void(HttpResponse)> finished)
-      : request_(std::move(request)), tls_(std::move(tls)), finished_(std::move(finished)) {
-    const int timeoutMs = static_cast<int>(std::clamp<int64_t>(request_.timeoutMs, 0, INT32_MAX));
-    deadline_ = QDeadlineTimer(timeoutMs);
-    maxBodyBytes_ = std::max<int64_t>(0, request_.maxBodyBytes);
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Fail(HttpFailure::TimedOut, TimedOutText()); });
-    timer_.start(timeoutMs);
-    Connect(QUrl(QString::fromStdString(request_.url), QUrl::StrictMode));
-  }
-
-  // Ends the exchange without an answer: `finished` never runs.
-  void Abort() {
-    done_ = true;
-    timer_.stop();
-    DropSocket();
-    deleteLater();
-  }
-
- private:
-  enum class Phase { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer };
-
-  void Connect(const QUrl& url) {
-    url_ = url;
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
-      return Fail(HttpFailure::Other, "Cannot fetch " + url.toString().toStdString() + ": not an http or https address");
-    ResetAnswer();
-    const bool tls = scheme == "https";
-    const quint16 port = static_cast<quint16>(url.port(tls ? 443 : 80));
-    if (tls) {
-      auto* s = new QSslSocket(this);
-      s->setSslConfiguration(tls_);
-      QObject::connect(s, &QSslSocket::encrypted, this, [this] { SendRequest(); });
-      socket_ = s;
-    } else {
-      socket_ = new QTcpSocket(this);
-      QObject::connect(socket_, &QTcpSocket::connected, this, [this] { SendRequest(); });
-    }
-    socket_->setReadBufferSize(kReadChunk);
-    QTcpSocket* s = socket_;
-    QObject::connect(s, &QTcpSocket::readyRead, this, [this, s] {
-      if (s == socket_) Read();
-    });
-    QObject::connect(s, &QAbstractSocket::errorOccurred, this, [this, s](QAbstractSocket::SocketError e) {
-      if (s == socket_) OnError(e);
-    });
-    QObject::connect(s, &QAbstractSocket::disconnected, this, [this, s] {
-      if (s == socket_) OnClosed();
-    });
-    if (tls)
-      static_cast<QSslSocket*>(s)->connectToHostEncrypted(url.host(), port);
-    else
-      s->connectToHost(url.host(), port);
-  }
-
-  void SendRequest() {
-    QByteArray target = url_.path(QUrl::FullyEncoded).toUtf8();
-    if (target.isEmpty()) target = "/";
-    if (url_.hasQuery()) target += "?" + url_.query(QUrl::FullyEncoded).toUtf8();
-    QByteArray host = url_.host(QUrl::FullyEncoded).toUtf8();
-    if (host.contains(':')) host = "[" + host + "]";
-    const int defaultPort = url_.scheme().toLower() == "https" ? 443 : 80;
-    if (url_.port(defaultPort) != defaultPort) host += ":" + QByteArray::number(url_.port());
-    QByteArray text = "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
-    bool agent = false;
-    for (const auto& [name, value] : request_.headers) {
-      agent = agent || QByteArray::fromStdString(name).toLower() == "user-agent";
-      text += QByteArray::fromStdString(name) + ": " + QByteArray::fromStdString(value) + "\r\n";
-    }
-    if (!agent) text += "User-Agent: Mozilla/5.0\r\n";
-    text += "Connection: close\r\n\r\n";
-    socket_->write(text);
-  }
-
-  // Takes what has arrived, piece by piece, counting every byte before it is kept.
-  void Read() {
-    while (!done_ && socket_ && socket_->bytesAvailable() > 0) {
-      if (deadline_.hasExpired()) return Fail(HttpFailure::TimedOut, TimedOutText());
-      QByteArray piece = socket_->read(kReadChunk);
-      received_ += piece.size();
-      buffer_ += piece;
-      if (!Parse()) return;
-      // What is not body (status line, headers, chunk lines, trailers, a line not yet ended).
-      if (received_ - bodyBytes_ > QtHttpService::kMaxHeaderBytes)
-        return Fail(HttpFailure::TooLarge, HeadersTooLargeText());
-    }
-  }
-
-  // Takes the complete lines and the body bytes out of the buffer. False once the exchange
-  // has ended (or moved on to a redirect's new connection).
-  bool Parse() {
-    for (;;) {
-      if (phase_ == Phase::Body || phase_ == Phase::ChunkData) {
-        qint64 left = phase_ == Phase::ChunkData ? chunkLeft_ : lengthLeft_;
-        qint64 n = left < 0 ? buffer_.size() : std::min<qint64>(left, buffer_.size());
-        if (n > 0 && !TakeBody(n)) return false;
-        if (phase_ == Phase::ChunkData) {
-          chunkLeft_ -= n;
-          if (chunkLeft_ > 0) return true;
-          phase_ = Phase::ChunkEnd;
-          continue;
-        }
-        if (lengthLeft_ < 0) return true;  // until the server closes
-        lengthLeft_ -= n;
-        if (lengthLeft_ > 0) return true;
-        return Complete();
-      }
-      qsizetype end = buffer_.indexOf('\n');
-      if (end < 0) return true;
-      QByteArray line = buffer_.left(end);
-      buffer_.remove(0, end + 1);
-      if (line.endsWith('\r')) line.chop(1);
-      switch (phase_) {
-        case Phase::Head:
-          if (!Head(line)) return false;
-          break;
-        case Phase::ChunkSize: {
-          bool ok = false;
-          qint64 size = line.left(line.indexOf(';') < 0 ? line.size() : line.indexOf(';')).trimmed().toLongLong(&ok, 16);
-          if (!ok || size < 0) return Fail(HttpFailure::Other, "The server's chunked answer is malformed"), false;
-          chunkLeft_ = size;
-          phase_ = size == 0 ? Phase::Trailer : Phase::ChunkData;
-          break;
-        }
-        case Phase::ChunkEnd:
-          if (!line.isEmpty()) return Fail(HttpFailure::Other, "The server's chunked answer is malformed"), false;
-          phase_ = Phase::ChunkSize;
-          break;
-        case Phase::Trailer:
-          if (line.isEmpty()) return Complete();
-          break;
-        case Phase::Body:
-        case Phase::ChunkData: break;
-      }
-    }
-  }
-
-  // One line of the status line and headers; the empty line ends them.
-  bool Head(const QByteArray& line) {
-    if (status_ == 0) {
-      // "HTTP/1.1 200 OK"
-      QList<QByteArray> parts = line.split(' ');
-      bool ok = false;
-      int status = parts.size() >= 2 && parts[0].startsWith("HTTP/1.") ? parts[1].toInt(&ok) : 0;
-      if (!ok || status < 100 || status > 999) return Fail(HttpFailure::Other, "The server's answer is not HTTP"), false;
-      status_ = status;
-      return true;
-    }
-    if (!line.isEmpty()) {
-      qsizetype colon = line.indexOf(':');
-      if (colon > 0)
-        headers_.emplace_back(line.left(colon).trimmed().toLower().toStdString(), line.mid(colon + 1).trimmed().toStdString());
-      return true;
-    }
-    if (status_ < 200) {  // an interim answer (100 Continue): the real one follows
-      status_ = 0;
-      headers_.clear();
-      return true;
-    }
-    return HeadComplete();
-  }
-
-  std::string Header(const std::string& name) const {
-    for (const auto& h : headers_)
-      if (h.first == name) return h.second;
-    return {};
-  }
-
-  bool HeadComplete() {
-    std::string location = Header("location");
-    if (request_.followRedirects && IsRedirect(status_) && !location.empty()) {
-      QUrl next = url_.resolved(QUrl(QString::fromStdString(location)));
-      if (++redirects_ > QtHttpService::kMaxRedirects)
-        return Fail(HttpFailure::Other, "Too many redirects"), false;
-      if (url_.scheme().toLower() == "https" && next.scheme().toLower() != "https")
-        return Fail(HttpFailure::Other, "Redirect from https to " + next.toString().toStdString() + " refused"), false;
-      DropSocket();
-      Connect(next);
-      return false;
-    }
-    if (status_ == 204 || status_ == 304) return Complete();
-    if (QByteArray::fromStdString(Header("transfer-encoding")).toLower().contains("chunked")) {
-      phase_ = Phase::ChunkSize;
-      return true;
-    }
-    std::string length = Header("content-length");
-    if (!length.empty()) {
-      bool ok = false;
-      qint64 n = QByteArray::fromStdString(length).toLongLong(&ok);
-      if (!ok || n < 0) return Fail(HttpFailure::Other, "The server announced a malformed length"), false;
-      if (n > maxBodyBytes_) return Fail(HttpFailure::TooLarge, TooLargeText(maxBodyBytes_)), false;
-      lengthLeft_ = n;
-      phase_ = Phase::Body;
-      return n > 0 || Complete();
-    }
-    lengthLeft_ = -1;
-    phase_ = Phase::Body;
-    return true;
-  }
-
-  bool TakeBody(qint64 n) {
-    bodyBytes_ += n;
-    if (bodyBytes_ > maxBodyBytes_) return Fail(HttpFailure::TooLarge, TooLargeText(maxBodyBytes_)), false;
-    body_.append(buffer_.constData(), static_cast<size_t>(n));
-    buffer_.remove(0, n);
-    return true;
-  }
-
-  bool Complete() {
-    HttpResponse r;
-    r.status = status_;
-    r.body = std::move(body_);
-    r.headers = std::move(headers_);
-    Finish(std::move(r));
-    return false;
-  }
-
-  void OnError(QAbstractSocket::SocketError error) {
-    if (done_) return;
-    if (error == QAbstractSocket::RemoteHostClosedError) return OnClosed();
-    QString text = socket_ ? socket_->errorString() : QString();
-    Fail(FailureFromSocketError(error, text), text.toStdString());
-  }
-
-  // The server closed the connection: the end of a body that has no announced length, else an
-  // answer cut short.
-  void OnClosed() {
-    if (done_) return;
-    Read();  // what came before the close
-    if (done_) return;
-    if (status_ >= 200 && phase_ == Phase::Body && lengthLeft_ < 0) {
-      Complete();
-      return;
-    }
-    Fail(HttpFailure::Other, "The server closed the connection before the answer was complete");
-  }
-
-  void Fail(HttpFailure failure, std::string text) {
-    HttpResponse r;
-    r.failure = failure;
-    r.errorText = std::move(text);
-    Finish(std::move(r));
-  }
-
-  // Ends the exchange: what was read is let go at once, and `finished` runs from the event
-  // loop, never inside the call that asked.
-  void Finish(HttpResponse response) {
-    if (done_) return;
-    done_ = true;
-    timer_.stop();
-    DropSocket();
-    ResetAnswer();
-    QTimer::singleShot(0, this, [this, response = std::move(response)]() mutable {
-      auto finished = std::move(finished_);
-      HttpResponse answer = std::move(response);
-      deleteLater();
-      if (finished) finished(std::move(answer));
-    });
-  }
-
-  void DropSocket() {
-    if (!socket_) return;
-    QTcpSocket* s = socket_;
-    socket_ = nullptr;
-    s->disconnect(this);
-    s->abort();
-    s->deleteLater();
-  }
-
-  void ResetAnswer() {
-    QByteArray().swap(buffer_);
-    std::string().swap(body_);
-    headers_.clear();
-    phase_ = Phase::Head;
-    status_ = 0;
-    received_ = bodyBytes_ = chunkLeft_ = 0;
-    lengthLeft_ = -1;
-  }
-
-  HttpRequest request_;
-  QSslConfiguration tls_;
-  std::function<void(HttpResponse)> finished_;
-  QDeadlineTimer deadline_;
-  QTimer timer_;
-  int64_t maxBodyBytes_ = 0;
-  QUrl url_;
-  int redirects_ = 0;
-  QTcpSocket* socket_ = nullptr;
-  bool done_ = false;
-  // The answer under way.
-  Phase phase_ = Phase::Head;
-  int status_ = 0;
-  QByteArray buffer_;
-  std::string body_;
-  std::vector<std::pair<std::string, std::string>> headers_;
-  qint64 received_ = 0, bodyBytes_ = 0, chunkLeft_ = 0, lengthLeft_ = -1;
-};
-
-HttpFailure FailureFromSocketError(QAbstractSocket::SocketError error, const QString& errorText) {
-  switch (error) {
-    case QAbstractSocket::HostNotFoundError: return HttpFailure::HostNotFound;
-    case QAbstractSocket::ConnectionRefusedError: return HttpFailure::ConnectionRefused;
-    case QAbstractSocket::SocketTimeoutError: return HttpFailure::TimedOut;
-    case QAbstractSocket::SslHandshakeFailedError:
-    case QAbstractSocket::SslInternalError:
-    case QAbstractSocket::SslInvalidUserDataError: return HttpFailure::TlsFailed;
-    case QAbstractSocket::TemporaryError: return HttpFailure::NoNetwork;
-    case QAbstractSocket::NetworkError:
-    case QAbstractSocket::UnknownSocketError:
+HttpFailure FailureFromQtError(int qtError, const QString& errorText) {
+  switch (static_cast<QNetworkReply::NetworkError>(qtError)) {
+    case QNetworkReply::NoError: return HttpFailure::None;
+    case QNetworkReply::HostNotFoundError: return HttpFailure::HostNotFound;
+    case QNetworkReply::ConnectionRefusedError: return HttpFailure::ConnectionRefused;
+    case QNetworkReply::TimeoutError: return HttpFailure::TimedOut;
+    case QNetworkReply::SslHandshakeFailedError: return HttpFailure::TlsFailed;
+    case QNetworkReply::OperationCanceledError: return HttpFailure::Cancelled;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError: return HttpFailure::NoNetwork;
+    case QNetworkReply::UnknownNetworkError:
       // The socket's own text (EHOSTUNREACH, ENETUNREACH), in the language Qt speaks.
       if (errorText == QCoreApplication::translate("QNativeSocketEngine", "Host unreachable"))
         return HttpFailure::HostUnreachable;
@@ -369,45 +115,133 @@ HttpFailure FailureFromSocketError(QAbstractSocket::SocketError error, const QSt
 QtHttpService::QtHttpService() = default;
 
 QtHttpService::~QtHttpService() {
-  // No callback runs once the service is gone.
+  // No callback runs once the service is gone: a reply's answer may already wait in the
+  // event queue, and deleting the reply takes it out.
   auto pending = std::move(pending_);
   pending_.clear();
-  for (auto& [id, p] : pending)
-    if (p.exchange) p.exchange->Abort();
+  for (auto& [id, p] : pending) delete p.reply.data();
+}
+
+QNetworkAccessManager& QtHttpService::Manager() {
+  if (!manager_) {
+    // http_proxy, https_proxy and no_proxy, as the desktop's other programs read them.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    manager_ = std::make_unique<QNetworkAccessManager>();
+  }
+  return *manager_;
 }
 
 void QtHttpService::SetExtraCaFile(const std::string& pemPath) {
   extraCas_.clear();
   tls_.reset();
+  // Connections kept open were checked against the old authorities.
+  if (manager_) manager_->clearConnectionCache();
   if (!pemPath.empty())
     extraCas_ = QSslCertificate::fromPath(QString::fromStdString(pemPath), QSsl::Pem,
                                           QSslCertificate::PatternSyntax::FixedString);
 }
 
-const QSslConfiguration& QtHttpService::TlsConfiguration() {
+const QSslConfiguration* QtHttpService::TlsConfiguration() {
+  if (extraCas_.isEmpty()) return nullptr;  // Qt's default: the system's store
   if (!tls_) {
+    // Setting the authorities turns off Qt's loading of the system's store on demand, so
+    // the system's certificates go in explicitly. Reading them takes a while: once per run.
+    static const auto* system = new QList<QSslCertificate>(QSslConfiguration::systemCaCertificates());
     tls_ = QSslConfiguration::defaultConfiguration();
-    if (!extraCas_.isEmpty()) {
-      // Setting the authorities turns off Qt's loading of the system's store on demand, so
-      // the system's certificates go in explicitly. Reading them takes a while: once per run.
-      static const auto* system = new QList<QSslCertificate>(QSslConfiguration::systemCaCertificates());
-      tls_->setCaCertificates(*system + extraCas_);
-    }
+    tls_->setCaCertificates(*system + extraCas_);
   }
-  return *tls_;
+  return &*tls_;
 }
 
-QPointer<HttpExchange> QtHttpService::Send(const HttpRequest& request, std::function<void(HttpResponse)> finished) {
-  return new HttpExchange(request, TlsConfiguration(), std::move(finished));
+QNetworkReply* QtHttpService::Send(const HttpRequest& request, std::function<void(HttpResponse)> finished) {
+  const QUrl url(QString::fromStdString(request.url), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+    // Qt would read a file: address from the disk. The answer still comes from the event loop,
+    // and never once the service (which owns the manager) is gone.
+    QTimer::singleShot(0, &Manager(), [url = request.url, finished = std::move(finished)] {
+      finished(Failed(HttpFailure::Other, "Cannot fetch " + url + ": not an http or https address"));
+    });
+    return nullptr;
+  }
+  QNetworkRequest q(url);
+  // Never to a less safe scheme (from https only to https), never to anything but http and
+  // https, at most kMaxRedirects times.
+  q.setAttribute(QNetworkRequest::RedirectPolicyAttribute, request.followRedirects
+                                                               ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                               : QNetworkRequest::ManualRedirectPolicy);
+  q.setMaximumRedirectsAllowed(kMaxRedirects);
+  // HTTP/1.1 only: with HTTP/2 allowed, Qt holds further requests to a host until the
+  // first connection's protocol is known, and a request cancelled during that wait left
+  // the others to that host waiting until their time-out.
+  q.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+  q.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(LumarelUserAgent()));
+  for (const auto& [name, value] : request.headers)
+    q.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
+  if (const QSslConfiguration* tls = TlsConfiguration()) q.setSslConfiguration(*tls);
+  const int64_t maxBodyBytes = std::max<int64_t>(0, request.maxBodyBytes);
+  // A gzip answer that unpacks to far more than it weighs fails once it unpacks beyond the
+  // largest body (Qt's check of the ratio), before Qt holds much more than that.
+  q.setDecompressedSafetyCheckThreshold(maxBodyBytes);
+
+  QNetworkReply* reply = Manager().get(q);
+  auto x = std::make_shared<Exchange>();
+  const int timeoutMs = static_cast<int>(std::clamp<int64_t>(request.timeoutMs, 0, INT32_MAX));
+  x->deadline = QDeadlineTimer(timeoutMs);
+  x->maxBodyBytes = maxBodyBytes;
+  // Qt reads no further than this ahead of what was taken, so a body is counted as it
+  // arrives, whatever its framing.
+  reply->setReadBufferSize(std::min<int64_t>(kReadChunk, maxBodyBytes + 1));
+  // Ends the exchange at once: what was read is let go, and the reply finishes aborted.
+  auto stop = [reply, x](Exchange::Stop why) {
+    if (x->stopped != Exchange::Stop::No) return;
+    x->stopped = why;
+    std::string().swap(x->body);
+    reply->abort();
+  };
+  auto* timer = new QTimer(reply);
+  timer->setSingleShot(true);
+  QObject::connect(timer, &QTimer::timeout, reply, [stop] { stop(Exchange::Stop::TimedOut); });
+  timer->start(timeoutMs);
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, x, stop, url] {
+    // Qt joins repeated headers with commas and frames the body by the first of two lengths:
+    // which one is the body's cannot be told. (Past a redirect on a connection kept open, Qt
+    // 6.4 also joins the redirect's headers to the answer's, so only a direct answer is judged.)
+    if (reply->url() == url && reply->hasRawHeader("Content-Length") &&
+        !IsDecimal(reply->rawHeader("Content-Length").trimmed()))
+      return stop(Exchange::Stop::NoValidLength);
+    QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > x->maxBodyBytes) stop(Exchange::Stop::TooLarge);
+    // An encoded answer is unpacked before it is counted, and Qt 6.4 stalls on one that fails
+    // its ratio check while the read buffer is bounded (nothing more arrives until the
+    // deadline): that check bounds it instead.
+    if (!reply->rawHeader("Content-Encoding").isEmpty()) reply->setReadBufferSize(0);
+  });
+  // The body is taken as it comes; a server that keeps sending meets the deadline here even
+  // when the timer's turn comes late.
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, x, stop] {
+    if (x->stopped != Exchange::Stop::No) return;
+    if (x->deadline.hasExpired()) return stop(Exchange::Stop::TimedOut);
+    if (static_cast<int64_t>(x->body.size()) + reply->bytesAvailable() > x->maxBodyBytes)
+      return stop(Exchange::Stop::TooLarge);
+    QByteArray chunk = reply->readAll();
+    x->body.append(chunk.constData(), static_cast<size_t>(chunk.size()));
+  });
+  // Queued: the answer never arrives inside the call that asked for it.
+  QObject::connect(
+      reply, &QNetworkReply::finished, reply,
+      [reply, timer, x, finished = std::move(finished)] {
+        timer->stop();
+        HttpResponse response = Collect(*reply, *x);
+        reply->deleteLater();
+        finished(std::move(response));
+      },
+      Qt::QueuedConnection);
+  return reply;
 }
 
 HttpResponse QtHttpService::Get(const HttpRequest& request) {
-  if (!QCoreApplication::instance()) {
-    HttpResponse r;
-    r.failure = HttpFailure::Other;
-    r.errorText = "No application object";
-    return r;
-  }
+  if (!QCoreApplication::instance()) return Failed(HttpFailure::Other, "No application object");
   struct Wait {
     QEventLoop* loop = nullptr;
     std::optional<HttpResponse> result;
@@ -415,7 +249,7 @@ HttpResponse QtHttpService::Get(const HttpRequest& request) {
   auto wait = std::make_shared<Wait>();
   QEventLoop loop;
   wait->loop = &loop;
-  QPointer<HttpExchange> exchange = Send(request, [wait](HttpResponse response) {
+  QPointer<QNetworkReply> reply = Send(request, [wait](HttpResponse response) {
     if (!wait->loop) return;
     wait->result = std::move(response);
     wait->loop->quit();
@@ -425,32 +259,29 @@ HttpResponse QtHttpService::Get(const HttpRequest& request) {
   wait->loop = nullptr;
   if (wait->result) return *wait->result;
   // The application is quitting and ended every event loop.
-  if (exchange) exchange->Abort();
-  HttpResponse r;
-  r.failure = HttpFailure::Cancelled;
-  r.errorText = "Operation canceled";
-  return r;
+  if (reply) reply->abort();
+  return Failed(HttpFailure::Cancelled, "Operation canceled");
 }
 
 int64_t QtHttpService::GetAsync(const HttpRequest& request, std::function<void(const HttpResponse&)> done) {
   int64_t id = nextId_++;
-  QPointer<HttpExchange> exchange = Send(request, [this, id](HttpResponse response) {
+  QNetworkReply* reply = Send(request, [this, id](HttpResponse response) {
     auto it = pending_.find(id);
     if (it == pending_.end()) return;  // cancelled
     auto callback = std::move(it->second.done);
     pending_.erase(it);
     fw::Application::Guard([&] { callback(response); });
   });
-  pending_[id] = Pending{exchange, std::move(done)};
+  pending_[id] = Pending{reply, std::move(done)};
   return id;
 }
 
 void QtHttpService::Cancel(int64_t id) {
   auto it = pending_.find(id);
   if (it == pending_.end()) return;
-  QPointer<HttpExchange> exchange = it->second.exchange;
+  QPointer<QNetworkReply> reply = it->second.reply;
   pending_.erase(it);
-  if (exchange) exchange->Abort();
+  if (reply) reply->abort();
 }
 
 }  // namespace platform::linux_impl

@@ -1,10 +1,9 @@
 #pragma once
-// HTTP GET over HTTP/1.1 on Qt's TCP and TLS sockets. Each request opens its own connection
-// and reads the answer itself, so that every byte is counted as it arrives: the status line and
-// headers against kMaxHeaderBytes, the body against the request's maxBodyBytes, whatever the
-// framing (announced length, chunks, or until the server closes). Time-outs run on Qt timers:
-// a request needs a running event loop, so tests of this service use the real clock.
-#include <QAbstractSocket>
+// HTTP GET on Qt Network: one network access manager per service (the program makes one
+// service), created on first use. Qt reads the protocol and keeps connections open for the
+// next request to the same server; proxies come from the environment as desktop programs read
+// it. Time-outs run on Qt timers: a request needs a running event loop, so tests of this
+// service use the real clock.
 #include <QList>
 #include <QPointer>
 #include <QSslCertificate>
@@ -13,24 +12,23 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "platform/Http.h"
 
+class QNetworkAccessManager;
+class QNetworkReply;
+
 namespace platform::linux_impl {
 
-class HttpExchange;
-
-// The failure for one of Qt's socket errors (QAbstractSocket::SocketError). `errorText` is
-// Qt's error string; it tells host and network unreachable apart, which Qt reports as one
-// network error.
-HttpFailure FailureFromSocketError(QAbstractSocket::SocketError error, const QString& errorText);
+// The failure for one of Qt's reply errors (QNetworkReply::NetworkError). `errorText` is
+// Qt's error string; it tells host and network unreachable apart, which Qt reports as
+// one unknown network error.
+HttpFailure FailureFromQtError(int qtError, const QString& errorText);
 
 class QtHttpService : public HttpService {
  public:
-  // What an answer may spend on its status line, headers, chunk lines and trailers, besides
-  // its body: servers commonly refuse larger headers themselves.
-  static constexpr int64_t kMaxHeaderBytes = 64 * 1024;
   // Redirects followed for one request, when it asks for them.
   static constexpr int kMaxRedirects = 10;
 
@@ -43,17 +41,20 @@ class QtHttpService : public HttpService {
   void SetExtraCaFile(const std::string& pemPath) override;
 
  private:
-  // Starts the exchange; `finished` runs once, from the event loop, unless it is aborted first.
-  QPointer<HttpExchange> Send(const HttpRequest& request, std::function<void(HttpResponse)> finished);
-  // The TLS settings for requests: the system's authorities plus the extra ones.
-  const QSslConfiguration& TlsConfiguration();
+  // Sends the request; `finished` runs once, from the event loop, unless the reply (or the
+  // manager) is deleted first. No reply for an address that is not http or https.
+  QNetworkReply* Send(const HttpRequest& request, std::function<void(HttpResponse)> finished);
+  QNetworkAccessManager& Manager();
+  // The TLS settings for requests, or nullptr for Qt's default (no extra CA file).
+  const QSslConfiguration* TlsConfiguration();
 
   struct Pending {
-    QPointer<HttpExchange> exchange;
+    QPointer<QNetworkReply> reply;
     std::function<void(const HttpResponse&)> done;
   };
+  std::unique_ptr<QNetworkAccessManager> manager_;
   QList<QSslCertificate> extraCas_;
-  std::optional<QSslConfiguration> tls_;  // made on first use
+  std::optional<QSslConfiguration> tls_;  // the system's and the extra authorities, made on first use
   std::map<int64_t, Pending> pending_;
   int64_t nextId_ = 1;
 };

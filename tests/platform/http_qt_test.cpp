@@ -1,31 +1,34 @@
-// The HTTP service on Qt Network against a local HTTPS server (Python's http.server) whose
-// certificate authority is made for the run with the openssl command: answers, trust,
-// connection failures, time-outs, redirects, and asynchronous calls with Cancel.
+// The HTTP service on Qt Network against a local HTTPS and HTTP server (Python's http.server)
+// whose certificate authority is made for the run with the openssl command, and a stand-in
+// proxy: answers in every framing, trust, connection failures, time-outs, hostile servers,
+// redirects, proxies from the environment, connection reuse, and asynchronous calls with Cancel.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLibraryInfo>
+#include <QNetworkReply>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTranslator>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "HttpQt.h"
 #include "HttpsTestServer.h"
+#include "MapTilesLinux.h"
+#include "ScopedEnv.h"
 #include "fw/Clock.h"
 
 using platform::HttpFailure;
 using platform::HttpRequest;
 using platform::HttpResponse;
-using platform::linux_impl::FailureFromSocketError;
+using platform::linux_impl::FailureFromQtError;
 using platform::linux_impl::QtHttpService;
 
 namespace {
@@ -41,10 +44,48 @@ int ClosedPort() {
 bool PumpUntil(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
-  while (!done() && t.elapsed() < 10000)
+  while (!done() && t.elapsed() < 30000)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
   return done();
 }
+
+// The body that the test server's /frame/ paths send: bytes 0..250, over and over.
+std::string Pattern(size_t size) {
+  std::string s(size, '\0');
+  for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>(i % 251);
+  return s;
+}
+
+// The stand-in proxy (http_proxy.py beside the test server): the request lines it took.
+class TestProxy {
+ public:
+  TestProxy() {
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(TestPython(), {LUMAREL_TEST_SUPPORT "/http_proxy.py"});
+    while (!process_.canReadLine())
+      if (!process_.waitForReadyRead(30000)) throw std::runtime_error("the stand-in proxy did not start");
+    port = QString::fromUtf8(process_.readLine()).trimmed().toInt();
+    if (port <= 0) throw std::runtime_error("the stand-in proxy printed no port");
+  }
+  ~TestProxy() {
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(5000)) process_.kill();
+    process_.waitForFinished(5000);
+  }
+  // The request lines taken since the last call.
+  std::vector<std::string> Seen() {
+    std::vector<std::string> lines;
+    process_.waitForReadyRead(0);
+    while (process_.canReadLine()) lines.push_back(QString::fromUtf8(process_.readLine()).trimmed().toStdString());
+    return lines;
+  }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+  int port = 0;
+
+ private:
+  QProcess process_;
+};
 
 class QtHttpTest : public ::testing::Test {
  protected:
@@ -65,6 +106,9 @@ class QtHttpTest : public ::testing::Test {
   static std::string Url(const std::string& path) {
     return "https://127.0.0.1:" + std::to_string(server_->httpsPort) + path;
   }
+  static std::string PlainUrl(const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(server_->httpPort) + path;
+  }
   static HttpRequest Request(const std::string& url, int64_t timeoutMs = 10000) {
     HttpRequest r;
     r.url = url;
@@ -75,17 +119,28 @@ class QtHttpTest : public ::testing::Test {
   HttpResponse GetAsyncAndWait(const HttpRequest& request) {
     std::optional<HttpResponse> answer;
     int calls = 0;
-    http.GetAsync(request, [&](const HttpResponse& r) {
+    int64_t id = http.GetAsync(request, [&](const HttpResponse& r) {
       ++calls;
       answer = r;
     });
     EXPECT_EQ(calls, 0) << "the answer came inside GetAsync";
     EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+    http.Cancel(id);  // no answer comes once this wait is over
     return answer.value_or(HttpResponse{});
+  }
+  // The connections the server has accepted so far, over TLS or not.
+  int Connections(bool tls) {
+    HttpResponse r = http.Get(Request(tls ? Url("/connections") : PlainUrl("/connections")));
+    EXPECT_TRUE(r.Answered()) << r.errorText;
+    return std::stoi(r.body.empty() ? "0" : r.body);
   }
 
   static inline std::unique_ptr<TestServer> server_;
   static inline std::string setupError_;
+  // No proxy from the environment of the run, unless a test sets one.
+  ScopedEnv noHttpProxy{"http_proxy", nullptr}, noHttpsProxy{"https_proxy", nullptr},
+      noHttpProxyUpper{"HTTP_PROXY", nullptr}, noHttpsProxyUpper{"HTTPS_PROXY", nullptr},
+      noAllProxy{"all_proxy", nullptr}, noNoProxy{"no_proxy", nullptr}, noNoProxyUpper{"NO_PROXY", nullptr};
   QtHttpService http;
 };
 
@@ -121,13 +176,23 @@ TEST_F(QtHttpTest, AnswersWithStatusBodyAndLowerCaseHeaders) {
   }
 }
 
-TEST_F(QtHttpTest, SendsTheRequestHeadersAsGiven) {
+// Every request says which program asks (the tile servers' usage policy asks for it), unless
+// it names itself.
+TEST_F(QtHttpTest, SendsTheRequestHeadersAsGivenAndOurUserAgentOtherwise) {
   HttpRequest request = Request(Url("/headers"));
   request.headers = {{"User-Agent", "LumarelTest/1.0"}, {"X-Lumarel", "one two"}};
   HttpResponse r = http.Get(request);
   ASSERT_TRUE(r.Answered()) << r.errorText;
   EXPECT_NE(r.body.find("User-Agent: LumarelTest/1.0\n"), std::string::npos) << r.body;
   EXPECT_NE(r.body.find("X-Lumarel: one two\n"), std::string::npos) << r.body;
+
+  for (const std::string& url : {Url("/headers"), PlainUrl("/headers")}) {
+    HttpResponse plain = http.Get(Request(url));
+    ASSERT_TRUE(plain.Answered()) << plain.errorText;
+    EXPECT_NE(plain.body.find("User-Agent: " + platform::linux_impl::LumarelUserAgent() + "\n"), std::string::npos)
+        << plain.body;
+    EXPECT_EQ(plain.body.find("Mozilla"), std::string::npos) << plain.body;
+  }
 }
 
 TEST_F(QtHttpTest, TrustsTheExtraCaOnlyWhileItIsSet) {
@@ -156,6 +221,8 @@ TEST_F(QtHttpTest, ReportsConnectionFailuresAndTimeOutsSyncAndAsync) {
       // Accepts the connection and never says a word.
       {"http://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 100, HttpFailure::TimedOut},
       {"https://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 100, HttpFailure::TimedOut},
+      {"ftp://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 10000, HttpFailure::Other},
+      {"file:///etc/hostname", 10000, HttpFailure::Other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -169,39 +236,77 @@ TEST_F(QtHttpTest, ReportsConnectionFailuresAndTimeOutsSyncAndAsync) {
   }
 }
 
+// Every framing a server may use is read whole, over HTTP and HTTPS: an announced length,
+// chunks as small as 16 bytes (a tile) or 40 bytes (600 KB of them), a body ended by the
+// server closing, and gzip encoding, announced or chunked. The limit is the body's exact size.
+TEST_F(QtHttpTest, EveryFramingIsReadWhole) {
+  struct Case {
+    const char* how;
+    size_t size;
+  } cases[] = {
+      {"length", 5000},       {"chunk16", 20000}, {"chunk40", 600 * 1024}, {"chunk1000", 300000},
+      {"close", 5000},        {"close", 300000},  {"gzip", 100000},        {"gzip-chunked", 100000},
+      {"gzip", 1000000},      {"gzip-chunked", 1000000},
+  };
+  for (const Case& c : cases) {
+    for (bool tls : {false, true}) {
+      const std::string path = "/frame/" + std::string(c.how) + "/" + std::to_string(c.size);
+      SCOPED_TRACE(path + (tls ? " over https" : " over http"));
+      HttpRequest request = Request(tls ? Url(path) : PlainUrl(path), 60000);
+      request.maxBodyBytes = static_cast<int64_t>(c.size);
+      HttpResponse r = http.Get(request);
+      ASSERT_TRUE(r.Answered()) << r.errorText;
+      EXPECT_EQ(r.status, 200);
+      EXPECT_EQ(r.body.size(), c.size);
+      EXPECT_TRUE(r.body == Pattern(c.size)) << "the body differs from what was sent";
+    }
+  }
+}
+
 // The caller's largest body: an answer up to it comes whole; one byte more fails with a
-// failure of its own and no body, whether the length is announced, only found while reading,
-// or announced by an answer that then stalls (which must not wait for the time-out). The
-// bytes are counted as they come, so a body without an announced length that never ends, and
-// headers that never end, fail as soon as they pass their limit, long before the time-out.
+// failure of its own and no body, whatever its framing, whether the length is announced, only
+// found while reading, or announced by an answer that then stalls (which must not wait for the
+// time-out). The bytes are counted as they come (decoded), so a body that never ends fails as
+// soon as it passes the limit, long before the time-out, and so does a small gzip answer that
+// would unpack to 100 MB.
 TEST_F(QtHttpTest, ABodyLongerThanTheRequestAllowsFailsAtOnce) {
   struct Case {
     const char* path;
     int64_t maxBodyBytes;
-    bool answered;
+    HttpFailure failure;
   } cases[] = {
-      {"/size/4096/announced", 4096, true},   {"/size/4097/announced", 4096, false},
-      {"/size/40000/chunked", 40000, true},   {"/size/40001/chunked", 40000, false},
-      {"/size/2097152/chunked", 2097152, true}, {"/size/5000000/chunked", 2097152, false},
-      {"/size/1000000/stall", 4096, false},   {"/hello", 0, false},
-      {"/trickle", 4096, false},              {"/flood/lines", 4096, false},
-      {"/flood/line", 4096, false},
+      {"/size/4096/announced", 4096, HttpFailure::None},
+      {"/size/4097/announced", 4096, HttpFailure::TooLarge},
+      {"/size/40000/chunked", 40000, HttpFailure::None},
+      {"/size/40001/chunked", 40000, HttpFailure::TooLarge},
+      {"/size/2097152/chunked", 2097152, HttpFailure::None},
+      {"/size/5000000/chunked", 2097152, HttpFailure::TooLarge},
+      {"/frame/chunk40/40001", 40000, HttpFailure::TooLarge},
+      {"/frame/close/40001", 40000, HttpFailure::TooLarge},
+      // Unpacked to more than 40 times its packed size beyond the limit: refused by Qt's own
+      // check as it unpacks.
+      {"/frame/gzip/40001", 40000, HttpFailure::Other},
+      {"/frame/gzip-chunked/40001", 40000, HttpFailure::Other},
+      {"/size/1000000/stall", 4096, HttpFailure::TooLarge},
+      {"/hello", 0, HttpFailure::TooLarge},
+      {"/trickle", 4096, HttpFailure::TooLarge},
+      {"/bomb/length", 2097152, HttpFailure::Other},
+      {"/bomb/chunked", 2097152, HttpFailure::Other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.path << " at most " << c.maxBodyBytes);
     for (bool async : {false, true}) {
-      HttpRequest request = Request(Url(c.path), 20000);
+      HttpRequest request = Request(Url(c.path), 60000);
       request.maxBodyBytes = c.maxBodyBytes;
       QElapsedTimer t;
       t.start();
       HttpResponse r = async ? GetAsyncAndWait(request) : http.Get(request);
-      EXPECT_LT(t.elapsed(), 8000) << "waited for the time-out";
-      if (c.answered) {
-        EXPECT_TRUE(r.Answered()) << r.errorText;
+      EXPECT_LT(t.elapsed(), 30000) << "waited for the time-out";
+      EXPECT_EQ(r.failure, c.failure) << r.errorText;
+      if (c.failure == HttpFailure::None) {
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(static_cast<int64_t>(r.body.size()), c.maxBodyBytes);
       } else {
-        EXPECT_EQ(r.failure, HttpFailure::TooLarge);
         EXPECT_EQ(r.status, 0);
         EXPECT_TRUE(r.body.empty());
         EXPECT_FALSE(r.errorText.empty());
@@ -210,18 +315,22 @@ TEST_F(QtHttpTest, ABodyLongerThanTheRequestAllowsFailsAtOnce) {
   }
 }
 
-// The time-out covers the whole exchange: a body that keeps coming is cut at the deadline,
-// with the time-out's text in the words of the network layer (translated with it).
-TEST_F(QtHttpTest, TheTimeOutIsOneDeadlineBodyIncluded) {
-  HttpRequest request = Request(Url("/trickle"), 400);
-  request.maxBodyBytes = int64_t{1} << 30;
-  QElapsedTimer t;
-  t.start();
-  HttpResponse r = http.Get(request);
-  EXPECT_LT(t.elapsed(), 3000);
-  EXPECT_EQ(r.failure, HttpFailure::TimedOut);
-  EXPECT_TRUE(r.body.empty());
-  EXPECT_EQ(r.errorText, "Network operation timed out");
+// The time-out covers the whole exchange: a body that keeps coming, and a header block that
+// never ends (ever more lines, or one line), are cut at the deadline, with the time-out's text
+// in the words of the network layer (translated with it).
+TEST_F(QtHttpTest, TheTimeOutIsOneDeadlineHeadersAndBodyIncluded) {
+  for (const char* path : {"/trickle", "/flood/lines", "/flood/line"}) {
+    SCOPED_TRACE(path);
+    HttpRequest request = Request(Url(path), 400);
+    request.maxBodyBytes = int64_t{1} << 30;
+    QElapsedTimer t;
+    t.start();
+    HttpResponse r = http.Get(request);
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(r.failure, HttpFailure::TimedOut) << r.errorText;
+    EXPECT_TRUE(r.body.empty());
+    EXPECT_EQ(r.errorText, "Network operation timed out");
+  }
 
   QTranslator french;
   ASSERT_TRUE(french.load("qtbase_fr", QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
@@ -230,6 +339,155 @@ TEST_F(QtHttpTest, TheTimeOutIsOneDeadlineBodyIncluded) {
   QCoreApplication::removeTranslator(&french);
   EXPECT_EQ(translated.failure, HttpFailure::TimedOut);
   EXPECT_EQ(translated.errorText, "L'opération réseau est expirée");
+}
+
+// Answers whose framing is broken or ambiguous are never taken as a whole body: a tile or a
+// version number taken from them would be wrong. Lines folded onto the next one are read as
+// one line, a status written "+200" as 200 and an empty length as none (the body then ends with
+// the connection): their bodies are framed as announced, and nothing of the framing ends up in
+// them.
+TEST_F(QtHttpTest, AMalformedAnswerIsNotTakenAsWhole) {
+  struct Case {
+    const char* name;
+    const char* body;  // nullptr: the answer must fail
+    bool https;        // whether the case is read over https only
+  } cases[] = {
+      {"two-lengths", nullptr, false},     {"short-close", nullptr, false},   {"chunks-close", nullptr, false},
+      {"folded-length", "1.2.3", false},   {"folded-coding", "1.2", false},   {"plus-status", "1.2.3", false},
+      {"empty-length", "1.2.3", false},
+      // Over plain http, Qt cannot tell a reset from the server closing: only TLS, whose
+      // records end with their own close, tells a body cut short.
+      {"close-reset", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    for (bool tls : {false, true}) {
+      if (c.https && !tls) continue;
+      const std::string path = std::string("/raw/") + c.name;
+      SCOPED_TRACE(path + (tls ? " over https" : " over http"));
+      HttpResponse r = http.Get(Request(tls ? Url(path) : PlainUrl(path)));
+      if (c.body) {
+        ASSERT_TRUE(r.Answered()) << r.errorText;
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.body, c.body);
+      } else {
+        EXPECT_FALSE(r.Answered()) << "taken as status " << r.status << " with the body \"" << r.body << "\"";
+        EXPECT_TRUE(r.body.empty());
+        EXPECT_FALSE(r.errorText.empty());
+      }
+    }
+  }
+}
+
+// Redirects are followed only when asked, at most 10 of them, never from https to another
+// scheme, never to a file; from http to https is safe.
+TEST_F(QtHttpTest, FollowsRedirectsWithinTheirRules) {
+  auto to = [](const std::string& from, const std::string& target) {
+    return from + "/to?" + QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(target))).toStdString();
+  };
+  const std::string https = Url(""), http_ = PlainUrl("");
+  struct Case {
+    std::string url;
+    bool answered;
+  } cases[] = {
+      {Url("/hops/10"), true},
+      {Url("/hops/11"), false},
+      {PlainUrl("/hops/10"), true},
+      {PlainUrl("/hops/11"), false},
+      {to(http_, Url("/hello")), true},
+      {to(https, PlainUrl("/hello")), false},
+      {to(https, "ftp://127.0.0.1:" + std::to_string(server_->silentPort) + "/"), false},
+      {to(https, "file:///etc/hostname"), false},
+      {to(http_, "file:///etc/hostname"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    HttpRequest request = Request(c.url);
+    request.followRedirects = true;
+    HttpResponse r = http.Get(request);
+    if (c.answered) {
+      ASSERT_TRUE(r.Answered()) << r.errorText;
+      EXPECT_EQ(r.status, 200);
+      EXPECT_EQ(r.body, "hello from the test server");
+    } else {
+      EXPECT_FALSE(r.Answered()) << "followed to status " << r.status << " with \"" << r.body << "\"";
+      EXPECT_EQ(r.failure, HttpFailure::Other);
+      EXPECT_FALSE(r.errorText.empty());
+      EXPECT_TRUE(r.body.empty());
+    }
+    // Not asked to follow: the redirect itself is the answer.
+    request.followRedirects = false;
+    HttpResponse first = http.Get(request);
+    ASSERT_TRUE(first.Answered()) << first.errorText;
+    EXPECT_EQ(first.status, 302);
+    EXPECT_EQ(first.body, "moved");
+  }
+}
+
+// Proxies come from the environment as desktop programs read it: http_proxy for http://
+// (the request in absolute form), https_proxy or HTTPS_PROXY for https:// (a CONNECT tunnel,
+// the certificate still checked end to end), none for a host that no_proxy names. The host is a
+// name that only the stand-in proxy knows, so an answer means the proxy carried the request.
+TEST_F(QtHttpTest, UsesTheProxyThatTheEnvironmentNames) {
+  std::unique_ptr<TestProxy> proxy;
+  try {
+    proxy = std::make_unique<TestProxy>();
+  } catch (const std::exception& e) {
+    FAIL() << e.what();
+  }
+  const std::string p = proxy->Address();
+  const std::string httpTarget = std::string(kProxiedHost) + ":" + std::to_string(server_->httpPort);
+  const std::string httpsTarget = std::string(kProxiedHost) + ":" + std::to_string(server_->httpsPort);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> env;
+    bool tls;
+    std::string seen;  // what the proxy took, "" for nothing (the name is then not found)
+  } cases[] = {
+      {"http_proxy, http", {{"http_proxy", p}}, false, "GET http://" + httpTarget + "/hello HTTP/1.1"},
+      {"https_proxy, https", {{"https_proxy", p}}, true, "CONNECT " + httpsTarget + " HTTP/1.1"},
+      {"HTTPS_PROXY, https", {{"HTTPS_PROXY", p}}, true, "CONNECT " + httpsTarget + " HTTP/1.1"},
+      {"https_proxy, http", {{"https_proxy", p}}, false, ""},
+      {"both, http", {{"http_proxy", p}, {"https_proxy", p}}, false, "GET http://" + httpTarget + "/hello HTTP/1.1"},
+      {"both, https", {{"http_proxy", p}, {"https_proxy", p}}, true, "CONNECT " + httpsTarget + " HTTP/1.1"},
+      {"no_proxy, http", {{"http_proxy", p}, {"no_proxy", kProxiedHost}}, false, ""},
+      {"no_proxy among others, https", {{"https_proxy", p}, {"no_proxy", std::string("localhost,") + kProxiedHost}},
+       true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::unique_ptr<ScopedEnv>> env;
+    for (const auto& [name, value] : c.env) env.push_back(std::make_unique<ScopedEnv>(name, value));
+    // A service of its own: no connection kept from an earlier case.
+    QtHttpService fresh;
+    fresh.SetExtraCaFile(server_->CaFile());
+    HttpResponse r = fresh.Get(Request((c.tls ? "https://" : "http://") + (c.tls ? httpsTarget : httpTarget) + "/hello"));
+    if (c.seen.empty()) {
+      EXPECT_EQ(r.failure, HttpFailure::HostNotFound) << r.errorText;
+    } else {
+      ASSERT_TRUE(r.Answered()) << r.errorText;
+      EXPECT_EQ(r.body, "hello from the test server");
+    }
+    std::vector<std::string> seen = proxy->Seen();
+    EXPECT_EQ(seen, c.seen.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.seen});
+  }
+}
+
+// Requests to one server share connections: a map's tiles need far fewer connections (and TLS
+// handshakes) than tiles.
+TEST_F(QtHttpTest, RequestsToOneServerReuseConnections) {
+  for (bool tls : {false, true}) {
+    SCOPED_TRACE(tls ? "https" : "http");
+    const int before = Connections(tls);
+    for (int i = 0; i < 12; ++i) ASSERT_TRUE(http.Get(Request(tls ? Url("/hello") : PlainUrl("/hello"))).Answered());
+    int answers = 0;
+    for (int i = 0; i < 12; ++i)
+      http.GetAsync(Request(tls ? Url("/frame/length/5000") : PlainUrl("/frame/length/5000")),
+                    [&](const HttpResponse& r) { answers += r.Answered() ? 1 : 0; });
+    ASSERT_TRUE(PumpUntil([&] { return answers == 12; }));
+    // One connection for the requests one after another, at most six side by side, and the one
+    // that counts.
+    EXPECT_LE(Connections(tls) - before, 6);
+  }
 }
 
 TEST_F(QtHttpTest, GetKeepsPumpingEventsWhileItWaits) {
@@ -272,39 +530,46 @@ TEST_F(QtHttpTest, AnExceptionInTheCallbackStaysOnOurSide) {
   EXPECT_TRUE(GetAsyncAndWait(Request(Url("/hello"))).Answered());
 }
 
+// A service destroyed with requests under way, one of them already failed and its answer
+// waiting for the event loop (an address it refuses at once), calls nobody back afterwards.
 TEST_F(QtHttpTest, DestroyingTheServiceDropsPendingCallbacks) {
   int calls = 0;
   {
     QtHttpService shortLived;
     shortLived.SetExtraCaFile(server_->CaFile());
     shortLived.GetAsync(Request(Url("/hello")), [&](const HttpResponse&) { ++calls; });
+    shortLived.GetAsync(Request("ftp://127.0.0.1/"), [&](const HttpResponse&) { ++calls; });
+    shortLived.GetAsync(Request("not an address"), [&](const HttpResponse&) { ++calls; });
   }
   EXPECT_TRUE(GetAsyncAndWait(Request(Url("/hello"))).Answered());
   EXPECT_EQ(calls, 0);
 }
 
-TEST(QtHttpErrors, MapsSocketErrorsToFailures) {
+TEST(QtHttpErrors, MapsQtErrorsToFailures) {
   auto tr = [](const char* text) { return QCoreApplication::translate("QNativeSocketEngine", text); };
   struct Case {
-    QAbstractSocket::SocketError error;
+    QNetworkReply::NetworkError error;
     QString text;
     HttpFailure failure;
   } cases[] = {
-      {QAbstractSocket::HostNotFoundError, "Host x not found", HttpFailure::HostNotFound},
-      {QAbstractSocket::ConnectionRefusedError, "Connection refused", HttpFailure::ConnectionRefused},
-      {QAbstractSocket::NetworkError, tr("Host unreachable"), HttpFailure::HostUnreachable},
-      {QAbstractSocket::NetworkError, tr("Network unreachable"), HttpFailure::NoNetwork},
-      {QAbstractSocket::UnknownSocketError, tr("Network unreachable"), HttpFailure::NoNetwork},
-      {QAbstractSocket::NetworkError, "Something else", HttpFailure::Other},
-      {QAbstractSocket::TemporaryError, "", HttpFailure::NoNetwork},
-      {QAbstractSocket::SocketTimeoutError, "", HttpFailure::TimedOut},
-      {QAbstractSocket::SslHandshakeFailedError, "", HttpFailure::TlsFailed},
-      {QAbstractSocket::RemoteHostClosedError, "", HttpFailure::Other},
-      {QAbstractSocket::SocketAccessError, "", HttpFailure::Other},
+      {QNetworkReply::HostNotFoundError, "Host x not found", HttpFailure::HostNotFound},
+      {QNetworkReply::ConnectionRefusedError, "Connection refused", HttpFailure::ConnectionRefused},
+      {QNetworkReply::UnknownNetworkError, tr("Host unreachable"), HttpFailure::HostUnreachable},
+      {QNetworkReply::UnknownNetworkError, tr("Network unreachable"), HttpFailure::NoNetwork},
+      {QNetworkReply::UnknownNetworkError, "Something else", HttpFailure::Other},
+      {QNetworkReply::TemporaryNetworkFailureError, "", HttpFailure::NoNetwork},
+      {QNetworkReply::NetworkSessionFailedError, "", HttpFailure::NoNetwork},
+      {QNetworkReply::TimeoutError, "", HttpFailure::TimedOut},
+      {QNetworkReply::SslHandshakeFailedError, "", HttpFailure::TlsFailed},
+      {QNetworkReply::OperationCanceledError, "", HttpFailure::Cancelled},
+      {QNetworkReply::RemoteHostClosedError, "", HttpFailure::Other},
+      {QNetworkReply::TooManyRedirectsError, "", HttpFailure::Other},
+      {QNetworkReply::InsecureRedirectError, "", HttpFailure::Other},
+      {QNetworkReply::ProtocolUnknownError, "", HttpFailure::Other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.error));
-    EXPECT_EQ(FailureFromSocketError(c.error, c.text), c.failure);
+    EXPECT_EQ(FailureFromQtError(c.error, c.text), c.failure);
   }
 }
 

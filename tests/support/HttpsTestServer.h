@@ -1,7 +1,7 @@
 #pragma once
 // A local HTTPS server for tests: a test CA and a certificate for 127.0.0.1 made for the run
 // with the openssl command, and http_server.py beside this file (Python's http.server)
-// serving with them. Listens on 127.0.0.1 only.
+// serving with them, the same paths also over plain HTTP. Listens on 127.0.0.1 only.
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -27,7 +27,12 @@ void RunTool(const QString& program, const QStringList& args, const QString& fol
     throw std::runtime_error(program.toStdString() + " failed: " + p.readAll().toStdString());
 }
 
-// A test CA, a server certificate for 127.0.0.1 signed by it, and the server using them.
+// A name that no resolver knows, which the server's certificate also holds: only a proxy that
+// takes it to 127.0.0.1 reaches the server under it.
+constexpr const char* kProxiedHost = "proxied.test";
+
+// A test CA, a server certificate for 127.0.0.1 (and kProxiedHost) signed by it, and the server
+// using them.
 class TestServer {
  public:
   TestServer() {
@@ -35,7 +40,8 @@ class TestServer {
     QString d = dir_.path();
     QFile ext(d + "/server.ext");
     if (!ext.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write server.ext");
-    ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+    ext.write(QByteArray("subjectAltName=IP:127.0.0.1,DNS:") + kProxiedHost +
+              "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
     ext.close();
     const QStringList ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
     RunTool("openssl",
@@ -58,9 +64,10 @@ class TestServer {
     while (!server_.canReadLine())
       if (!server_.waitForReadyRead(30000)) throw std::runtime_error("the test server did not start");
     QStringList ports = QString::fromUtf8(server_.readLine()).trimmed().split(' ');
-    if (ports.size() != 2) throw std::runtime_error("the test server printed no ports");
+    if (ports.size() != 3) throw std::runtime_error("the test server printed no ports");
     httpsPort = ports[0].toInt();
     silentPort = ports[1].toInt();
+    httpPort = ports[2].toInt();
   }
   ~TestServer() {
     server_.closeWriteChannel();  // the server ends when its input closes
@@ -71,6 +78,7 @@ class TestServer {
 
   int httpsPort = 0;
   int silentPort = 0;
+  int httpPort = 0;  // the same paths without TLS
 
  private:
   QTemporaryDir dir_;
