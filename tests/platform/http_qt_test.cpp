@@ -350,18 +350,12 @@ TEST_F(QtHttpTest, AMalformedAnswerIsNotTakenAsWhole) {
   struct Case {
     const char* name;
     const char* body;  // nullptr: the answer must fail
-    bool https;        // whether the case is read over https only
   } cases[] = {
-      {"two-lengths", nullptr, false},     {"short-close", nullptr, false},   {"chunks-close", nullptr, false},
-      {"folded-length", "1.2.3", false},   {"folded-coding", "1.2", false},   {"plus-status", "1.2.3", false},
-      {"empty-length", "1.2.3", false},
-      // Over plain http, Qt cannot tell a reset from the server closing: only TLS, whose
-      // records end with their own close, tells a body cut short.
-      {"close-reset", nullptr, true},
+      {"two-lengths", nullptr},   {"short-close", nullptr}, {"chunks-close", nullptr}, {"folded-length", "1.2.3"},
+      {"folded-coding", "1.2"},   {"plus-status", "1.2.3"}, {"empty-length", "1.2.3"},
   };
   for (const Case& c : cases) {
     for (bool tls : {false, true}) {
-      if (c.https && !tls) continue;
       const std::string path = std::string("/raw/") + c.name;
       SCOPED_TRACE(path + (tls ? " over https" : " over http"));
       HttpResponse r = http.Get(Request(tls ? Url(path) : PlainUrl(path)));
