@@ -36,30 +36,10 @@ bool HoldsPath(const fw::List& items, const std::string& path) {
   return false;
 }
 
-// Whether `text` is UTF-8, as everything the configuration holds is.
-bool IsUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    uint32_t code = length == 1 ? c : c & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
-
 // How the messages name an entry: by its file, which the user finds in the startup folder;
 // by its name when the file's name is not text.
 std::string EntryLabel(const platform::LoginItemEntry& entry) {
-  if (IsUtf8(entry.id) || entry.displayName.empty()) return entry.id;
+  if (fw::IsValidUTF8(entry.id) || entry.displayName.empty()) return entry.id;
   return entry.displayName;
 }
 
@@ -138,7 +118,7 @@ bool Window1::ImportSetFromLoginItems() {
       // The item's path must name the file once stored: the configuration holds UTF-8 text.
       const std::string native = file->NativePath();
       std::string path = lumarel::EscapePath(native);
-      if (!IsUtf8(native) || lumarel::UnescapePath(path) != native) {
+      if (!fw::IsValidUTF8(native) || lumarel::UnescapePath(path) != native) {
         error(texts::kPathNotText.Pick(State().LangFR, {entryName}));
         continue;
       }

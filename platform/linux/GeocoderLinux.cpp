@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <regex>
 
+#include "HttpQt.h"
 #include "LumarelBuildSettings.h"
-#include "MapTilesLinux.h"
 #include "fw/Clock.h"
 #include "fw/Text.h"
 #include "platform/Http.h"

@@ -14,11 +14,13 @@
 #include <optional>
 #include <string>
 
-#include "MapTilesLinux.h"
+#include "LumarelBuildSettings.h"
 #include "fw/Application.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {
+
+std::string LumarelUserAgent() { return std::string("Lumarel/") + LUMAREL_VERSION; }
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/Http.h"
 
@@ -21,6 +22,9 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace platform::linux_impl {
+
+// "Lumarel/<version>", sent with every request of the program.
+std::string LumarelUserAgent();
 
 // The failure for one of Qt's reply errors (QNetworkReply::NetworkError). `errorText` is
 // Qt's error string; it tells host and network unreachable apart, which Qt reports as

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HttpQt.h"
 #include "LumarelBuildSettings.h"
 #include "fw/Clock.h"
 #include "fw/Text.h"
@@ -282,8 +283,6 @@ std::string ConfiguredTileCacheFolder() {
   if (const char* v = std::getenv("XDG_CACHE_HOME"); v && *v) return std::string(v) + "/Lumarel/tiles";
   return QDir::homePath().toStdString() + "/.cache/Lumarel/tiles";
 }
-
-std::string LumarelUserAgent() { return std::string("Lumarel/") + LUMAREL_VERSION; }
 
 std::string TileUrl(const std::string& urlTemplate, int zoom, int64_t x, int64_t y) {
   std::string url = fw::ReplaceAll(urlTemplate, "{z}", std::to_string(zoom));

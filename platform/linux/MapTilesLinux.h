@@ -46,8 +46,6 @@ struct TileSourceSettings {
 std::array<TileSourceSettings, 3> ConfiguredTileSources();
 // $LUMAREL_TILE_CACHE, else $XDG_CACHE_HOME/Lumarel/tiles, else ~/.cache/Lumarel/tiles.
 std::string ConfiguredTileCacheFolder();
-// "Lumarel/<version>", sent with every request of the program.
-std::string LumarelUserAgent();
 // The template with {z}, {x} and {y} replaced.
 std::string TileUrl(const std::string& urlTemplate, int zoom, int64_t x, int64_t y);
 

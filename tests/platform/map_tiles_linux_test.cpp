@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "HttpQt.h"
 #include "MapTilesLinux.h"
 #include "ScopedEnv.h"
 #include "StandInServer.h"

@@ -80,11 +80,6 @@ std::optional<std::string> LocalPathOfFileURI(const std::string& uri);
 // The things of one drag, in their order (the framework's DragItem with NextItem).
 struct DragItem {
   std::vector<DragThing> things;
-  bool HasAnyFile() const {
-    for (const auto& t : things)
-      if (t.folderItem) return true;
-    return false;
-  }
   // Whether any thing is a file or a "file:" URI that names none.
   bool HasAnyFileOrFileURI() const {
     for (const auto& t : things)
