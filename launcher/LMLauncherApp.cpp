@@ -19,6 +19,12 @@ LMLauncher::LMLauncher() {
 LMLauncher::~LMLauncher() = default;
 
 void LMLauncher::Event_Opening() {
+  std::string startedBy = launcher::StartingLauncher();
+  if (!startedBy.empty()) {
+    fw::SystemLog("LMLauncher démarré par un élément de LMLauncher (processus " + startedBy + ") - Fermeture immédiate");
+    Quit(0);
+    return;
+  }
   Lock = std::make_unique<launcher::SessionLock>();
   if (!Lock->Acquired()) {
     fw::SystemLog("LMLauncher tourne déjà dans cette session - Fermeture immédiate");
@@ -26,6 +32,7 @@ void LMLauncher::Event_Opening() {
     return;
   }
   if (!Lock->Problem().empty()) fw::SystemLog("Verrou de session indisponible, on continue sans : " + Lock->Problem());
+  launcher::MarkWhatThisLauncherStarts();
   auto launcher = std::make_unique<AppLauncher>();
   Launcher = std::move(launcher);
 }

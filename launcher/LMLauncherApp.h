@@ -12,7 +12,7 @@ class LMLauncher : public fw::Application {
   LMLauncher();
   ~LMLauncher() override;
 
-  // Held for the life of the process: a second launcher of the session ends at once.
+  // Held for the life of the process: a second launcher of the login ends at once.
   std::unique_ptr<launcher::SessionLock> Lock;
   // Keeps the single AppLauncher alive for the life of the process.
   std::unique_ptr<AppLauncher> Launcher;

@@ -11,11 +11,25 @@
 
 namespace launcher {
 
+namespace {
+
+// "-<id>" for a session id made of letters and digits only (logind's are), else nothing: any
+// other text could name another folder or another file.
+std::string LoginPart() {
+  const char* id = std::getenv("XDG_SESSION_ID");
+  if (!id || !*id) return "";
+  for (const char* c = id; *c; ++c)
+    if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9'))) return "";
+  return std::string("-") + id;
+}
+
+}  // namespace
+
 std::string SessionLock::LockPath() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   // Only an absolute folder counts, as the base directory rules say.
-  if (runtime && runtime[0] == '/') return std::string(runtime) + "/LMLauncher.lock";
-  return "/tmp/LMLauncher-" + std::to_string(::getuid()) + ".lock";
+  if (runtime && runtime[0] == '/') return std::string(runtime) + "/LMLauncher" + LoginPart() + ".lock";
+  return "/tmp/LMLauncher-" + std::to_string(::getuid()) + LoginPart() + ".lock";
 }
 
 SessionLock::SessionLock() {
@@ -45,5 +59,12 @@ SessionLock::SessionLock() {
 SessionLock::~SessionLock() {
   if (fd_ >= 0) ::close(fd_);
 }
+
+std::string StartingLauncher() {
+  const char* pid = std::getenv(kStartedByVariable);
+  return pid ? pid : "";
+}
+
+void MarkWhatThisLauncherStarts() { ::setenv(kStartedByVariable, std::to_string(::getpid()).c_str(), 1); }
 
 }  // namespace launcher

@@ -1,12 +1,18 @@
 #pragma once
-// One launcher per session: a launcher started while another runs (a login item that points
-// at the launcher, a script that starts it) ends at once, so no chain of launchers can grow.
+// One launcher pass per login. A launcher started while another runs in the same login (two
+// autostart entries, a start by hand) ends at once; a launcher left over from an earlier login
+// (idle without a configuration, or still waiting, after a logout that ended nothing) holds
+// only that login's lock and never stops a later login's launcher. A launcher started, directly
+// or not, by a launcher's item (a wrapper script, a shell, env, a copy of the program) ends at
+// once as well, so no chain of launchers can grow.
 #include <string>
 
 namespace launcher {
 
-// An exclusive lock on the file LMLauncher.lock in $XDG_RUNTIME_DIR (the user's folder of the
-// session), else on /tmp/LMLauncher-<uid>.lock. Held until the object goes; a program started
+// An exclusive lock on the file LMLauncher-<login>.lock in $XDG_RUNTIME_DIR (the user's folder
+// of the session), else on /tmp/LMLauncher-<uid>-<login>.lock, where <login> is XDG_SESSION_ID.
+// Without a session id that is a plain word (letters and digits), the file is LMLauncher.lock
+// (/tmp/LMLauncher-<uid>.lock): one for the user. Held until the object goes; a program started
 // by the launcher never holds it.
 class SessionLock {
  public:
@@ -27,5 +33,14 @@ class SessionLock {
   bool acquired_ = true;
   std::string problem_;
 };
+
+// The launcher puts LMLAUNCHER_STARTED_BY=<its process id> in its own environment, which every
+// program it starts inherits, and so does whatever those start in turn.
+inline constexpr char kStartedByVariable[] = "LMLAUNCHER_STARTED_BY";
+// The process id of the launcher whose item started this process, directly or not; empty when
+// no launcher did.
+std::string StartingLauncher();
+// Marks everything this process starts from now on as started by this launcher.
+void MarkWhatThisLauncherStarts();
 
 }  // namespace launcher

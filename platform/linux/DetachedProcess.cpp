@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
-#include <semaphore.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -12,13 +11,16 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -35,11 +37,13 @@ namespace platform::linux_impl {
 
 namespace {
 
-// Reaps the programs we started, each as it ends, without a descriptor per program and without
-// waiting for any child that is not ours (QProcess waits for its own), and tells whoever asked
-// how each one ended. A SIGCHLD handler wakes
-// a thread of ours, which reaps those of our programs that have ended, each by its process id. The handler passes the signal on to the handler it replaced. The thread blocks every
-// signal and lives as long as the process.
+// Reaps the programs we started, each soon after it ends, with no descriptor per program and no
+// signal handler, without taking any other child's exit status (QProcess waits for its own), and
+// tells whoever asked how each one ended. While any of ours is listed, a thread of ours looks
+// every half second: when an ended child is ours it is reaped by its process id; when the one the
+// kernel names is another owner's, each of ours is asked in turn. The thread is made at the first
+// start and blocks every signal; when it cannot be made (the user's process limit), each later
+// start looks once and tries again.
 class Reaper {
  public:
   static Reaper& Instance() {
@@ -48,70 +52,68 @@ class Reaper {
   }
 
   void Watch(pid_t pid, std::function<void(int status)> ended) {
+    std::vector<Ending> endings;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       running_[pid] = std::move(ended);
+      if (!threadRuns_) threadRuns_ = StartThread();
+      if (threadRuns_)
+        listed_.notify_one();
+      else
+        ReapEnded(endings);
     }
-    // It may have ended before it was listed: the thread looks once more.
-    ::sem_post(&wake_);
+    for (auto& [tell, status] : endings) tell(status);
   }
 
  private:
-  Reaper() {
-    ::sem_init(&wake_, 0, 0);
-    instance_ = this;
-    struct sigaction action {};
-    action.sa_sigaction = &Reaper::OnChildSignal;
-    action.sa_flags = SA_SIGINFO | SA_RESTART | SA_NOCLDSTOP;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGCHLD, &action, &previous_);
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &old);
-    std::thread([this] { Run(); }).detach();
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  }
-
-  static void OnChildSignal(int signal, siginfo_t* info, void* context) {
-    int saved = errno;
-    ::sem_post(&instance_->wake_);
-    const struct sigaction& previous = instance_->previous_;
-    if (previous.sa_flags & SA_SIGINFO) {
-      if (previous.sa_sigaction) previous.sa_sigaction(signal, info, context);
-    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
-      previous.sa_handler(signal);
-    }
-    errno = saved;
-  }
+  static constexpr std::chrono::milliseconds kLookPeriod{500};
 
   // Who asked how a program ended, and its wait status.
   using Ending = std::pair<std::function<void(int status)>, int>;
 
+  bool StartThread() {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    bool started = true;
+    try {
+      std::thread([this] { Run(); }).detach();
+    } catch (const std::system_error&) {
+      started = false;
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return started;
+  }
+
   void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      while (::sem_wait(&wake_) != 0) {}
-      while (::sem_trywait(&wake_) == 0) {}  // one look serves every wake-up so far
+      listed_.wait(lock, [this] { return !running_.empty(); });
       std::vector<Ending> endings;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // The kernel names an ended child without reaping it: ours is reaped at once. When the
-        // one it names is another owner's, each of ours is asked in turn.
-        for (;;) {
-          siginfo_t ended{};
-          if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) break;
-          auto it = running_.find(ended.si_pid);
-          if (it == running_.end()) {
-            ReapEachEnded(endings);
-            break;
-          }
-          int status = 0;
-          Reap(it->first, &status);
-          if (it->second) endings.emplace_back(std::move(it->second), status);
-          running_.erase(it);
-        }
-      }
+      ReapEnded(endings);
+      lock.unlock();
       // Told outside the lock, so that what they do may start programs.
       for (auto& [tell, status] : endings) tell(status);
+      std::this_thread::sleep_for(kLookPeriod);
+      lock.lock();
+    }
+  }
+
+  // The kernel names an ended child without reaping it: ours is reaped at once. When the one it
+  // names is another owner's, each of ours is asked in turn.
+  void ReapEnded(std::vector<Ending>& endings) {
+    for (;;) {
+      siginfo_t ended{};
+      if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) return;
+      auto it = running_.find(ended.si_pid);
+      if (it == running_.end()) {
+        ReapEachEnded(endings);
+        return;
+      }
+      int status = 0;
+      Reap(it->first, &status);
+      if (it->second) endings.emplace_back(std::move(it->second), status);
+      running_.erase(it);
     }
   }
 
@@ -136,10 +138,9 @@ class Reaper {
     }
   }
 
-  static inline Reaper* instance_ = nullptr;
-  sem_t wake_;
-  struct sigaction previous_ {};
   std::mutex mutex_;
+  std::condition_variable listed_;
+  bool threadRuns_ = false;
   std::unordered_map<pid_t, std::function<void(int status)>> running_;
 };
 
@@ -206,7 +207,6 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   SpawnSetup setup(workingDirectory);
-  Reaper& reaper = Reaper::Instance();  // set up before the first child can end
   pid_t pid = -1;
   int result = setup.Spawn(file, argv, &pid);
   if (result == ENOEXEC) {
@@ -216,7 +216,7 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
     result = setup.Spawn("/bin/sh", shell, &pid);
   }
   if (result != 0) return fail(ErrorReason(result));
-  reaper.Watch(pid, std::move(ended));
+  Reaper::Instance().Watch(pid, std::move(ended));
   return true;
 }
 

@@ -14,10 +14,12 @@ namespace platform::linux_impl {
 // (platform::FindProgram), and a file that the kernel cannot execute for want of a "#!" line
 // runs through /bin/sh, as execvp runs it. A non-empty `workingDirectory` is the program's
 // working folder. Returns once the program runs or could not be executed; it never waits for
-// the program's end, and the program is reaped once it ends, so no zombie stays behind.
+// the program's end; the program is reaped soon after it ends, so no zombie stays behind. Sets no
+// signal handler.
 // False when it could not start; `error` then says why, in the run's language.
 // When `ended` is given, it is called once the program has ended and was reaped, with its
-// wait status, on the reaper's own thread.
+// wait status, on the reaper's own thread (when no thread could be made, on the thread of a later
+// start).
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments,
                    std::string* error = nullptr, const std::string& workingDirectory = {},
                    std::function<void(int status)> ended = {});

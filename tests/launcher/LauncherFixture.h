@@ -104,6 +104,9 @@ class LauncherTest : public ::testing::Test {
   // Creates the application object and raises its opening event (the whole first pass).
   void Start() {
     app.reset();  // a run still open holds the session lock
+    // An earlier run marked this process as the launcher that started what follows.
+    notStartedByALauncher.reset();
+    notStartedByALauncher.emplace(launcher::kStartedByVariable, nullptr);
     startUs = clock->Microseconds();
     app = std::make_unique<LMLauncher>();
     app->Open();
@@ -134,6 +137,7 @@ class LauncherTest : public ::testing::Test {
   QTemporaryDir dir;
   std::optional<ScopedEnv> configHome;
   std::optional<ScopedEnv> runtimeDir;
+  std::optional<ScopedEnv> notStartedByALauncher;
 
   fw::ScopedVirtualClock clock;
   platform::FakeLocationService location;

@@ -1,6 +1,7 @@
 // The real LMLauncher program, run with its home, configuration and session folders in a
 // temporary folder: scripts opened in order with their delays, the log on standard error, the
-// exit code; the idle program without configuration; one launcher per session.
+// exit code; the idle program without configuration; one launcher per login; launchers started
+// through an item; the command line; the user's process limit reached.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +24,7 @@ class LauncherBinary : public ::testing::Test {
     env.insert("HOME", home.path());
     env.insert("XDG_CONFIG_HOME", config);
     env.insert("XDG_RUNTIME_DIR", home.path());
+    env.insert("XDG_SESSION_ID", "1");
     process.setProcessEnvironment(env);
     process.setProgram(LMLAUNCHER_PATH);
   }
@@ -85,6 +88,22 @@ class LauncherBinary : public ::testing::Test {
   }
 
   static QString Escaped(QString path) { return path.replace(" ", "\\\\ "); }  // JSON text of "\ "
+
+  // The configuration: one set of trigger "None" holding `items`, in order.
+  void WriteOneSet(const QStringList& items) {
+    QStringList json;
+    for (const QString& item : items) json << QString(R"({"path": "%1"})").arg(Escaped(item));
+    QFile file(config + "/Lumarel.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QString(R"({"loginSets": {"Matin": {"triggerIndex": 1, "items": [%1]}}})").arg(json.join(", ")).toUtf8());
+  }
+
+  // The lines of a log file.
+  static QStringList Lines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  }
 
   QTemporaryDir home;
   QString config;
@@ -215,6 +234,132 @@ TEST_F(LauncherBinary, ASecondLauncherOfTheSessionEndsAtOnceAndTheLockGoesWithTh
   EXPECT_EQ(third.state(), QProcess::Running);
   third.kill();
   third.waitForFinished(5000);
+}
+
+TEST_F(LauncherBinary, ALauncherOfAnEarlierLoginLeavesTheNewLoginsLauncherRun) {
+  // Login 1's launcher stays up idle (the user logged out; nothing ended it); login 2's runs.
+  QByteArray firstLog;
+  ASSERT_NO_FATAL_FAILURE(StartIdle(&firstLog));
+  QProcessEnvironment env = process.processEnvironment();
+  env.insert("XDG_SESSION_ID", "2");
+  QProcess next;
+  next.setProcessEnvironment(env);
+  next.start(LMLAUNCHER_PATH, QStringList());
+  ASSERT_TRUE(next.waitForStarted(10000));
+  EXPECT_EQ(QString::fromUtf8(ErrorsUntil(next, "Fichier de configuration introuvable")).split('\n', Qt::SkipEmptyParts),
+            (QStringList{"=== AppLauncher Constructor appelé ===", "Fichier de configuration introuvable"}));
+  EXPECT_EQ(next.state(), QProcess::Running);
+  EXPECT_EQ(process.state(), QProcess::Running);
+  next.kill();
+  next.waitForFinished(5000);
+}
+
+TEST_F(LauncherBinary, ALauncherStartedThroughAnItemOpensNothingAndSaysWhy) {
+  // Every item leads back to the launcher its own way: a wrapper script, a shell's command, env,
+  // a copy of the program. Each launcher so started writes one line and ends; a counter in the
+  // scripts bounds the chain should it grow.
+  const QString launcher = LMLAUNCHER_PATH;
+  const QString guard = "echo >> \"$HOME/relaunches\"; [ $(wc -l < \"$HOME/relaunches\") -le 12 ] || exit 0\n";
+  struct Way {
+    const char* file;
+    QString body;
+  } ways[] = {{"wrapper.sh", "exec '" + launcher + "' \"$@\"\n"},
+              {"shell.sh", "sh -c '\"$0\"' '" + launcher + "'\n"},
+              {"env.sh", "exec env LC_ALL=C '" + launcher + "'\n"}};
+  QStringList items;
+  for (const Way& way : ways) {
+    QString path = home.path() + "/bin/" + way.file;
+    QDir().mkpath(home.path() + "/bin");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(("#!/bin/sh\n" + guard + way.body).toUtf8());
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    items << path;
+  }
+  QString copy = home.path() + "/bin/copy of the launcher";
+  ASSERT_TRUE(QFile::copy(launcher, copy));
+  items << copy;
+  ASSERT_NO_FATAL_FAILURE(WriteOneSet(items));
+
+  // The launchers it starts write to the same log.
+  QString log = home.path() + "/log";
+  process.setStandardErrorFile(log);
+  process.start();
+  ASSERT_TRUE(process.waitForStarted(10000));
+  const QString why = QString("LMLauncher démarré par un élément de LMLauncher (processus %1) - Fermeture immédiate")
+                          .arg(process.processId());
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0);
+  QElapsedTimer t;
+  t.start();
+  while (Lines(log).count(why) < items.size() && t.elapsed() < 10000) QThread::msleep(20);
+  QStringList lines = Lines(log);
+  EXPECT_EQ(lines.count(why), items.size()) << lines.join("\n").toStdString();
+  EXPECT_EQ(lines.count("=== AppLauncher Constructor appelé ==="), 1) << lines.join("\n").toStdString();
+}
+
+TEST_F(LauncherBinary, ArgumentsStartNothing) {
+  // --help and --version answer and end; any other argument is a mistake (exit code 2).
+  QString item = Script("bin/first.sh", "first");
+  ASSERT_NO_FATAL_FAILURE(WriteOneSet({item}));
+  const QString usage = "Usage : LMLauncher [--help | --version]\n";
+  struct Case {
+    QStringList arguments;
+    int exitCode;
+    QString out, err;
+  } cases[] = {{{"--help"}, 0, usage, ""},
+               {{"--version"}, 0, "LMLauncher " LUMAREL_VERSION "\n", ""},
+               {{"--verbose"}, 2, "", usage},
+               {{"-h"}, 2, "", usage},
+               {{""}, 2, "", usage},
+               {{"--help", "--version"}, 2, "", usage}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(" ").toStdString());
+    process.setArguments(c.arguments);
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), c.exitCode);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), c.out);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), c.err);
+  }
+  EXPECT_FALSE(QFile::exists(home.path() + "/first.ran")) << "no item was opened";
+}
+
+TEST_F(LauncherBinary, AtTheUsersProcessLimitEachItemSaysSoAndTheRunEnds) {
+  // No process or thread can be made (ulimit -u): each item gets its own line, the run goes on
+  // to its end and nothing crashes. The superuser is not held by the limit: it runs the
+  // launcher as nobody.
+  QString first = Script("bin/first.sh", "first");
+  QString second = Script("bin/second.sh", "second");
+  ASSERT_NO_FATAL_FAILURE(WriteOneSet({first, second}));
+  for (const QString& script : {first, second}) QFile::setPermissions(script, QFileDevice::Permissions(0x7755));
+  QStringList command = {"prlimit", "--nproc=1", "--", LMLAUNCHER_PATH};
+  if (::geteuid() == 0) {
+    command = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command;
+    // nobody reads the configuration and writes the lock in the temporary home.
+    QFile::setPermissions(home.path(), QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(config, QFileDevice::Permissions(0x7777));
+  }
+  QProcessEnvironment env = process.processEnvironment();
+  // The leak check needs a process of its own at the end.
+  env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+  process.setProcessEnvironment(env);
+  process.setProgram(command.takeFirst());
+  process.setArguments(command);
+  process.start();
+  ASSERT_TRUE(process.waitForFinished(30000));
+  QString log = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << log.toStdString();
+  EXPECT_EQ(process.exitCode(), 0) << log.toStdString();
+  QStringList lines = log.split('\n', Qt::SkipEmptyParts);
+  for (const char* name : {"first.sh", "second.sh"})
+    EXPECT_TRUE(lines.contains(QString("Erreur lors du lancement : The application “%1” could not be launched "
+                                       "(Resource temporarily unavailable).")
+                                   .arg(name)))
+        << log.toStdString();
+  EXPECT_TRUE(lines.contains("Tous les déclencheurs ont été traités - Fermeture de l'application")) << log.toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Starting detached programs: what a program gets from us, the PATH lookup of a bare name,
 // scripts without "#!", the working folder, and reaping: many starts with failures among
-// them, more long-running programs than the descriptor limit, and other children's
-// exit status left to their owner.
+// them, more long-running programs than the descriptor limit, other children's exit status
+// left to their owner, and the program's own handling of SIGCHLD left as it was.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -210,6 +210,29 @@ TEST_F(DetachedProcess, AnotherChildsExitStatusIsLeftToItsOwner) {
     EXPECT_EQ(process.exitCode(), round + 1);
   }
   EXPECT_TRUE(NoChildLeft());
+}
+
+TEST_F(DetachedProcess, TheProgramsOwnHandlingOfChildSignalsIsLeftAsItWas) {
+  // Whatever the program had for SIGCHLD (here the default, then a handler of its own) is what
+  // it has after starts and ends: nothing of ours runs on that signal, so nothing of ours can
+  // be left behind on it either.
+  struct sigaction old {};
+  ASSERT_EQ(sigaction(SIGCHLD, nullptr, &old), 0);
+  struct sigaction ours {};
+  ours.sa_handler = NoteSignal;
+  fs::path quick = Folder() / "quick";
+  WriteScript(quick, "#!/bin/sh\nexit 0\n");
+  for (struct sigaction* set : {static_cast<struct sigaction*>(nullptr), &ours}) {
+    if (set) {
+      ASSERT_EQ(sigaction(SIGCHLD, set, nullptr), 0);
+    }
+    ASSERT_TRUE(StartDetached(quick.string(), {}));
+    EXPECT_TRUE(NoChildLeft());
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGCHLD, nullptr, &now), 0);
+    EXPECT_EQ(now.sa_handler, set ? NoteSignal : old.sa_handler);
+  }
+  sigaction(SIGCHLD, &old, nullptr);
 }
 
 TEST_F(DetachedProcess, AScriptWithoutInterpreterLineRunsThroughTheShellWithItsArguments) {
