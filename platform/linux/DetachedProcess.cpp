@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -40,8 +41,9 @@ namespace {
 // Reaps the programs we started, each soon after it ends, with no descriptor per program and no
 // signal handler, without taking any other child's exit status (QProcess waits for its own), and
 // tells whoever asked how each one ended. While any of ours is listed, a thread of ours looks
-// every half second: when an ended child is ours it is reaped by its process id; when the one the
-// kernel names is another owner's, each of ours is asked in turn. The thread is made at the first
+// soon after each start and then less and less often, every half second at the most: when an
+// ended child is ours it is reaped by its process id; when the one the kernel names is another
+// owner's, each of ours is asked in turn. The thread is made at the first
 // start and blocks every signal; when it cannot be made (the user's process limit), each later
 // start looks once and tries again.
 class Reaper {
@@ -56,6 +58,7 @@ class Reaper {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       running_[pid] = std::move(ended);
+      started_ = true;
       if (!threadRuns_) threadRuns_ = StartThread();
       if (threadRuns_)
         listed_.notify_one();
@@ -66,7 +69,9 @@ class Reaper {
   }
 
  private:
-  static constexpr std::chrono::milliseconds kLookPeriod{500};
+  // Most programs that fail end at once; one that runs on is looked at every half second.
+  static constexpr std::chrono::milliseconds kFirstLook{10};
+  static constexpr std::chrono::milliseconds kLongestLook{500};
 
   // Who asked how a program ended, and its wait status.
   using Ending = std::pair<std::function<void(int status)>, int>;
@@ -87,6 +92,7 @@ class Reaper {
 
   void Run() {
     std::unique_lock<std::mutex> lock(mutex_);
+    std::chrono::milliseconds period = kFirstLook;
     for (;;) {
       listed_.wait(lock, [this] { return !running_.empty(); });
       std::vector<Ending> endings;
@@ -94,8 +100,10 @@ class Reaper {
       lock.unlock();
       // Told outside the lock, so that what they do may start programs.
       for (auto& [tell, status] : endings) tell(status);
-      std::this_thread::sleep_for(kLookPeriod);
       lock.lock();
+      period = started_ ? kFirstLook : std::min(2 * period, kLongestLook);
+      started_ = false;
+      listed_.wait_for(lock, period, [this] { return started_; });
     }
   }
 
@@ -141,6 +149,7 @@ class Reaper {
   std::mutex mutex_;
   std::condition_variable listed_;
   bool threadRuns_ = false;
+  bool started_ = false;  // a program was listed since the thread last looked
   std::unordered_map<pid_t, std::function<void(int status)>> running_;
 };
 
