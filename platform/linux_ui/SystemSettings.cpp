@@ -6,11 +6,9 @@
 #include "platform/SystemSettings.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QString>
 #include <QTimer>
-#include <memory>
 
+#include "DetachedProcess.h"
 #include "fw/Application.h"
 #include "fw/Files.h"
 #include "platform/Service.h"
@@ -24,36 +22,14 @@ class LinuxSystemSettings : public SystemSettings {
     fw::FolderItem config = fw::GetSpecialFolder(fw::SpecialFolder::Preferences);
     fw::FolderItem autostart = config.Child("autostart");
     const std::string folder = (autostart.IsFolder() ? autostart : config).NativePath();
-
-    // xdg-open hands the folder to the file manager and ends; it ends with a failure when
-    // nothing can open a folder. The process belongs to the Qt application, which deletes
-    // it when it has ended.
-    auto* opener = new QProcess(QCoreApplication::instance());
-    opener->setProgram("xdg-open");
-    opener->setArguments({QString::fromStdString(folder)});
-    opener->setStandardInputFile(QProcess::nullDevice());
-    opener->setStandardOutputFile(QProcess::nullDevice());
-    opener->setStandardErrorFile(QProcess::nullDevice());
-    // Reported from a timer, not from inside the process's own notification: a message box
-    // shown there would run its event loop while the window system's notifications wait
-    // behind that one, and stay unpainted.
-    auto report = [failed, folder] {
-      if (!failed) return;
-      QTimer::singleShot(0, QCoreApplication::instance(), [failed, folder] {
-        fw::Application::Guard([&] { failed(folder); });
-      });
+    std::function<void()> tell = [failed, folder] {
+      if (failed) failed(folder);
     };
-    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, report](QProcess::ProcessError error) {
-      if (error != QProcess::FailedToStart) return;
-      report();
-      opener->deleteLater();
-    });
-    QObject::connect(opener, &QProcess::finished, opener,
-                     [opener, report](int exitCode, QProcess::ExitStatus status) {
-                       if (status != QProcess::NormalExit || exitCode != 0) report();
-                       opener->deleteLater();
-                     });
-    opener->start();
+    // xdg-open hands the folder to the file manager and ends; it ends with a failure when
+    // nothing can open a folder, which is told from the event loop.
+    if (linux_impl::StartDetached("xdg-open", {folder}, nullptr, {}, linux_impl::ReportFailure(tell))) return;
+    // Told from a timer, so that a message box shown then paints as usual.
+    QTimer::singleShot(0, QCoreApplication::instance(), [tell] { fw::Application::Guard(tell); });
   }
 };
 
