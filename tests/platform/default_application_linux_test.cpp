@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +19,7 @@
 
 #include "DefaultApplicationLinux.h"
 #include "ProgramMarker.h"
+#include "PumpUntil.h"
 #include "ScopedEnv.h"
 
 namespace fs = std::filesystem;
@@ -203,9 +203,7 @@ TEST(OpenWithDefaultApplication, AFileThatNothingOpensIsToldFromTheEventLoop) {
   ASSERT_TRUE(service.OpenWithDefaultApplication(fw::FolderItem((root / "Tool.app").string()), true, failed));
   ASSERT_TRUE(service.OpenWithDefaultApplication(fw::FolderItem((root / "notes.txt").string()), true, failed));
   EXPECT_EQ(failures, 0);  // not before the event loop runs
-  QElapsedTimer t;
-  t.start();
-  while (failures == 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  PumpUntil([&] { return failures > 0; }, 5000);
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_EQ(failures, 1);
 }

@@ -22,6 +22,7 @@
 #include "HttpQt.h"
 #include "HttpsTestServer.h"
 #include "MapTilesLinux.h"
+#include "PumpUntil.h"
 #include "ScopedEnv.h"
 #include "fw/Clock.h"
 
@@ -38,15 +39,6 @@ int ClosedPort() {
   QTcpServer probe;
   if (!probe.listen(QHostAddress::LocalHost)) return 1;
   return probe.serverPort();
-}
-
-// Pumps events until `done` holds or a generous limit passes.
-bool PumpUntil(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 30000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-  return done();
 }
 
 // The body that the test server's /frame/ paths send: bytes 0..250, over and over.
@@ -124,7 +116,7 @@ class QtHttpTest : public ::testing::Test {
       answer = r;
     });
     EXPECT_EQ(calls, 0) << "the answer came inside GetAsync";
-    EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(PumpUntil([&] { return answer.has_value(); }, 30000));
     http.Cancel(id);  // no answer comes once this wait is over
     return answer.value_or(HttpResponse{});
   }
@@ -477,7 +469,7 @@ TEST_F(QtHttpTest, RequestsToOneServerReuseConnections) {
     for (int i = 0; i < 12; ++i)
       http.GetAsync(Request(tls ? Url("/frame/length/5000") : PlainUrl("/frame/length/5000")),
                     [&](const HttpResponse& r) { answers += r.Answered() ? 1 : 0; });
-    ASSERT_TRUE(PumpUntil([&] { return answers == 12; }));
+    ASSERT_TRUE(PumpUntil([&] { return answers == 12; }, 30000));
     // One connection for the requests one after another, at most six side by side, and the one
     // that counts.
     EXPECT_LE(Connections(tls) - before, 6);
@@ -504,7 +496,7 @@ TEST_F(QtHttpTest, AsyncAnswersOnceUnlessCancelled) {
   http.Cancel(cancelled);
   http.Cancel(cancelled);     // twice: ignored
   http.Cancel(keptId + 100);  // unknown: ignored
-  ASSERT_TRUE(PumpUntil([&] { return keptCalls > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return keptCalls > 0; }, 30000));
   EXPECT_EQ(kept.body, "hello from the test server") << static_cast<int>(kept.failure) << " " << kept.errorText;
   // A later request's answer also comes after anything the cancelled one could still send.
   EXPECT_TRUE(GetAsyncAndWait(Request(Url("/hello"))).Answered());
@@ -520,7 +512,7 @@ TEST_F(QtHttpTest, AnExceptionInTheCallbackStaysOnOurSide) {
     threw = true;
     throw std::runtime_error("thrown by a test callback");
   });
-  ASSERT_TRUE(PumpUntil([&] { return threw; }));
+  ASSERT_TRUE(PumpUntil([&] { return threw; }, 30000));
   EXPECT_TRUE(GetAsyncAndWait(Request(Url("/hello"))).Answered());
 }
 

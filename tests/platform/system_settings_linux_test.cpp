@@ -5,13 +5,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "PumpUntil.h"
 #include "ScopedEnv.h"
 #include "platform/Service.h"
 #include "platform/SystemSettings.h"
@@ -64,11 +64,8 @@ TEST_P(SystemSettingsLinux, OpensTheFolderOrSaysWhichOneCouldNotBeOpened) {
   settings->OpenLoginItemsSettings([&](const std::string& f) { failedFolder = f; });
 
   // Until the stand-in has ended and its end was seen, or the failure came.
-  QElapsedTimer t;
-  t.start();
   const QString args = bin.path() + "/xdg-open.args";
-  while (t.elapsed() < 5000 && !failedFolder && !(c.exitCode && QFile::exists(args) && !c.reportsFailure))
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  PumpUntil([&] { return failedFolder || (c.exitCode && QFile::exists(args) && !c.reportsFailure); }, 5000);
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
   if (c.reportsFailure) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "PumpUntil.h"
 #include "ScopedEnv.h"
 #include "platform/Service.h"
 #include "platform/UrlOpener.h"
@@ -82,9 +83,7 @@ TEST_F(UrlOpenerLinux, NoBrowserIsToldFromTheEventLoop) {
     bool failed = false;
     ASSERT_TRUE(opener->OpenUrl("https://lumarel.test/", [&] { failed = true; }));
     EXPECT_FALSE(failed);  // not before the event loop runs
-    QElapsedTimer t;
-    t.start();
-    while (!failed && t.elapsed() < (exitCode ? 5000 : 300)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    PumpUntil([&] { return failed; }, exitCode ? 5000 : 300);
     EXPECT_EQ(failed, exitCode != 0);
     EXPECT_EQ(Received(), "https://lumarel.test/\n");
   }

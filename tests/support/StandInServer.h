@@ -1,13 +1,9 @@
 #pragma once
 // The stand-in tile server and address search (stand_in_server.py beside this file) on
-// 127.0.0.1, started for a test or the tests of a file and stopped with it; and a wait that
-// pumps the real event loop.
-#include <QCoreApplication>
-#include <QElapsedTimer>
+// 127.0.0.1, started for a test or the tests of a file and stopped with it.
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,6 +13,7 @@
 #include "platform/Http.h"
 #include "platform/Service.h"
 
+#include "PumpUntil.h"
 #include "TestPython.h"
 
 class StandInServer {
@@ -80,12 +77,3 @@ class SharedStandInServerTest : public ::testing::Test {
   static inline std::unique_ptr<StandInServer> server_;
   static inline std::string setupError_;
 };
-
-// Pumps the real event loop until `done` holds or `limitMs` passes.
-inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < limitMs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  return done();
-}

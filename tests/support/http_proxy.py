@@ -40,6 +40,7 @@ def pipe(source, sink):
 
 class Handler(socketserver.StreamRequestHandler):
     rbufsize = 0  # unbuffered: nothing the client sends after the request head stays behind here
+    disable_nagle_algorithm = True  # what is relayed goes on at once, as the client wrote it
 
     def handle(self):
         line = self.rfile.readline(65536).decode("latin-1").rstrip("\r\n")
@@ -54,11 +55,13 @@ class Handler(socketserver.StreamRequestHandler):
         if method == "CONNECT":
             host, _, port = target.rpartition(":")
             upstream = socket.create_connection(("127.0.0.1", int(port)))
+            upstream.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             self.wfile.write(b"HTTP/1.1 200 Connection established\r\n\r\n")
             self.wfile.flush()
         else:
             url = urlsplit(target)
             upstream = socket.create_connection(("127.0.0.1", url.port or 80))
+            upstream.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             path = url.path or "/"
             if url.query:
                 path += "?" + url.query
