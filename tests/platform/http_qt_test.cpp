@@ -24,6 +24,7 @@
 #include "MapTilesLinux.h"
 #include "PumpUntil.h"
 #include "ScopedEnv.h"
+#include "SharedServerTest.h"
 #include "fw/Clock.h"
 
 using platform::HttpFailure;
@@ -79,20 +80,11 @@ class TestProxy {
   QProcess process_;
 };
 
-class QtHttpTest : public ::testing::Test {
+class QtHttpTest : public SharedServerTest<TestServer> {
  protected:
-  static void SetUpTestSuite() {
-    try {
-      server_ = std::make_unique<TestServer>();
-    } catch (const std::exception& e) {
-      setupError_ = e.what();
-    }
-  }
-  static void TearDownTestSuite() { server_.reset(); }
-
   void SetUp() override {
-    ASSERT_TRUE(server_) << setupError_;
-    http.SetExtraCaFile(server_->CaFile());
+    SharedServerTest::SetUp();
+    if (!HasFatalFailure()) http.SetExtraCaFile(server_->CaFile());
   }
 
   static std::string Url(const std::string& path) {
@@ -127,8 +119,6 @@ class QtHttpTest : public ::testing::Test {
     return std::stoi(r.body.empty() ? "0" : r.body);
   }
 
-  static inline std::unique_ptr<TestServer> server_;
-  static inline std::string setupError_;
   // No proxy from the environment of the run, unless a test sets one.
   ScopedEnv noHttpProxy{"http_proxy", nullptr}, noHttpsProxy{"https_proxy", nullptr},
       noHttpProxyUpper{"HTTP_PROXY", nullptr}, noHttpsProxyUpper{"HTTPS_PROXY", nullptr},

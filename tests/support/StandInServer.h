@@ -14,6 +14,7 @@
 #include "platform/Service.h"
 
 #include "PumpUntil.h"
+#include "SharedServerTest.h"
 #include "TestPython.h"
 
 class StandInServer {
@@ -55,25 +56,13 @@ class StandInServer {
   QProcess process_;
 };
 
-// A fixture whose tests share one stand-in server, started once for the tests of the file:
-// each test asks for the server's behaviour through the address and starts with no request seen.
-class SharedStandInServerTest : public ::testing::Test {
+// The stand-in shared by the tests of a file: each test asks for the server's behaviour through
+// the address and starts with no request seen.
+class SharedStandInServerTest : public SharedServerTest<StandInServer> {
  protected:
-  static void SetUpTestSuite() {
-    try {
-      server_ = std::make_unique<StandInServer>();
-    } catch (const std::exception& e) {
-      setupError_ = e.what();
-    }
-  }
-  static void TearDownTestSuite() { server_.reset(); }
   void SetUp() override {
-    ASSERT_TRUE(server_) << setupError_;
-    server().Forget();
+    SharedServerTest::SetUp();
+    if (!HasFatalFailure()) server().Forget();
   }
   static const StandInServer& server() { return *server_; }
-
- private:
-  static inline std::unique_ptr<StandInServer> server_;
-  static inline std::string setupError_;
 };

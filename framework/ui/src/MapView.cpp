@@ -445,6 +445,7 @@ struct MapView::Impl {
   // Pins are drawn from pictures made once: the marker, and each pin's title and subtitle.
   QPixmap marker;
   std::unordered_map<std::string, QPixmap> labels;
+  QString labelFonts;  // the fonts the labels were drawn with (QFont::key of both)
   static constexpr size_t kMaxLabels = 1024;
 
   static QPixmap Blank(QSizeF size, qreal dpr) {
@@ -473,7 +474,7 @@ struct MapView::Impl {
   // Title and subtitle centred one above the other, each on a light halo so they read over any
   // tile.
   const QPixmap& Label(const MapAnnotation& a, const PinFonts& f, qreal dpr) {
-    std::string key = a.title + '\n' + a.subtitle + '\n' + S(f.title.toString());
+    std::string key = a.title + '\n' + a.subtitle;
     auto it = labels.find(key);
     if (it != labels.end() && it->second.devicePixelRatio() == dpr) return it->second;
     if (labels.size() >= kMaxLabels) labels.clear();
@@ -914,6 +915,12 @@ void MapView::Paint(QPainter& p, int w, int h) {
     titleFont.setBold(true);
     QFont subtitleFont = MapTextFont(p.font(), kMapSmallTextSize);
     Impl::PinFonts fonts(titleFont, subtitleFont);
+    // Other fonts (the desktop's font changed) draw the labels anew.
+    QString fontsKey = titleFont.key() + '\n' + subtitleFont.key();
+    if (fontsKey != m.labelFonts) {
+      m.labels.clear();
+      m.labelFonts = fontsKey;
+    }
     qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     for (const auto& a : annotations_) {
       MapPoint pt = ConvertCoordinateToPoint(a.coordinate);

@@ -295,6 +295,37 @@ TEST_F(MapViewTest, TheMapsTextsFollowTheDesktopFont) {
   EXPECT_GT(doubled, normal * 3 / 2) << normal << " then " << doubled;
 }
 
+// A pin's title and subtitle, drawn once and kept as a picture, are drawn anew in a new
+// desktop font.
+TEST_F(MapViewTest, PinLabelsFollowTheDesktopFont) {
+  auto tiles = std::make_shared<FakeTiles>();
+  map->SetTileLoader(tiles);
+  map->SetRegion({{48.85679, 2.351077}, {0.01, 0.01}}, false);
+  Render(map);
+  tiles->Deliver();
+  const QImage bare = Render(map);
+  map->AddAnnotation({{48.85679, 2.351077}, "Maison", "Paris"});
+  // The pixels the pin changes around the middle, where it stands, away from the scale and the
+  // attribution (which follow the font too).
+  auto pinPixels = [&] {
+    QImage img = Render(map);
+    int n = 0;
+    for (int y = img.height() / 2 - 60; y < img.height() / 2 + 80; ++y)
+      for (int x = img.width() / 2 - 200; x < img.width() / 2 + 200; ++x) n += img.pixel(x, y) != bare.pixel(x, y);
+    return n;
+  };
+  const int normal = pinPixels();
+  ASSERT_GT(normal, 0);
+  const QFont before = QApplication::font();
+  QFont large = before;
+  large.setPointSizeF(before.pointSizeF() * 2);
+  QApplication::setFont(large);
+  const int doubled = pinPixels();
+  QApplication::setFont(before);
+  EXPECT_GT(doubled, normal * 3 / 2) << normal << " then " << doubled;
+  EXPECT_EQ(pinPixels(), normal) << "the labels in the first font again";
+}
+
 // Decoded tiles kept in memory stay within two pictures' worth (at least 64), however far
 // the map travels; the picture on screen keeps all of its tiles.
 TEST_F(MapViewTest, TilesInMemoryStayWithinTwoPicturesOfTheView) {

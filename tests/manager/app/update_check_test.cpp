@@ -15,6 +15,7 @@
 #include "FakeUrlOpener.h"
 #include "HttpsTestServer.h"
 #include "ScopedEnv.h"
+#include "SharedServerTest.h"
 #include "ShellTestEnv.h"
 #include "app/App.h"
 #include "app/BuildSettings.h"
@@ -27,19 +28,11 @@ namespace {
 using fw::ui::DialogButton;
 using fw::ui::DialogIcon;
 
-class UpdateCheck : public ::testing::Test {
+class UpdateCheck : public SharedServerTest<TestServer> {
  protected:
-  static void SetUpTestSuite() {
-    try {
-      server_ = std::make_unique<TestServer>();
-    } catch (const std::exception& e) {
-      setupError_ = e.what();
-    }
-  }
-  static void TearDownTestSuite() { server_.reset(); }
-
   void SetUp() override {
-    ASSERT_TRUE(server_) << setupError_;
+    SharedServerTest::SetUp();
+    if (HasFatalFailure()) return;
     platform::Get<platform::HttpService>().SetExtraCaFile(server_->CaFile());
     app.Configure();  // the version data: 1.0.0
   }
@@ -65,9 +58,6 @@ class UpdateCheck : public ::testing::Test {
   platform::ScopedService<platform::LauncherBadge> badgeService{badge};
   platform::FakeUrlOpener browser;
   platform::ScopedService<platform::UrlOpener> browserService{browser};
-
-  static inline std::unique_ptr<TestServer> server_;
-  static inline std::string setupError_;
 };
 
 TEST_F(UpdateCheck, BodiesAndWhatTheUserSees) {
