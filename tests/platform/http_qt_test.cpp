@@ -327,14 +327,18 @@ TEST_F(QtHttpTest, TheTimeOutIsOneDeadlineHeadersAndBodyIncluded) {
 // version number taken from them would be wrong. Lines folded onto the next one are read as
 // one line, a status written "+200" as 200 and an empty length as none (the body then ends with
 // the connection): their bodies are framed as announced, and nothing of the framing ends up in
-// them.
+// them. Chunks whose connection closes before the last chunk fail, unless Qt meets the close
+// before it has read the chunks: it then ends the body there, as for an answer without length
+// (the service cannot see past Qt's reading); the chunks' framing still never ends up in it.
 TEST_F(QtHttpTest, AMalformedAnswerIsNotTakenAsWhole) {
   struct Case {
     const char* name;
-    const char* body;  // nullptr: the answer must fail
+    const char* body;               // nullptr: the answer must fail...
+    const char* cutShort = nullptr;  // ...or come as exactly these bytes
   } cases[] = {
-      {"two-lengths", nullptr},   {"short-close", nullptr}, {"chunks-close", nullptr}, {"folded-length", "1.2.3"},
-      {"folded-coding", "1.2"},   {"plus-status", "1.2.3"}, {"empty-length", "1.2.3"},
+      {"two-lengths", nullptr},   {"short-close", nullptr}, {"chunks-close", nullptr, "1.2.3"},
+      {"folded-length", "1.2.3"}, {"folded-coding", "1.2"}, {"plus-status", "1.2.3"},
+      {"empty-length", "1.2.3"},
   };
   for (const Case& c : cases) {
     for (bool tls : {false, true}) {
@@ -345,6 +349,9 @@ TEST_F(QtHttpTest, AMalformedAnswerIsNotTakenAsWhole) {
         ASSERT_TRUE(r.Answered()) << r.errorText;
         EXPECT_EQ(r.status, 200);
         EXPECT_EQ(r.body, c.body);
+      } else if (c.cutShort && r.Answered()) {
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.body, c.cutShort);
       } else {
         EXPECT_FALSE(r.Answered()) << "taken as status " << r.status << " with the body \"" << r.body << "\"";
         EXPECT_TRUE(r.body.empty());
