@@ -7,9 +7,11 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -270,39 +272,44 @@ TEST_F(MapViewTest, TilesAreAskedForTheVisibleSquaresAndDrawnWhenTheyArrive) {
   EXPECT_EQ(tiles->asked.size(), asked);
 }
 
-// The map's own texts (here the attribution, on its light box in the bottom-right corner)
-// follow the desktop font, as the controls' texts do.
-TEST_F(MapViewTest, TheMapsTextsFollowTheDesktopFont) {
-  auto tiles = std::make_shared<FakeTiles>();
+// The map over a part of Paris, its tiles delivered.
+void ShowParisWithItsTiles(MapView* map, const std::shared_ptr<FakeTiles>& tiles) {
   map->SetTileLoader(tiles);
   map->SetRegion({{48.85679, 2.351077}, {0.01, 0.01}}, false);
   Render(map);
   tiles->Deliver();
-  auto attributionWidth = [this] {
-    QImage img = Render(map);
-    int bottom = img.height() - 1, x = img.width() - 1;
-    while (x > 0 && img.pixelColor(x, bottom) != QColor(0, 0x80, 0)) --x;
-    return img.width() - 1 - x;
-  };
-  const int normal = attributionWidth();
-  ASSERT_GT(normal, 0);
+}
+
+// `measure` at the desktop font, then at twice its size (the desktop font is put back after).
+std::pair<int, int> AtTheDesktopFontAndTwice(const std::function<int()>& measure) {
+  const int normal = measure();
   const QFont before = QApplication::font();
   QFont large = before;
   large.setPointSizeF(before.pointSizeF() * 2);
   QApplication::setFont(large);
-  const int doubled = attributionWidth();
+  const int doubled = measure();
   QApplication::setFont(before);
+  return {normal, doubled};
+}
+
+// The map's own texts (here the attribution, on its light box in the bottom-right corner)
+// follow the desktop font, as the controls' texts do.
+TEST_F(MapViewTest, TheMapsTextsFollowTheDesktopFont) {
+  ShowParisWithItsTiles(map, std::make_shared<FakeTiles>());
+  auto [normal, doubled] = AtTheDesktopFontAndTwice([this] {
+    QImage img = Render(map);
+    int bottom = img.height() - 1, x = img.width() - 1;
+    while (x > 0 && img.pixelColor(x, bottom) != QColor(0, 0x80, 0)) --x;
+    return img.width() - 1 - x;
+  });
+  ASSERT_GT(normal, 0);
   EXPECT_GT(doubled, normal * 3 / 2) << normal << " then " << doubled;
 }
 
 // A pin's title and subtitle, drawn once and kept as a picture, are drawn anew in a new
 // desktop font.
 TEST_F(MapViewTest, PinLabelsFollowTheDesktopFont) {
-  auto tiles = std::make_shared<FakeTiles>();
-  map->SetTileLoader(tiles);
-  map->SetRegion({{48.85679, 2.351077}, {0.01, 0.01}}, false);
-  Render(map);
-  tiles->Deliver();
+  ShowParisWithItsTiles(map, std::make_shared<FakeTiles>());
   const QImage bare = Render(map);
   map->AddAnnotation({{48.85679, 2.351077}, "Maison", "Paris"});
   // The pixels the pin changes around the middle, where it stands, away from the scale and the
@@ -314,14 +321,8 @@ TEST_F(MapViewTest, PinLabelsFollowTheDesktopFont) {
       for (int x = img.width() / 2 - 200; x < img.width() / 2 + 200; ++x) n += img.pixel(x, y) != bare.pixel(x, y);
     return n;
   };
-  const int normal = pinPixels();
+  auto [normal, doubled] = AtTheDesktopFontAndTwice(pinPixels);
   ASSERT_GT(normal, 0);
-  const QFont before = QApplication::font();
-  QFont large = before;
-  large.setPointSizeF(before.pointSizeF() * 2);
-  QApplication::setFont(large);
-  const int doubled = pinPixels();
-  QApplication::setFont(before);
   EXPECT_GT(doubled, normal * 3 / 2) << normal << " then " << doubled;
   EXPECT_EQ(pinPixels(), normal) << "the labels in the first font again";
 }
