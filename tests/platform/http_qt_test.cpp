@@ -53,11 +53,7 @@ std::string Pattern(size_t size) {
 class TestProxy {
  public:
   TestProxy() {
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(TestPython(), {LUMAREL_TEST_SUPPORT "/http_proxy.py"});
-    while (!process_.canReadLine())
-      if (!process_.waitForReadyRead(30000)) throw std::runtime_error("the stand-in proxy did not start");
-    port = QString::fromUtf8(process_.readLine()).trimmed().toInt();
+    port = StartSupportScript(process_, "http_proxy.py", {}, "the stand-in proxy").toInt();
     if (port <= 0) throw std::runtime_error("the stand-in proxy printed no port");
   }
   ~TestProxy() {

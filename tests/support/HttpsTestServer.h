@@ -57,13 +57,9 @@ class TestServer {
              "-extfile", "server.ext", "-out", "server.pem"},
             d);
 
-    QString python = TestPython();
-    if (python.isEmpty()) throw std::runtime_error("python3 is not installed");
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(python, {LUMAREL_TEST_SUPPORT "/http_server.py", d + "/server.pem", d + "/server.key"});
-    while (!server_.canReadLine())
-      if (!server_.waitForReadyRead(30000)) throw std::runtime_error("the test server did not start");
-    QStringList ports = QString::fromUtf8(server_.readLine()).trimmed().split(' ');
+    QStringList ports =
+        StartSupportScript(server_, "http_server.py", {d + "/server.pem", d + "/server.key"}, "the test server")
+            .split(' ');
     if (ports.size() != 3) throw std::runtime_error("the test server printed no ports");
     httpsPort = ports[0].toInt();
     silentPort = ports[1].toInt();

@@ -2,7 +2,6 @@
 // The stand-in tile server and address search (stand_in_server.py beside this file) on
 // 127.0.0.1, started for a test or the tests of a file and stopped with it.
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
@@ -20,15 +19,9 @@
 class StandInServer {
  public:
   explicit StandInServer(const QStringList& args = {}) {
-    QString python = TestPython();
-    if (python.isEmpty()) throw std::runtime_error("python3 is not installed");
-    // This folder by its absolute path: __FILE__ is relative under a compiler cache.
-    QString script = QStringLiteral(LUMAREL_TEST_SUPPORT "/stand_in_server.py");
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(python, QStringList{script, "--lifetime", "60"} + args);
-    while (!process_.canReadLine())
-      if (!process_.waitForReadyRead(30000)) throw std::runtime_error("the stand-in server did not start");
-    port = QString::fromUtf8(process_.readLine()).trimmed().toInt();
+    port = StartSupportScript(process_, "stand_in_server.py", QStringList{"--lifetime", "60"} + args,
+                              "the stand-in server")
+               .toInt();
     if (port <= 0) throw std::runtime_error("the stand-in server printed no port");
   }
   ~StandInServer() {
