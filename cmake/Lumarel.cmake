@@ -12,6 +12,12 @@ endfunction()
 # With the sanitizers, every program carries the leak suppressions of tests/lsan.supp as its
 # defaults (and does not list them at exit), so the programs and the tests run the same way
 # whether started by CTest or by hand.
+# Freed memory waits in AddressSanitizer's quarantine before it is handed out again, so that a
+# use after free finds it still poisoned. It holds 16 MB per process, what AddressSanitizer
+# itself keeps on small-memory systems, against its 256 elsewhere: a freed block is still caught
+# until 16 MB more have been freed after it, far more than a test frees between deleting an
+# object and a late use of it. With 256, a test program grew to about 500 MB, and faulting in
+# fresh pages took a fifth of the suite's time. ASAN_OPTIONS=quarantine_size_mb=256 restores it.
 if(LUMAREL_SANITIZE)
   file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LUMAREL_LSAN_SUPPRESSIONS)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
@@ -21,9 +27,11 @@ extern "C" const char* __lsan_default_suppressions() {
   return R"lsan(@LUMAREL_LSAN_SUPPRESSIONS@)lsan";
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 ]==] @ONLY)
   add_library(lumarel_lsan_defaults STATIC ${PROJECT_BINARY_DIR}/generated/lsan_defaults.cpp)
-  # Nothing calls these two functions by name: the linker is told to take them.
-  add_link_options(-Wl,--undefined=__lsan_default_suppressions -Wl,--undefined=__lsan_default_options)
+  # Nothing calls these functions by name: the linker is told to take them.
+  add_link_options(-Wl,--undefined=__lsan_default_suppressions -Wl,--undefined=__lsan_default_options
+                   -Wl,--undefined=__asan_default_options)
   link_libraries(lumarel_lsan_defaults)
 endif()
