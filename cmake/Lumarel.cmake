@@ -21,17 +21,17 @@ endfunction()
 if(LUMAREL_SANITIZE)
   file(READ ${PROJECT_SOURCE_DIR}/tests/lsan.supp LUMAREL_LSAN_SUPPRESSIONS)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/lsan.supp)
-  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/lsan_defaults.cpp CONTENT [==[
-// Generated from tests/lsan.supp when the build is configured.
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/sanitizer_defaults.cpp CONTENT [==[
+// Generated when the build is configured: the sanitizers' defaults, the leak suppressions from tests/lsan.supp.
 extern "C" const char* __lsan_default_suppressions() {
   return R"lsan(@LUMAREL_LSAN_SUPPRESSIONS@)lsan";
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 ]==] @ONLY)
-  add_library(lumarel_lsan_defaults STATIC ${PROJECT_BINARY_DIR}/generated/lsan_defaults.cpp)
+  add_library(lumarel_sanitizer_defaults STATIC ${PROJECT_BINARY_DIR}/generated/sanitizer_defaults.cpp)
   # Nothing calls these functions by name: the linker is told to take them.
   add_link_options(-Wl,--undefined=__lsan_default_suppressions -Wl,--undefined=__lsan_default_options
                    -Wl,--undefined=__asan_default_options)
-  link_libraries(lumarel_lsan_defaults)
+  link_libraries(lumarel_sanitizer_defaults)
 endif()
