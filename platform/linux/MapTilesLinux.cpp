@@ -255,10 +255,6 @@ int64_t MeasureAndTrim(const std::string& cacheFolder, int64_t limit) {
   return total;
 }
 
-}  // namespace
-
-namespace {
-
 // A template from the environment replaces the built-in source, and the built-in credit
 // names a source that no longer sends the tiles: only the override's own credit variable
 // gives it one (none, and no credit line is shown).
