@@ -25,6 +25,7 @@ struct DesktopEntry {
   std::optional<std::string> target;   // X-Lumarel-Target
   std::string path, icon;              // Path, Icon
   bool terminal = false;
+  bool noFuse = false;  // X-GIO-NoFuse=true: a local file given for %u or %U stays a file: URI
   bool hidden = false;
   bool autostartDisabled = false;  // X-GNOME-Autostart-enabled=false
   std::vector<std::string> onlyShowIn, notShowIn;
@@ -60,12 +61,27 @@ bool ShownInCurrentDesktop(const DesktopEntry& entry);
 // current desktop.
 bool SwitchedOn(const DesktopEntry& entry);
 
-// The arguments an Exec value runs when the entry is started with no files: field codes are
-// expanded as GIO expands them (%f %F %u %U and the deprecated codes give nothing, %i the
-// icon, %c the name, %k the entry's file, %% a percent sign), then the value is split by GLib's
+// The arguments an Exec value runs when the entry is started with no file, or with the one
+// `uri` (a file's URI, FileUri, or a web address): field codes are expanded as GIO 2.74 expands
+// them when it launches an entry with that one URI (%i the icon, %c the name, %k the entry's
+// file, %% a percent sign; %f %F the file's path, %d %D its folder, %n %N its name, %u %U the
+// file's path too unless `noFuse` or the URI has an anchor, else the URI itself, each for the
+// first of them only; the URI's path appended when no code takes it; nothing for the
+// deprecated codes), GIO converting between URIs and paths, then the value is split by GLib's
 // shell parser. Nothing when it cannot be parsed or is empty.
 std::optional<std::vector<std::string>> ExecArguments(const std::string& exec, const std::string& icon = {},
-                                                      const std::string& name = {}, const std::string& entryFile = {});
+                                                      const std::string& name = {}, const std::string& entryFile = {},
+                                                      const std::string& uri = {}, bool noFuse = false);
+
+// The file: URI of a local path, as GIO writes it for a launch.
+std::string FileUri(const std::string& path);
+
+// The desktop entry file of the application that GIO names as the default for the content
+// type it finds for the file or folder at `path` (g_file_query_info, then
+// g_app_info_get_default_for_type); nothing when it names none, or cannot read the file.
+std::optional<std::string> DefaultEntryForFile(const std::string& path);
+// The same for a URI scheme such as "https" (g_app_info_get_default_for_uri_scheme).
+std::optional<std::string> DefaultEntryForUriScheme(const std::string& scheme);
 
 // An Exec value that runs exactly `program` with no arguments: one double-quoted argument
 // with ", `, $ and \ escaped. A program whose path holds a percent sign gets no such value

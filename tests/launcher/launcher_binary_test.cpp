@@ -1,7 +1,9 @@
 // The real LMLauncher program, run with its home, configuration and session folders in a
 // temporary folder: scripts opened in order with their delays, the log on standard error, the
 // exit code; the idle program without configuration; one launcher per login; launchers started
-// through an item; the command line; the user's process limit reached.
+// through an item, and a started-by mark that names no launcher; documents opened with their
+// type's application on a desktop of the test's own; the command line; the user's process limit
+// reached.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <unistd.h>
+
+#include "PrivateDesktop.h"
+#include "ProgramMarker.h"
 
 namespace {
 
@@ -297,6 +302,110 @@ TEST_F(LauncherBinary, ALauncherStartedThroughAnItemOpensNothingAndSaysWhy) {
   QStringList lines = Lines(log);
   EXPECT_EQ(lines.count(why), items.size()) << lines.join("\n").toStdString();
   EXPECT_EQ(lines.count("=== AppLauncher Constructor appelé ==="), 1) << lines.join("\n").toStdString();
+}
+
+// LMLAUNCHER_STARTED_BY left in an environment by something else names no running launcher: it
+// is said to be ignored, and the pass runs. Only a running launcher's process id ends the run at
+// once.
+TEST_F(LauncherBinary, OnlyARunningLauncherInStartedByEndsTheRun) {
+  QString item = Script("bin/first.sh", "first");
+  ASSERT_NO_FATAL_FAILURE(WriteOneSet({item}));
+  // The process id of a program that has ended.
+  QProcess ended;
+  ended.start("/bin/sh", {"-c", "exit 0"});
+  ASSERT_TRUE(ended.waitForStarted(10000));
+  const QString dead = QString::number(ended.processId());
+  ASSERT_TRUE(ended.waitForFinished(10000));
+  // A launcher of another login, up and idle, without a configuration of its own.
+  QTemporaryDir otherHome;
+  QProcess idle;
+  QProcessEnvironment idleEnv = process.processEnvironment();
+  idleEnv.insert("HOME", otherHome.path());
+  idleEnv.insert("XDG_CONFIG_HOME", otherHome.path());
+  idleEnv.insert("XDG_RUNTIME_DIR", otherHome.path());
+  idle.setProcessEnvironment(idleEnv);
+  idle.start(LMLAUNCHER_PATH, QStringList());
+  ASSERT_TRUE(idle.waitForStarted(10000));
+  ASSERT_TRUE(
+      ErrorsUntil(idle, "Fichier de configuration introuvable").contains("Fichier de configuration introuvable"));
+  const QString live = QString::number(idle.processId());
+
+  struct Case {
+    QString value;
+    QString line;  // the first line of the run
+    bool runs;
+  } cases[] = {
+      {"1", "LMLAUNCHER_STARTED_BY ignoré : le processus 1 n'est pas un LMLauncher en cours - on continue", true},
+      {"garbage", "LMLAUNCHER_STARTED_BY ignoré : sa valeur n'est pas un numéro de processus - on continue", true},
+      {"12\nAutre ligne", "LMLAUNCHER_STARTED_BY ignoré : sa valeur n'est pas un numéro de processus - on continue",
+       true},
+      {dead, "LMLAUNCHER_STARTED_BY ignoré : le processus " + dead + " n'est pas un LMLauncher en cours - on continue",
+       true},
+      {live, "LMLauncher démarré par un élément de LMLauncher (processus " + live + ") - Fermeture immédiate", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.toStdString());
+    QFile::remove(home.path() + "/first.ran");
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("LMLAUNCHER_STARTED_BY", c.value);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(LMLAUNCHER_PATH, QStringList());
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 0);
+    QStringList lines = QString::fromUtf8(run.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), c.line);
+    EXPECT_EQ(lines.contains("Application lancée : first.sh"), c.runs) << lines.join("\n").toStdString();
+    if (c.runs) EXPECT_EQ(Ran({"first"}), QStringList{"first"});
+  }
+  EXPECT_FALSE(QFile::exists(home.path() + "/first.ran")) << "the last run opened nothing";
+  idle.kill();
+  idle.waitForFinished(5000);
+}
+
+// A file that is no program opens with its type's application, which gets it as its argument;
+// for a type no application opens, the run writes an error line in place of the launch.
+TEST_F(LauncherBinary, ADocumentOpensWithItsApplicationOrGetsAnErrorLine) {
+  PrivateDesktop desktop(home.path().toStdString());
+  QProcessEnvironment env = process.processEnvironment();
+  for (const auto& [name, value] : desktop.Environment()) {
+    if (value)
+      env.insert(QString::fromStdString(name), QString::fromStdString(*value));
+    else
+      env.remove(QString::fromStdString(name));
+  }
+  ASSERT_EQ(env.value("XDG_CONFIG_HOME"), config);  // the configuration beside the defaults
+  env.insert("LC_ALL", "fr_FR.UTF-8");
+  env.insert("LANG", "fr_FR.UTF-8");
+  process.setProcessEnvironment(env);
+  const QString note = home.path() + "/My Notes/today.lmnote";
+  const QString orphan = home.path() + "/data.lmorphan";
+  QDir().mkpath(home.path() + "/My Notes");
+  for (const QString& path : {note, orphan}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("text");
+  }
+  QString after = Script("bin/after.sh", "after");
+  ASSERT_NO_FATAL_FAILURE(WriteOneSet({note, orphan, after}));
+
+  process.start();
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0);
+  QStringList lines = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  const QStringList expected = {"Application lancée : today.lmnote",
+                                "Erreur lors du lancement : Aucune application n'ouvre le fichier « data.lmorphan ».",
+                                "Application lancée : after.sh"};
+  qsizetype at = -1;
+  for (const QString& line : expected) {
+    qsizetype next = lines.indexOf(line);
+    EXPECT_GT(next, at) << line.toStdString() << "\n" << lines.join("\n").toStdString();
+    at = next;
+  }
+  EXPECT_FALSE(lines.contains("Application lancée : data.lmorphan"));
+  EXPECT_EQ(AwaitMarkerLines(desktop.Opened("viewer")), std::vector<std::string>{note.toStdString()});
+  EXPECT_EQ(Ran({"after"}), QStringList{"after"});
 }
 
 TEST_F(LauncherBinary, ArgumentsStartNothing) {
