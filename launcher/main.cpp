@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "LMLauncherApp.h"
+#include "platform/Service.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // The platform's services are made after the Qt application and end before it; the pass,
+  // with the monitors and location managers it holds, ends before them.
   LMLauncher app;
-  return app.Run(argc, argv);
+  app.PrepareFramework(argc, argv);
+  platform::Services services;
+  int code = app.Run(argc, argv);
+  app.Launcher.reset();
+  return code;
 }
