@@ -408,23 +408,41 @@ TEST_F(LauncherBinary, ADocumentOpensWithItsApplicationOrGetsAnErrorLine) {
   EXPECT_EQ(Ran({"after"}), QStringList{"after"});
 }
 
-TEST_F(LauncherBinary, ArgumentsStartNothing) {
-  // --help and --version answer and end; any other argument is a mistake (exit code 2).
+TEST_F(LauncherBinary, ArgumentsStartNothingAndAnswerInTheRunsLanguage) {
+  // -h or --help and --version answer and end; any other argument is a mistake, named, with
+  // the usage (exit code 2). The texts follow the run's language.
   QString item = Script("bin/first.sh", "first");
   ASSERT_NO_FATAL_FAILURE(WriteOneSet({item}));
-  const QString usage = "Usage : LMLauncher [--help | --version]\n";
+  const QString fr = "Usage : LMLauncher [-h | --help | --version]\n";
+  const QString en = "Usage: LMLauncher [-h | --help | --version]\n";
+  const QString version = "LMLauncher " LUMAREL_VERSION "\n";
   struct Case {
+    const char* locale;
     QStringList arguments;
     int exitCode;
     QString out, err;
-  } cases[] = {{{"--help"}, 0, usage, ""},
-               {{"--version"}, 0, "LMLauncher " LUMAREL_VERSION "\n", ""},
-               {{"--verbose"}, 2, "", usage},
-               {{"-h"}, 2, "", usage},
-               {{""}, 2, "", usage},
-               {{"--help", "--version"}, 2, "", usage}};
+  } cases[] = {
+      {"fr_FR.UTF-8", {"--help"}, 0, fr, ""},
+      {"fr_FR.UTF-8", {"-h"}, 0, fr, ""},
+      {"en_US.UTF-8", {"--help"}, 0, en, ""},
+      {"en_US.UTF-8", {"-h"}, 0, en, ""},
+      {"", {"--help"}, 0, en, ""},
+      {"fr_FR.UTF-8", {"--version"}, 0, version, ""},
+      {"en_US.UTF-8", {"--version"}, 0, version, ""},
+      {"fr_FR.UTF-8", {"--verbose"}, 2, "", "LMLauncher : option inconnue « --verbose »\n" + fr},
+      {"en_US.UTF-8", {"--verbose"}, 2, "", "LMLauncher: unknown option \u201C--verbose\u201D\n" + en},
+      {"en_US.UTF-8", {"-x"}, 2, "", "LMLauncher: unknown option \u201C-x\u201D\n" + en},
+      {"en_US.UTF-8", {""}, 2, "", "LMLauncher: unknown option \u201C\u201D\n" + en},
+      {"fr_FR.UTF-8", {"--help", "--version"}, 2, "", "LMLauncher : argument en trop « --version »\n" + fr},
+      {"en_US.UTF-8", {"-h", "-h"}, 2, "", "LMLauncher: unexpected argument \u201C-h\u201D\n" + en},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.join(" ").toStdString());
+    SCOPED_TRACE(QString("%1 %2").arg(c.locale, c.arguments.join(" ")).toStdString());
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("LC_ALL", c.locale);
+    env.insert("LC_MESSAGES", c.locale);
+    env.insert("LANG", c.locale);
+    process.setProcessEnvironment(env);
     process.setArguments(c.arguments);
     process.start();
     ASSERT_TRUE(process.waitForFinished(30000));
@@ -434,6 +452,30 @@ TEST_F(LauncherBinary, ArgumentsStartNothing) {
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), c.err);
   }
   EXPECT_FALSE(QFile::exists(home.path() + "/first.ran")) << "no item was opened";
+}
+
+TEST_F(LauncherBinary, AnAnswerThatCannotBeWrittenIsAnError) {
+  // `LMLauncher --help > /dev/full`: the answer is lost, so the run says so and fails.
+  struct Case {
+    const char* locale;
+    const char* argument;
+    QString err;
+  } cases[] = {{"fr_FR.UTF-8", "--help", "LMLauncher : écriture impossible sur la sortie standard\n"},
+               {"en_US.UTF-8", "-h", "LMLauncher: cannot write to standard output\n"},
+               {"en_US.UTF-8", "--version", "LMLauncher: cannot write to standard output\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("LC_ALL", c.locale);
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile("/dev/full");
+    process.setArguments({c.argument});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), c.err);
+  }
 }
 
 TEST_F(LauncherBinary, AtTheUsersProcessLimitEachItemSaysSoAndTheRunEnds) {
