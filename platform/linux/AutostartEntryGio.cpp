@@ -283,6 +283,34 @@ std::string QuoteExecProgram(const std::string& program) {
   return out;
 }
 
+namespace {
+// The command that runs a path relative to the folder an entry starts in.
+constexpr const char* kRelativeStarter = "env";
+constexpr const char* kRelativePrefix = "./";
+}  // namespace
+
+std::optional<ProgramStart> StartOfProgram(const std::string& program) {
+  if (program.empty() || program[0] != '/') return std::nullopt;
+  const size_t lastPercent = program.rfind('%');
+  if (lastPercent == std::string::npos) return ProgramStart{QuoteExecProgram(program), std::nullopt};
+  const size_t folderEnd = program.find('/', lastPercent);
+  if (folderEnd == std::string::npos) return std::nullopt;  // the file's own name holds "%"
+  const std::string rest = program.substr(folderEnd + 1);
+  if (rest.empty() || rest.find('=') != std::string::npos) return std::nullopt;
+  return ProgramStart{std::string(kRelativeStarter) + " " + QuoteExecProgram(kRelativePrefix + rest),
+                      program.substr(0, folderEnd)};
+}
+
+std::optional<std::string> ProgramStartedInFolder(const std::vector<std::string>& args, const std::string& folder) {
+  if (args.size() != 2 || args[0] != kRelativeStarter || folder.empty() || folder[0] != '/') return std::nullopt;
+  const std::string& relative = args[1];
+  const std::string prefix = kRelativePrefix;
+  if (relative.size() <= prefix.size() || relative.compare(0, prefix.size(), prefix) != 0 ||
+      relative.find('=') != std::string::npos)
+    return std::nullopt;
+  return (folder.back() == '/' ? folder : folder + "/") + relative.substr(prefix.size());
+}
+
 std::optional<std::string> DesktopEntryText(const EntryToWrite& entry) {
   auto utf8 = [](const std::string& s) { return g_utf8_validate(s.data(), s.size(), nullptr); };
   auto utf8Opt = [&](const std::optional<std::string>& s) { return !s || utf8(*s); };

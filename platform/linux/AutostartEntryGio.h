@@ -83,11 +83,28 @@ std::optional<std::string> DefaultEntryForFile(const std::string& path);
 // The same for a URI scheme such as "https" (g_app_info_get_default_for_uri_scheme).
 std::optional<std::string> DefaultEntryForUriScheme(const std::string& scheme);
 
-// An Exec value that runs exactly `program` with no arguments: one double-quoted argument
-// with ", `, $ and \ escaped. A program whose path holds a percent sign gets no such value
-// (GIO reads "%%" as a file name when it checks the entry and as "%" when it starts it); the
-// writer checks what it wrote.
+// One double-quoted Exec argument with ", `, $ and \ escaped. A "%" is left as it is: the
+// caller writes it as a field code or as "%%".
 std::string QuoteExecProgram(const std::string& program);
+
+// How a desktop entry starts exactly `program` (an absolute path) with no arguments: its Exec
+// and the folder it starts in (Path). A path without "%" is Exec's one quoted argument, with no
+// folder. A "%" is never written in Exec: GIO reads "%%" as "%" when it starts the program but
+// looks for the program under "%%" when it checks the entry, and other desktops (dex) keep
+// "%%" as it is. Such an entry starts in the deepest folder whose name holds "%" (no desktop
+// reads field codes in Path), and env, found in PATH, runs the rest of the path from there.
+// Nothing when the file's own name holds "%", or the rest holds "=" (env would take it for a
+// variable).
+struct ProgramStart {
+  std::string exec;
+  std::optional<std::string> folder;
+};
+std::optional<ProgramStart> StartOfProgram(const std::string& program);
+
+// The program that `args`, started in `folder`, run when they are the form StartOfProgram
+// writes for a path holding "%": env and a path relative to that folder. Nothing for any
+// other arguments.
+std::optional<std::string> ProgramStartedInFolder(const std::vector<std::string>& args, const std::string& folder);
 
 // A desktop entry to write: keys in this order, each written with GKeyFile's escapes.
 struct EntryToWrite {

@@ -61,6 +61,9 @@ struct CheckedEntry {
   std::string name;                    // its Name in the asked language, else the file name
   std::string program;                 // the executable file, an absolute path
   std::vector<std::string> arguments;  // after the program, field codes expanded for no files
+  // The program the entry stands for: `program`, or the path that the form written for a
+  // path holding "%" starts from the entry's folder (gio::StartOfProgram).
+  std::string startedProgram;
 };
 
 struct Refusal {
@@ -106,6 +109,7 @@ std::optional<CheckedEntry> Check(const std::string& path, const std::optional<s
   if (!keys.startable) return refuse(DesktopEntryProblem::kUnreadable, kUnreadable, path);
   entry.program = *program;
   entry.arguments.assign(runs->begin() + 1, runs->end());
+  entry.startedProgram = gio::ProgramStartedInFolder(*runs, keys.path).value_or(entry.program);
   return entry;
 }
 
@@ -123,7 +127,7 @@ class LinuxDesktopEntryService : public DesktopEntryService {
     std::optional<CheckedEntry> entry = Check(path, language, refusal);
     if (problem) *problem = entry ? DesktopEntryProblem::kNone : refusal.problem;
     if (!entry) return std::nullopt;
-    return DesktopApplicationEntry{entry->name, entry->keys.icon, entry->program};
+    return DesktopApplicationEntry{entry->name, entry->keys.icon, entry->startedProgram};
   }
 
   LaunchOutcome Launch(const std::string& path) override { return linux_impl::StartDesktopEntry(path, {}); }

@@ -25,7 +25,9 @@ struct DesktopApplicationEntry {
   // The entry's Icon: an icon name of the icon theme or an absolute picture path; empty
   // when the entry has none.
   std::string icon;
-  // The program its Exec starts, as an absolute path once found in PATH.
+  // The program its Exec starts, as an absolute path once found in PATH; for an entry that
+  // starts a path holding "%" from its folder through env (as the login items write one), that
+  // path.
   std::string program;
 };
 

@@ -86,13 +86,13 @@ TEST_P(Drops, CheckEachFileInOrder) {
     EXPECT_EQ(items->CellTypeAt(row, 3), fw::ui::CellType::CheckBox);
     EXPECT_FALSE(items->CellCheckBoxValueAt(row, 3));
   }
-  if (c.setSelected) {
-    EXPECT_FALSE(app.SavedChange);  // also when every file was refused
-    EXPECT_EQ(StoredItemNames(*w, "S"), c.names);
-  } else {
-    EXPECT_TRUE(app.SavedChange);
-    EXPECT_EQ(StoredItemNames(*w, "S"), (std::vector<std::string>{"Old"}));
-  }
+  // Only a drop that added a row leaves unsaved changes, for Save and for the question at quit;
+  // one whose every file was refused only said why.
+  const bool added = !c.tags.empty();
+  EXPECT_EQ(app.SavedChange, !added);
+  EXPECT_EQ(w->Btn_SaveItems()->Enabled(), added);
+  EXPECT_EQ(w->SaveSetItem()->Enabled(), added);
+  EXPECT_EQ(StoredItemNames(*w, "S"), c.setSelected ? c.names : std::vector<std::string>{"Old"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,13 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Old", "a.sh"},
                  {"/x/a.sh"},
                  {"Script Shell"}},
-        DropCase{"EveryFileRefusedStillMarksUnsaved",
+        DropCase{"EveryFileRefusedChangesNothing",
                  true,
                  {"/x/Old.app", "/x/n.txt"},
                  {kDuplicate, kWrongKind},
                  {"Old"},
                  {},
                  {}},
+        DropCase{"OnlyADocumentChangesNothing", true, {"/x/notes.txt"}, {kWrongKind}, {"Old"}, {}, {}},
         DropCase{"BlanksAreStoredEscaped",
                  true,
                  {"/Users/me/My Scripts/run it.sh", "/Apps/My Tool.app"},
