@@ -305,8 +305,8 @@ TEST_F(LauncherBinary, ALauncherStartedThroughAnItemOpensNothingAndSaysWhy) {
 }
 
 // LMLAUNCHER_STARTED_BY left in an environment by something else names no running launcher: it
-// is said to be ignored, and the pass runs. Only a running launcher's process id ends the run at
-// once.
+// is said to be ignored, and the pass runs. Only a running launcher's process id, or that of the
+// launcher that last took the login's lock, ends the run at once.
 TEST_F(LauncherBinary, OnlyARunningLauncherInStartedByEndsTheRun) {
   QString item = Script("bin/first.sh", "first");
   ASSERT_NO_FATAL_FAILURE(WriteOneSet({item}));
@@ -357,11 +357,30 @@ TEST_F(LauncherBinary, OnlyARunningLauncherInStartedByEndsTheRun) {
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), c.line);
     EXPECT_EQ(lines.contains("Application lancée : first.sh"), c.runs) << lines.join("\n").toStdString();
-    if (c.runs) EXPECT_EQ(Ran({"first"}), QStringList{"first"});
+    if (c.runs) {
+      EXPECT_EQ(Ran({"first"}), QStringList{"first"});
+    }
   }
   EXPECT_FALSE(QFile::exists(home.path() + "/first.ran")) << "the last run opened nothing";
   idle.kill();
   idle.waitForFinished(5000);
+
+  // A launcher that ended right after it started its last item is still believed: the login's
+  // lock file names the launcher that took it last, here the last run that did its pass.
+  QFile lock(home.path() + "/LMLauncher-1.lock");
+  ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+  const QString last = QString::fromUtf8(lock.readAll()).trimmed();
+  ASSERT_EQ(last.toInt() > 0, true) << last.toStdString();
+  QProcessEnvironment env = process.processEnvironment();
+  env.insert("LMLAUNCHER_STARTED_BY", last);
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.start(LMLAUNCHER_PATH, QStringList());
+  ASSERT_TRUE(run.waitForFinished(30000));
+  EXPECT_EQ(
+      QString::fromUtf8(run.readAllStandardError()).split('\n', Qt::SkipEmptyParts),
+      QStringList{"LMLauncher démarré par un élément de LMLauncher (processus " + last + ") - Fermeture immédiate"});
+  EXPECT_FALSE(QFile::exists(home.path() + "/first.ran"));
 }
 
 // A file that is no program opens with its type's application, which gets it as its argument;

@@ -145,9 +145,10 @@ TEST_F(AboutBoxTest, TheLinkSaysSoWhenNoBrowserOpensTheSite) {
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_TRUE(env.dialogs.Verify());
     browser.answer = true;
+    const size_t shown = env.dialogs.Shown().size();
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_EQ(browser.opened.size(), 2u);
-    EXPECT_EQ(env.dialogs.Shown().size(), 1u);
+    EXPECT_EQ(env.dialogs.Shown().size(), shown) << "an opened site says nothing";
     box.Close();
   });
   app._mnuAbout_Action();
