@@ -251,6 +251,10 @@ void BM_EndDuringATrimOfTheFullCache(benchmark::State& state) {
                                                  full.Bytes() / 2);
     std::atomic<bool> trimming{false};
     tiles->SetBeforeTrimRemoval([&](const std::atomic<bool>&) { trimming = true; });
+    // The tile is written anew each time, which starts the measure and then the trim.
+    const QString written = QString::fromStdString(tiles->TilePath(platform::TileSource::Standard, 3, 1, 2));
+    QFile::remove(written);
+    QFile::remove(written + ".meta");
     bool done = false;
     tiles->FetchTile(platform::TileSource::Standard, 3, 1, 2, [&](const std::string&) { done = true; });
     Pump([&] { return done && trimming; });
@@ -258,7 +262,8 @@ void BM_EndDuringATrimOfTheFullCache(benchmark::State& state) {
     tiles.reset();
   }
 }
-BENCHMARK(BM_EndDuringATrimOfTheFullCache)->Unit(benchmark::kMillisecond);
+// Each round measures the whole cache before its trim starts: a few rounds tell.
+BENCHMARK(BM_EndDuringATrimOfTheFullCache)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
