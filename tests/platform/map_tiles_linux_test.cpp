@@ -25,7 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "HttpQt.h"
+#include "HttpCurl.h"
 #include "MapTilesLinux.h"
 #include "ScopedEnv.h"
 #include "StandInServer.h"
