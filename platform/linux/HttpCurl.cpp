@@ -247,6 +247,9 @@ void CurlHttpService::Init() {
   if (multi_) return;
   timer_ = std::make_unique<QTimer>();
   timer_->setSingleShot(true);
+  // curl's own delays (a connection's attempts, its deadline) are short: they are kept to the
+  // millisecond instead of Qt's default leeway of 5 %.
+  timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { Drive(CURL_SOCKET_TIMEOUT, 0); });
   multi_ = curl_multi_init();
   curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &CurlHttpService::OnSocket);
