@@ -9,8 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -23,12 +21,10 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
-#include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "Messages.h"
-#include "fw/Application.h"
 #include "fw/Text.h"
 #include "ProgramFiles.h"
 
@@ -39,8 +35,9 @@ namespace platform::linux_impl {
 namespace {
 
 // Reaps the programs we started, each soon after it ends, with no descriptor per program and no
-// signal handler, without taking any other child's exit status (QProcess waits for its own), and
-// tells whoever asked how each one ended. While any of ours is listed, a thread of ours looks
+// signal handler, without taking any other child's exit status (QProcess waits for its own). How
+// a program ended is nobody's business: it says nothing of whether it did its work. While any
+// of ours is listed, a thread of ours looks
 // soon after each start and then less and less often, every half second at the most: when an
 // ended child is ours it is reaped by its process id; when the one the kernel names is another
 // owner's, each of ours is asked in turn. The thread is made at the first
@@ -53,28 +50,21 @@ class Reaper {
     return *reaper;
   }
 
-  void Watch(pid_t pid, std::function<void(int status)> ended) {
-    std::vector<Ending> endings;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      running_[pid] = std::move(ended);
-      started_ = true;
-      if (!threadRuns_) threadRuns_ = StartThread();
-      if (threadRuns_)
-        listed_.notify_one();
-      else
-        ReapEnded(endings);
-    }
-    for (auto& [tell, status] : endings) tell(status);
+  void Watch(pid_t pid) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_.insert(pid);
+    started_ = true;
+    if (!threadRuns_) threadRuns_ = StartThread();
+    if (threadRuns_)
+      listed_.notify_one();
+    else
+      ReapEnded();
   }
 
  private:
   // Most programs that fail end at once; one that runs on is looked at every half second.
   static constexpr std::chrono::milliseconds kFirstLook{10};
   static constexpr std::chrono::milliseconds kLongestLook{500};
-
-  // Who asked how a program ended, and its wait status.
-  using Ending = std::pair<std::function<void(int status)>, int>;
 
   bool StartThread() {
     sigset_t all, old;
@@ -95,12 +85,7 @@ class Reaper {
     std::chrono::milliseconds period = kFirstLook;
     for (;;) {
       listed_.wait(lock, [this] { return !running_.empty(); });
-      std::vector<Ending> endings;
-      ReapEnded(endings);
-      lock.unlock();
-      // Told outside the lock, so that what they do may start programs.
-      for (auto& [tell, status] : endings) tell(status);
-      lock.lock();
+      ReapEnded();
       period = started_ ? kFirstLook : std::min(2 * period, kLongestLook);
       started_ = false;
       listed_.wait_for(lock, period, [this] { return started_; });
@@ -109,40 +94,35 @@ class Reaper {
 
   // The kernel names an ended child without reaping it: ours is reaped at once. When the one it
   // names is another owner's, each of ours is asked in turn.
-  void ReapEnded(std::vector<Ending>& endings) {
+  void ReapEnded() {
     for (;;) {
       siginfo_t ended{};
       if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) return;
       auto it = running_.find(ended.si_pid);
       if (it == running_.end()) {
-        ReapEachEnded(endings);
+        ReapEachEnded();
         return;
       }
-      int status = 0;
-      Reap(it->first, &status);
-      if (it->second) endings.emplace_back(std::move(it->second), status);
+      Reap(*it);
       running_.erase(it);
     }
   }
 
-  // True once `pid` is reaped (its wait status in `status`), or is no longer ours to reap.
-  static bool Reap(pid_t pid, int* status) {
+  // True once `pid` is reaped, or is no longer ours to reap.
+  static bool Reap(pid_t pid) {
     pid_t r;
     do {
-      r = ::waitpid(pid, status, WNOHANG);
+      r = ::waitpid(pid, nullptr, WNOHANG);
     } while (r < 0 && errno == EINTR);
     return r == pid || r < 0;
   }
 
-  void ReapEachEnded(std::vector<Ending>& endings) {
+  void ReapEachEnded() {
     for (auto it = running_.begin(); it != running_.end();) {
-      int status = 0;
-      if (!Reap(it->first, &status)) {
+      if (Reap(*it))
+        it = running_.erase(it);
+      else
         ++it;
-        continue;
-      }
-      if (it->second) endings.emplace_back(std::move(it->second), status);
-      it = running_.erase(it);
     }
   }
 
@@ -150,7 +130,7 @@ class Reaper {
   std::condition_variable listed_;
   bool threadRuns_ = false;
   bool started_ = false;  // a program was listed since the thread last looked
-  std::unordered_map<pid_t, std::function<void(int status)>> running_;
+  std::unordered_set<pid_t> running_;
 };
 
 // What the program starts with, besides its arguments.
@@ -192,7 +172,7 @@ class SpawnSetup {
 }  // namespace
 
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error,
-                   const std::string& workingDirectory, std::function<void(int status)> ended) {
+                   const std::string& workingDirectory) {
   auto fail = [error](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -225,18 +205,8 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
     result = setup.Spawn("/bin/sh", shell, &pid);
   }
   if (result != 0) return fail(ErrorReason(result));
-  Reaper::Instance().Watch(pid, std::move(ended));
+  Reaper::Instance().Watch(pid);
   return true;
-}
-
-std::function<void(int status)> ReportFailure(std::function<void()> failed) {
-  return [failed = std::move(failed)](int status) {
-    if (!failed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) return;
-    QMetaObject::invokeMethod(
-        application, [failed] { fw::Application::Guard([&] { failed(); }); }, Qt::QueuedConnection);
-  };
 }
 
 }  // namespace platform::linux_impl

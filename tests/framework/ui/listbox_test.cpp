@@ -754,8 +754,8 @@ TEST_F(ListBoxTest, AFileManagerDropOfSeveralFilesArrivesInOrder) {
   EXPECT_TRUE(dropped.empty());
 }
 
-// A dropped URI names the file its escapes decode to, or none: a bad escape, a path that is
-// not UTF-8 or another host name no file of ours.
+// A dropped URI names the file its escapes decode to, or none: a bad escape, an escaped "/",
+// a path that is not UTF-8 or another host name no file of ours.
 TEST(DroppedURIs, DecodeToTheirLocalPathOrToNone) {
   struct Case {
     const char* uri;
@@ -771,6 +771,10 @@ TEST(DroppedURIs, DecodeToTheirLocalPathOrToNone) {
       {"file:///a/bad%zz.sh", std::nullopt},
       {"file:///a/cut%2", std::nullopt},
       {"file:///a/nul%00.sh", std::nullopt},
+      // An escaped "/" belongs to a name: as a separator it would name another file.
+      {"file:///a%2Fb.sh", std::nullopt},
+      {"file:///home/me/..%2f..%2fetc/passwd", std::nullopt},
+      {"file:///a/b%252F.sh", "/a/b%2F.sh"},
       {"file://server/a/b.sh", std::nullopt},
       {"file://localhost", std::nullopt},
       {"file:///a/b.sh?x#y", "/a/b.sh"},

@@ -159,6 +159,8 @@ TEST_P(TextsFitTest, EveryMessage) {
       {ed::kOnlyAcceptedKinds},
       {ed::kIdenticalItem},
       {ed::kApplicationNotFound},
+      {ed::kItemNotOpened},
+      {ed::kLauncherItemNotOpened},
       {ed::kSelectItemFirst},
       // Saving.
       {st::kNoSetsToSave},

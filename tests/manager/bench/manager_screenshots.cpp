@@ -34,6 +34,7 @@
 #include "triggers/Wnd_GPS.h"
 #include "triggers/Wnd_Inputbox.h"
 #include "window/Window1.h"
+#include "platform/Service.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
     App::Creation {}
   };
   app.PrepareFramework(argc, argv);
+  platform::Services services;
   if (points > 0) QApplication::setFont(QFont("DejaVu Sans", points));
   QTimer::singleShot(300, [] { TakeAll(); });
   return app.Start(argc, argv);
