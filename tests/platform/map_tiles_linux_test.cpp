@@ -31,7 +31,7 @@
 #include <unistd.h>
 
 #include "FakeHttpService.h"
-#include "HttpQt.h"
+#include "HttpCurl.h"
 #include "MapTilesLinux.h"
 #include "PumpUntil.h"
 #include "ScopedEnv.h"
