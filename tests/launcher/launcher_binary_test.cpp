@@ -12,6 +12,8 @@
 #include <QThread>
 #include <unistd.h>
 
+#include "ScopedEnv.h"
+
 namespace {
 
 class LauncherBinary : public ::testing::Test {
@@ -105,6 +107,8 @@ class LauncherBinary : public ::testing::Test {
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
   }
 
+  // The launcher's messages, and those of the C library it quotes, are the English ones.
+  ScopedEnglishMessages english;
   QTemporaryDir home;
   QString config;
   QProcess process;

@@ -50,6 +50,8 @@ class UpdateCheck : public SharedServerTest<TestServer> {
   // The last dialog shown (the outcome).
   const fw::ui::TestPresenter::Record& Outcome() const { return env.dialogs.Shown().back(); }
 
+  // The requests go to the local server, or fail as they are, never through the caller's proxy.
+  ScopedNoProxy noProxy;
   ShellTestEnv env;
   class App app {
     App::Creation {}
@@ -203,6 +205,8 @@ TEST_F(UpdateCheck, AnUntrustedCertificateIsAFailureOfItsOwn) {
 class UpdateCheckScripted : public ::testing::Test {
  protected:
   void SetUp() override { app.Configure(); }
+  // The requests go to the local server, or fail as they are, never through the caller's proxy.
+  ScopedNoProxy noProxy;
   ShellTestEnv env;
   class App app {
     App::Creation {}
@@ -296,6 +300,8 @@ TEST(UpdateCheckPieces, MinimumSystemVersionOfABundle) {
 }
 
 TEST(UpdateCheckPieces, TheLinuxBundleHasNoPropertyList) {
+  // The requests go to the local server, or fail as they are, never through the caller's proxy.
+  ScopedNoProxy noProxy;
   ShellTestEnv env;
   class App app {
     App::Creation {}
