@@ -22,6 +22,7 @@ build-test: test-deps
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMAREL_SANITIZE=ON -DLUMAREL_WERROR=ON -DLUMAREL_TESTS=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
+# Installs as `make install` does, then starts the installed Manager.
 run: build-run
 	@scripts/run-manager $(RUN_DIR)
 

@@ -4,7 +4,12 @@
 function(lumarel_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock lumarel_test_main)
+  # A program that links the platform's services takes the main that owns them.
+  set(main lumarel_test_main)
+  if(platform_fakes IN_LIST T_LIBS OR platform_core IN_LIST T_LIBS)
+    set(main lumarel_test_main_platform)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock ${main})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

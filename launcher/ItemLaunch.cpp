@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "lumarel/LauncherIdentity.h"
 #include "platform/Applications.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Service.h"
@@ -20,10 +21,11 @@ platform::LaunchOutcome LaunchItem(const fw::FolderItem& file, uint32_t options)
 
 bool StartsThisProgram(const fw::FolderItem& file) {
   const std::string& path = file.NativePath();
+  // What the Manager refuses as the launcher, by its name: another copy of it, too.
+  if (lumarel::ItemStartsTheLauncher(path, platform::BundleExecutable, platform::DesktopEntryProgram)) return true;
   std::optional<std::string> program;
   if (platform::HasDesktopEntryName(path)) {
-    if (auto entry = platform::Get<platform::DesktopEntryService>().ReadApplicationEntry(path, ""))
-      program = entry->program;  // already found in PATH, as an absolute path
+    program = platform::DesktopEntryProgram(path);  // already found in PATH, as an absolute path
   } else if (file.IsFolder()) {
     program = platform::BundleExecutable(path);
   } else {

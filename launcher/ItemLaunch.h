@@ -13,7 +13,8 @@ platform::LaunchOutcome LaunchItem(const fw::FolderItem& file, uint32_t options)
 
 // Whether the item at `file` would start this very program: a desktop entry whose Exec
 // program, a bundle whose executable, or a file that is, once links are followed, the file
-// this process runs.
+// this process runs; or the launcher by its name, as the Manager refuses it
+// (lumarel::ItemStartsTheLauncher).
 bool StartsThisProgram(const fw::FolderItem& file);
 
 }  // namespace launcher

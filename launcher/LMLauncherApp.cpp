@@ -19,12 +19,21 @@ LMLauncher::LMLauncher() {
 LMLauncher::~LMLauncher() = default;
 
 void LMLauncher::Event_Opening() {
-  std::string startedBy = launcher::StartingLauncher();
-  if (!startedBy.empty()) {
-    fw::SystemLog("LMLauncher démarré par un élément de LMLauncher (processus " + startedBy + ") - Fermeture immédiate");
+  launcher::StartedBy startedBy = launcher::StartingLauncher();
+  if (startedBy.byLauncher) {
+    fw::SystemLog("LMLauncher démarré par un élément de LMLauncher (processus " + startedBy.value +
+                  ") - Fermeture immédiate");
     Quit(0);
     return;
   }
+  // A value that names no launcher was left by something else: the pass runs. Only a process id
+  // is written out, never the text itself.
+  if (startedBy.processId)
+    fw::SystemLog(std::string(launcher::kStartedByVariable) + " ignoré : le processus " + startedBy.value +
+                  " n'est pas un LMLauncher en cours - on continue");
+  else if (!startedBy.value.empty())
+    fw::SystemLog(std::string(launcher::kStartedByVariable) +
+                  " ignoré : sa valeur n'est pas un numéro de processus - on continue");
   Lock = std::make_unique<launcher::SessionLock>();
   if (!Lock->Acquired()) {
     fw::SystemLog("LMLauncher tourne déjà dans cette session - Fermeture immédiate");

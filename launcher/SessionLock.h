@@ -13,7 +13,8 @@ namespace launcher {
 // of the session), else on /tmp/LMLauncher-<uid>-<login>.lock, where <login> is XDG_SESSION_ID.
 // Without a session id that is a plain word (letters and digits), the file is LMLauncher.lock
 // (/tmp/LMLauncher-<uid>.lock): one for the user. Held until the object goes; a program started
-// by the launcher never holds it.
+// by the launcher never holds it. The holder writes its process id into the file, which stays
+// there after it ended.
 class SessionLock {
  public:
   SessionLock();
@@ -37,9 +38,19 @@ class SessionLock {
 // The launcher puts LMLAUNCHER_STARTED_BY=<its process id> in its own environment, which every
 // program it starts inherits, and so does whatever those start in turn.
 inline constexpr char kStartedByVariable[] = "LMLAUNCHER_STARTED_BY";
-// The process id of the launcher whose item started this process, directly or not; empty when
-// no launcher did.
-std::string StartingLauncher();
+
+// What LMLAUNCHER_STARTED_BY says of this process.
+struct StartedBy {
+  std::string value;        // the variable's value; empty when it is not set
+  bool byLauncher = false;  // it names a launcher whose item started this process, directly or not
+  bool processId = false;   // the value is a process id
+};
+// The variable is believed only when its process id is a running launcher (a running process,
+// not this one, whose executable is this program's file or has the launcher's name), or the
+// launcher that last took this login's lock (a launcher that ended right after it started its
+// last item). Any other value, left in an environment by something else, is no reason to open
+// nothing.
+StartedBy StartingLauncher();
 // Marks everything this process starts from now on as started by this launcher.
 void MarkWhatThisLauncherStarts();
 

@@ -6,7 +6,9 @@
 // or the toolkit stores for the user (Qt's file dialog keeps its state in
 // ~/.config/QtProject.conf) reaches the real home. The child of a death test runs this
 // program again and ends without cleaning up: it keeps its parent's home, which the parent
-// removes.
+// removes. A test program of the platform's services or of the programs (LUMAREL_TEST_PLATFORM)
+// owns the Linux implementations its tests use without a fake, ending them before the
+// QApplication, as the programs do.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +19,9 @@
 #include <string_view>
 
 #include "fw/ui/TestPresenterGTest.h"
+#ifdef LUMAREL_TEST_PLATFORM
+#include "platform/Service.h"
+#endif
 
 namespace {
 
@@ -47,6 +52,9 @@ int main(int argc, char** argv) {
   }
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) unsetenv(name);
   QApplication app(argc, argv);
+#ifdef LUMAREL_TEST_PLATFORM
+  platform::Services services;
+#endif
   ::testing::InitGoogleTest(&argc, argv);
   fw::ui::GTestPresenter unexpectedDialogs;
   ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetDialogsBetweenTests(unexpectedDialogs));

@@ -13,8 +13,8 @@
 using namespace app;
 
 void app::OpenWebSite() {
-  auto failed = [] { fw::ui::MessageBox(std::string(texts::kSiteNotOpened) + WebSiteURL); };
-  if (!platform::Get<platform::UrlOpener>().OpenUrl(WebSiteURL, failed)) failed();
+  if (!platform::Get<platform::UrlOpener>().OpenUrl(WebSiteURL))
+    fw::ui::MessageBox(std::string(texts::kSiteNotOpened) + WebSiteURL);
 }
 
 namespace {

@@ -48,9 +48,8 @@ class App& App() {
 }
 
 void App::Event_Opening() {
-  // The user's global locale setting, e.g. "fr_FR.UTF-8"; a missing one is empty text.
-  std::string locale = platform::Get<platform::Locale>().GlobalLocale();
-  LangFR = fw::ContainsIgnoreCase(locale, "fr");
+  // From the user's global locale setting, e.g. "fr_FR.UTF-8".
+  LangFR = platform::Get<platform::Locale>().SpeaksFrench();
   // One language for the whole run: the texts the toolkit writes itself (standard buttons,
   // the open-file dialog, network errors) follow the Manager's.
   fw::ui::DesktopApplication::UseLanguage(LangFR ? "fr" : "en");

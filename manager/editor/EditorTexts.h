@@ -153,10 +153,14 @@ inline constexpr BilingualText kSelectItemPrompt{"Sélectionnez une application 
 
 // ---- Editing and removing items ----
 inline constexpr BilingualText kApplicationNotFound{"Application non trouvée !", "Application not found !"};
-// When the item's opening comes to nothing (no application opens it); {0} the item's file.
+// When no application opens files of the item's kind; {0} the item's file.
 inline constexpr BilingualText kItemNotOpened{
     "Le fichier \"{0}\" n'a pas pu être ouvert : aucune application ne l'a pris en charge.",
     "The file \"{0}\" could not be opened: no application took it."};
+// An item that would start the launcher, which runs a whole pass when started: not opened, for
+// the reason the launcher gives when it skips it; {0} the item's path.
+inline constexpr BilingualText kLauncherItemNotOpened{"Élément ignoré (c'est LMLauncher lui-même) : {0}",
+                                                      "Item skipped (it is LMLauncher itself): {0}"};
 inline constexpr BilingualText kSelectItemFirst{"Veuillez préalablement sélectionner un élément.",
                                                 "Please select an item first."};
 

@@ -40,10 +40,14 @@ ItemRefusal RefusalOfEntry(platform::DesktopEntryProblem problem) {
 
 }  // namespace
 
+bool IsLauncherItem(const fw::FolderItem& file) {
+  return lumarel::ItemStartsTheLauncher(file.NativePath(), platform::BundleExecutable, platform::DesktopEntryProgram);
+}
+
 ItemCheck CheckItemFile(const fw::FolderItem& file, bool french) {
   std::string name = file.Name();
   std::string extension = FileExtension(name);
-  if (lumarel::StartsTheLauncher(file.NativePath(), platform::BundleExecutable)) return {std::nullopt, ItemRefusal::kLauncher};
+  if (IsLauncherItem(file)) return {std::nullopt, ItemRefusal::kLauncher};
   std::optional<std::string> label = TypeLabelForExtension(extension);
   if (!label) return {std::nullopt, ItemRefusal::kWrongKind};
   if (extension != "desktop") return {ItemKind{*label, ItemDisplayName(name)}, ItemRefusal::kNone};
@@ -52,7 +56,6 @@ ItemCheck CheckItemFile(const fw::FolderItem& file, bool french) {
                                                                .ReadApplicationEntry(file.NativePath(), french ? "fr" : "",
                                                                                      &problem);
   if (!entry) return {std::nullopt, RefusalOfEntry(problem)};
-  if (lumarel::StartsTheLauncher(entry->program, platform::BundleExecutable)) return {std::nullopt, ItemRefusal::kLauncher};
   return {ItemKind{*label, entry->name}, ItemRefusal::kNone};
 }
 

@@ -44,6 +44,9 @@ struct ItemCheck {
   std::optional<ItemKind> kind;
   ItemRefusal refusal = ItemRefusal::kNone;
 };
+// Whether the item at `file` starts the launcher (lumarel::ItemStartsTheLauncher), as the
+// launcher itself skips it.
+bool IsLauncherItem(const fw::FolderItem& file);
 // The item a file makes. Refused: the launcher first (whatever its name, see
 // lumarel::StartsTheLauncher), then a file whose extension is not accepted, then a desktop entry that
 // is no application that can run. An entry is named by its Name in French when `french`,

@@ -85,6 +85,7 @@ void Window1::ListBox1_DropObject(fw::ui::ListBox& sender, const fw::ui::DragIte
     return;
   }
   if (!item.HasAnyFileOrFileURI()) return;
+  bool added = false;
   for (const fw::ui::DragThing& thing : item.things) {
     if (!thing.folderItem && !thing.fileURI) continue;
     if (!thing.folderItem || !Exists(*thing.folderItem)) {
@@ -106,7 +107,10 @@ void Window1::ListBox1_DropObject(fw::ui::ListBox& sender, const fw::ui::DragIte
     SaveCurrentSetItems("");
     Btn_SaveItems()->SetEnabled(true);
     EnableMenuItem(SaveSetItem());
+    added = true;
   }
+  // A drop whose every file was refused changes nothing: it only said why.
+  if (!added) return;
   State().SavedChange = false;
   UpdateSaveButtonState();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/EditorTexts.h"
+#include "editor/ItemRules.h"
 #include "fw/Files.h"
 #include "fw/ui/Dialogs.h"
 #include "platform/DefaultApplication.h"
@@ -66,17 +67,24 @@ void Window1::ListBox1_DoublePressed(fw::ui::ListBox& sender) {
   std::string nativePath;
   for (char c : path)
     if (c != '\\') nativePath += c;
+  const bool fr = State().LangFR;
   if (!nativePath.empty()) {
     fw::FolderItem file(nativePath);
-    // Said when it comes, from the event loop, also after the window closed.
-    auto failed = [fr = State().LangFR, name = file.Name()] {
-      fw::ui::MessageBox(texts::kItemNotOpened.Pick(fr, {name}));
-    };
-    if (file.Exists() &&
-        platform::Get<platform::DefaultApplicationService>().OpenWithDefaultApplication(file, true, failed))
+    // Started from here, the launcher would run a whole pass: it is refused as it skips itself.
+    if (IsLauncherItem(file)) {
+      fw::ui::MessageBox(texts::kLauncherItemNotOpened.Pick(fr, {nativePath}));
       return;
+    }
+    switch (file.Exists() ? platform::Get<platform::DefaultApplicationService>().OpenWithDefaultApplication(file, true)
+                          : platform::OpenResult::kFailed) {
+      case platform::OpenResult::kOpened: return;
+      case platform::OpenResult::kNoApplication:
+        fw::ui::MessageBox(texts::kItemNotOpened.Pick(fr, {file.Name()}));
+        return;
+      case platform::OpenResult::kFailed: break;
+    }
   }
-  fw::ui::MessageBox(texts::kApplicationNotFound.Pick(State().LangFR));
+  fw::ui::MessageBox(texts::kApplicationNotFound.Pick(fr));
 }
 
 void Window1::BevelButton2_Pressed(fw::ui::BevelButton&) {

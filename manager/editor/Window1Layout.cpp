@@ -1,6 +1,7 @@
 // The main window's construction: its own properties, its eleven controls with their fixed
 // properties and event connections, the accessor of the single instance, and the handlers
 // of the layout's own controls.
+#include <optional>
 #include <string>
 
 #include "editor/EditorTexts.h"
@@ -237,10 +238,7 @@ void Window1::Label1_Opening(fw::ui::Label& sender) { sender.SetBold(true); }
 void Window1::Btn_SaveItems_Pressed(fw::ui::PushButton&) { SaveConfiguration(); }
 
 void Window1::Btn_OpenSysPrefs_Pressed(fw::ui::PushButton&) {
-  // Without a file manager nothing would appear: the user is told where the folder is. The
-  // application's state outlives the window, and the answer may come after it closed.
-  manager::AppState& state = State();
-  platform::Get<platform::SystemSettings>().OpenLoginItemsSettings([&state](const std::string& folder) {
-    fw::ui::MessageBox(editor::texts::kStartupFolderNotOpened.Pick(state.LangFR) + folder);
-  });
+  // Without a file manager nothing would appear: the user is told where the folder is.
+  if (std::optional<std::string> folder = platform::Get<platform::SystemSettings>().OpenLoginItemsSettings())
+    fw::ui::MessageBox(editor::texts::kStartupFolderNotOpened.Pick(State().LangFR) + *folder);
 }

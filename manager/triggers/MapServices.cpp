@@ -31,7 +31,11 @@ class TileLoader : public fw::ui::MapTileLoader {
     return platform::Get<platform::MapTileService>().FetchTile(SourceOf(key.type, key.layer), key.zoom, key.x, key.y,
                                                                std::move(done));
   }
-  void Cancel(int64_t id) override { platform::Get<platform::MapTileService>().Cancel(id); }
+  // A map destroyed after the tile service ended (its window goes with the Qt application)
+  // has nothing left to cancel.
+  void Cancel(int64_t id) override {
+    if (auto* service = platform::Find<platform::MapTileService>()) service->Cancel(id);
+  }
   int LayerCount(MapType type) override { return type == MapType::Hybrid ? 2 : 1; }
   // Each layer's credit; the hybrid map draws two sources and credits both (once when they
   // are the same text).

@@ -1,8 +1,7 @@
 #pragma once
 // Opening with the default application, for tests: records every opening and answers by
 // script.
-#include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,15 +14,15 @@ class FakeDefaultApplicationService : public DefaultApplicationService {
   struct Opening {
     std::string path;  // the native path asked for
     bool activate;
-    std::function<void()> failed;  // calling it is the opening coming to nothing
   };
   std::vector<Opening> openings;
-  // Native paths whose opening fails; every other one succeeds.
-  std::set<std::string> failing;
+  // The answer for a native path; every other one opens.
+  std::map<std::string, OpenResult> results;
 
-  bool OpenWithDefaultApplication(const fw::FolderItem& file, bool activate, std::function<void()> failed) override {
-    openings.push_back({file.NativePath(), activate, std::move(failed)});
-    return failing.count(file.NativePath()) == 0;
+  OpenResult OpenWithDefaultApplication(const fw::FolderItem& file, bool activate) override {
+    openings.push_back({file.NativePath(), activate});
+    auto it = results.find(file.NativePath());
+    return it == results.end() ? OpenResult::kOpened : it->second;
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Counts the requests to open the login items' settings; `opens` false makes each request
-// fail at once with `folder`.
+// fail with `folder`.
+#include <optional>
 #include <string>
 
 #include "platform/SystemSettings.h"
@@ -9,9 +10,10 @@ namespace platform {
 
 class FakeSystemSettings : public SystemSettings {
  public:
-  void OpenLoginItemsSettings(std::function<void(const std::string& folder)> failed) override {
+  std::optional<std::string> OpenLoginItemsSettings() override {
     ++loginItemsOpened;
-    if (!opens && failed) failed(folder);
+    if (opens) return std::nullopt;
+    return folder;
   }
   int loginItemsOpened = 0;
   bool opens = true;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "DefaultApplicationLinux.h"
 #include "DetachedProcess.h"
 #include "Messages.h"
 #include "platform/Applications.h"
@@ -20,6 +21,9 @@ constexpr Message kExecutableMissing{
     "L'application « {0} » ne peut pas être ouverte : son exécutable « {1} » manque ou ne peut pas être exécuté.",
     "The application \u201C{0}\u201D cannot be opened because its executable \u201C{1}\u201D is missing or not "
     "executable."};
+// {0} the file's name.
+constexpr Message kNoApplication{"Aucune application n'ouvre le fichier « {0} ».",
+                                 "No application opens the file \u201C{0}\u201D."};
 
 }  // namespace
 
@@ -47,21 +51,28 @@ LaunchPlan PlanLaunch(const std::string& path, bool executablesRunThemselves) {
     plan.program = path;
     return plan;
   }
-  plan.program = "xdg-open";
-  plan.arguments = {path};
+  plan.withDefaultApplication = true;
   return plan;
 }
 
 LaunchOutcome LinuxAppLaunchService::LaunchApplicationAtFile(const fw::FolderItem& file, uint32_t /*options*/) {
   LaunchOutcome outcome;
   LaunchPlan plan = PlanLaunch(file.NativePath());
+  if (plan.withDefaultApplication) {
+    // Named after the file, as a program is; what opens it is the desktop's choice.
+    DefaultOpening opening = OpenFileWithDefaultApplication(file.NativePath());
+    outcome = opening.outcome;
+    if (opening.noApplication) outcome.error = LaunchError{Say(kNoApplication, plan.name)};
+    if (outcome.application) outcome.application->localizedName = plan.name;
+    return outcome;
+  }
   if (plan.program.empty()) {
     outcome.error = LaunchError{plan.problem};
     return outcome;
   }
   // Detached: the launcher does not wait for it, and the program outlives the launcher.
   std::string why;
-  if (StartDetached(plan.program, plan.arguments, &why))
+  if (StartDetached(plan.program, {}, &why))
     outcome.application = RunningApplication{plan.name};
   else
     outcome.error = LaunchError{Say(kNotLaunched, plan.name, why)};

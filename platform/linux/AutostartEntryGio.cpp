@@ -19,6 +19,13 @@ namespace {
 constexpr const char* kGroup = G_KEY_FILE_DESKTOP_GROUP;
 constexpr const char* kTargetKey = "X-Lumarel-Target";
 constexpr const char* kAutostartEnabledKey = "X-GNOME-Autostart-enabled";
+constexpr const char* kNoFuseKey = "X-GIO-NoFuse";
+
+struct GObjectUnref {
+  void operator()(gpointer p) const { g_object_unref(p); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 struct KeyFileFree {
   void operator()(GKeyFile* k) const { g_key_file_free(k); }
@@ -99,6 +106,7 @@ DesktopEntry Parse(const std::string& text, const char* language) {
   e.path = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_PATH).value_or("");
   e.icon = StringOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_ICON).value_or("");
   e.terminal = BooleanOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_TERMINAL, false);
+  e.noFuse = BooleanOf(kf.get(), kNoFuseKey, false);
   e.hidden = BooleanOf(kf.get(), G_KEY_FILE_DESKTOP_KEY_HIDDEN, false);
   e.autostartDisabled = !BooleanOf(kf.get(), kAutostartEnabledKey, true);
   bool present = false;
@@ -144,15 +152,53 @@ bool SwitchedOn(const DesktopEntry& entry) {
   return !entry.hidden && !entry.autostartDisabled && ShownInCurrentDesktop(entry);
 }
 
+namespace {
+
+// What GIO puts for one field code and the URI: the URI itself (u), or the path of the file it
+// names (f), the path's folder (d) or its last name (n), shell-quoted; nothing when the URI
+// names no local file.
+std::optional<std::string> ExpandOne(char code, const std::string& uri) {
+  if (code == 'u' || code == 'U') return ShellQuote(uri);
+  GObjectPtr<GFile> file(g_file_new_for_uri(uri.c_str()));
+  GText path(g_file_get_path(file.get()));
+  if (!path) return std::nullopt;
+  switch (code) {
+    case 'f':
+    case 'F': return ShellQuote(path.get());
+    case 'd':
+    case 'D': {
+      GText folder(g_path_get_dirname(path.get()));
+      return ShellQuote(folder.get());
+    }
+    default: {
+      GText name(g_path_get_basename(path.get()));
+      return ShellQuote(name.get());
+    }
+  }
+}
+
+// A file or URI field code, as GIO expands it for the URI: %u and %U give the file's path when
+// the entry allows, unless the URI has an anchor.
+std::optional<std::string> ExpandUri(char code, const std::string& uri, bool noFuse) {
+  const bool asPath = !noFuse && (code == 'u' || code == 'U') && uri.find('#') == std::string::npos;
+  if (asPath)
+    if (std::optional<std::string> path = ExpandOne(code == 'u' ? 'f' : 'F', uri)) return path;
+  return ExpandOne(code, uri);
+}
+
+}  // namespace
+
 std::optional<std::vector<std::string>> ExecArguments(const std::string& exec, const std::string& icon,
-                                                      const std::string& name, const std::string& entryFile) {
+                                                      const std::string& name, const std::string& entryFile,
+                                                      const std::string& uri, bool noFuse) {
   std::string line;
+  bool uriTaken = uri.empty();
   for (size_t i = 0; i < exec.size(); ++i) {
     if (exec[i] != '%' || i + 1 == exec.size()) {
       line += exec[i];
       continue;
     }
-    switch (exec[++i]) {
+    switch (char code = exec[++i]) {
       case '%': line += '%'; break;
       case 'i':
         if (!icon.empty()) line += "--icon " + ShellQuote(icon);
@@ -163,8 +209,27 @@ std::optional<std::vector<std::string>> ExecArguments(const std::string& exec, c
       case 'k':
         if (!entryFile.empty()) line += ShellQuote(entryFile);
         break;
-      default: break;  // files and URIs (none here) and the deprecated codes
+      case 'u':
+      case 'f':
+      case 'd':
+      case 'n':
+      case 'U':
+      case 'F':
+      case 'D':
+      case 'N':
+        // The one URI goes to the first code that takes files; the later ones give nothing.
+        if (!uriTaken) {
+          if (std::optional<std::string> expanded = ExpandUri(code, uri, noFuse)) line += *expanded;
+          uriTaken = true;
+        }
+        break;
+      default: break;  // the deprecated codes
     }
+  }
+  // No code took the URI: its file's path is appended, as GIO does.
+  if (!uriTaken) {
+    line += ' ';
+    if (std::optional<std::string> path = ExpandOne('f', uri)) line += *path;
   }
   gint argc = 0;
   gchar** argv = nullptr;
@@ -172,6 +237,40 @@ std::optional<std::vector<std::string>> ExecArguments(const std::string& exec, c
   std::vector<std::string> out(argv, argv + argc);
   g_strfreev(argv);
   return out;
+}
+
+std::string FileUri(const std::string& path) {
+  GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+  GText uri(g_file_get_uri(file.get()));
+  return uri ? uri.get() : std::string();
+}
+
+namespace {
+
+// The desktop entry file of an application GIO named; nothing for none, or for an application
+// that is no desktop entry.
+std::optional<std::string> EntryFileOf(GAppInfo* found) {
+  GObjectPtr<GAppInfo> info(found);
+  if (!info || !G_IS_DESKTOP_APP_INFO(info.get())) return std::nullopt;
+  const char* file = g_desktop_app_info_get_filename(G_DESKTOP_APP_INFO(info.get()));
+  if (!file) return std::nullopt;
+  return std::string(file);
+}
+
+}  // namespace
+
+std::optional<std::string> DefaultEntryForFile(const std::string& path) {
+  GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+  GObjectPtr<GFileInfo> info(
+      g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+  if (!info) return std::nullopt;
+  const char* type = g_file_info_get_content_type(info.get());
+  if (!type) return std::nullopt;
+  return EntryFileOf(g_app_info_get_default_for_type(type, FALSE));
+}
+
+std::optional<std::string> DefaultEntryForUriScheme(const std::string& scheme) {
+  return EntryFileOf(g_app_info_get_default_for_uri_scheme(scheme.c_str()));
 }
 
 std::string QuoteExecProgram(const std::string& program) {
@@ -182,6 +281,34 @@ std::string QuoteExecProgram(const std::string& program) {
   }
   out += '"';
   return out;
+}
+
+namespace {
+// The command that runs a path relative to the folder an entry starts in.
+constexpr const char* kRelativeStarter = "env";
+constexpr const char* kRelativePrefix = "./";
+}  // namespace
+
+std::optional<ProgramStart> StartOfProgram(const std::string& program) {
+  if (program.empty() || program[0] != '/') return std::nullopt;
+  const size_t lastPercent = program.rfind('%');
+  if (lastPercent == std::string::npos) return ProgramStart{QuoteExecProgram(program), std::nullopt};
+  const size_t folderEnd = program.find('/', lastPercent);
+  if (folderEnd == std::string::npos) return std::nullopt;  // the file's own name holds "%"
+  const std::string rest = program.substr(folderEnd + 1);
+  if (rest.empty() || rest.find('=') != std::string::npos) return std::nullopt;
+  return ProgramStart{std::string(kRelativeStarter) + " " + QuoteExecProgram(kRelativePrefix + rest),
+                      program.substr(0, folderEnd)};
+}
+
+std::optional<std::string> ProgramStartedInFolder(const std::vector<std::string>& args, const std::string& folder) {
+  if (args.size() != 2 || args[0] != kRelativeStarter || folder.empty() || folder[0] != '/') return std::nullopt;
+  const std::string& relative = args[1];
+  const std::string prefix = kRelativePrefix;
+  if (relative.size() <= prefix.size() || relative.compare(0, prefix.size(), prefix) != 0 ||
+      relative.find('=') != std::string::npos)
+    return std::nullopt;
+  return (folder.back() == '/' ? folder : folder + "/") + relative.substr(prefix.size());
 }
 
 std::optional<std::string> DesktopEntryText(const EntryToWrite& entry) {

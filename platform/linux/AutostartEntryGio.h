@@ -25,6 +25,7 @@ struct DesktopEntry {
   std::optional<std::string> target;   // X-Lumarel-Target
   std::string path, icon;              // Path, Icon
   bool terminal = false;
+  bool noFuse = false;  // X-GIO-NoFuse=true: a local file given for %u or %U stays a file: URI
   bool hidden = false;
   bool autostartDisabled = false;  // X-GNOME-Autostart-enabled=false
   std::vector<std::string> onlyShowIn, notShowIn;
@@ -60,18 +61,50 @@ bool ShownInCurrentDesktop(const DesktopEntry& entry);
 // current desktop.
 bool SwitchedOn(const DesktopEntry& entry);
 
-// The arguments an Exec value runs when the entry is started with no files: field codes are
-// expanded as GIO expands them (%f %F %u %U and the deprecated codes give nothing, %i the
-// icon, %c the name, %k the entry's file, %% a percent sign), then the value is split by GLib's
+// The arguments an Exec value runs when the entry is started with no file, or with the one
+// `uri` (a file's URI, FileUri, or a web address): field codes are expanded as GIO 2.74 expands
+// them when it launches an entry with that one URI (%i the icon, %c the name, %k the entry's
+// file, %% a percent sign; %f %F the file's path, %d %D its folder, %n %N its name, %u %U the
+// file's path too unless `noFuse` or the URI has an anchor, else the URI itself, each for the
+// first of them only; the URI's path appended when no code takes it; nothing for the
+// deprecated codes), GIO converting between URIs and paths, then the value is split by GLib's
 // shell parser. Nothing when it cannot be parsed or is empty.
 std::optional<std::vector<std::string>> ExecArguments(const std::string& exec, const std::string& icon = {},
-                                                      const std::string& name = {}, const std::string& entryFile = {});
+                                                      const std::string& name = {}, const std::string& entryFile = {},
+                                                      const std::string& uri = {}, bool noFuse = false);
 
-// An Exec value that runs exactly `program` with no arguments: one double-quoted argument
-// with ", `, $ and \ escaped. A program whose path holds a percent sign gets no such value
-// (GIO reads "%%" as a file name when it checks the entry and as "%" when it starts it); the
-// writer checks what it wrote.
+// The file: URI of a local path, as GIO writes it for a launch.
+std::string FileUri(const std::string& path);
+
+// The desktop entry file of the application that GIO names as the default for the content
+// type it finds for the file or folder at `path` (g_file_query_info, then
+// g_app_info_get_default_for_type); nothing when it names none, or cannot read the file.
+std::optional<std::string> DefaultEntryForFile(const std::string& path);
+// The same for a URI scheme such as "https" (g_app_info_get_default_for_uri_scheme).
+std::optional<std::string> DefaultEntryForUriScheme(const std::string& scheme);
+
+// One double-quoted Exec argument with ", `, $ and \ escaped. A "%" is left as it is: the
+// caller writes it as a field code or as "%%".
 std::string QuoteExecProgram(const std::string& program);
+
+// How a desktop entry starts exactly `program` (an absolute path) with no arguments: its Exec
+// and the folder it starts in (Path). A path without "%" is Exec's one quoted argument, with no
+// folder. A "%" is never written in Exec: GIO reads "%%" as "%" when it starts the program but
+// looks for the program under "%%" when it checks the entry, and other desktops (dex) keep
+// "%%" as it is. Such an entry starts in the deepest folder whose name holds "%" (no desktop
+// reads field codes in Path), and env, found in PATH, runs the rest of the path from there.
+// Nothing when the file's own name holds "%", or the rest holds "=" (env would take it for a
+// variable).
+struct ProgramStart {
+  std::string exec;
+  std::optional<std::string> folder;
+};
+std::optional<ProgramStart> StartOfProgram(const std::string& program);
+
+// The program that `args`, started in `folder`, run when they are the form StartOfProgram
+// writes for a path holding "%": env and a path relative to that folder. Nothing for any
+// other arguments.
+std::optional<std::string> ProgramStartedInFolder(const std::vector<std::string>& args, const std::string& folder);
 
 // A desktop entry to write: keys in this order, each written with GKeyFile's escapes.
 struct EntryToWrite {

@@ -1,34 +1,59 @@
 #include "DefaultApplicationLinux.h"
 
-#include <sys/stat.h>
+#include <string_view>
 
 #include "AppLaunchLinux.h"
+#include "AutostartEntryGio.h"
+#include "DesktopEntriesLinux.h"
 #include "DetachedProcess.h"
 #include "fw/Text.h"
-#include "platform/Applications.h"
 #include "platform/DesktopEntries.h"
-#include "ProgramFiles.h"
 #include "platform/Service.h"
 
 namespace platform::linux_impl {
 
-OpenPlan PlanOpenWithDefaultApplication(const std::string& path) {
-  LaunchPlan launch = PlanLaunch(path, /*executablesRunThemselves=*/false);
-  return OpenPlan{launch.program, launch.arguments};
+namespace {
+
+// Starts the application entry GIO named with `uri`; nothing named, nothing started.
+DefaultOpening StartDefault(const std::optional<std::string>& entry, const std::string& uri) {
+  DefaultOpening opening;
+  if (!entry) {
+    opening.noApplication = true;
+    return opening;
+  }
+  opening.outcome = StartDesktopEntry(*entry, uri);
+  return opening;
 }
 
-bool LinuxDefaultApplicationService::OpenWithDefaultApplication(const fw::FolderItem& file, bool /*activate*/,
-                                                                std::function<void()> failed) {
+}  // namespace
+
+DefaultOpening OpenFileWithDefaultApplication(const std::string& path) {
+  return StartDefault(gio::DefaultEntryForFile(path), gio::FileUri(path));
+}
+
+DefaultOpening OpenUriWithDefaultApplication(const std::string& uri) {
+  size_t colon = uri.find(':');
+  if (colon == std::string::npos || colon == 0) return StartDefault(std::nullopt, uri);
+  // A scheme is the same in any letter case.
+  return StartDefault(gio::DefaultEntryForUriScheme(fw::Lowercase(uri.substr(0, colon))), uri);
+}
+
+OpenResult LinuxDefaultApplicationService::OpenWithDefaultApplication(const fw::FolderItem& file, bool /*activate*/) {
+  auto result = [](const LaunchOutcome& outcome) {
+    return outcome.application ? OpenResult::kOpened : OpenResult::kFailed;
+  };
   // A desktop entry is an installed application: its program starts, as from the desktop's
-  // menu (xdg-open would open the entry file itself, usually in a text editor).
+  // menu (its type's default application would open the entry file itself, usually in a text
+  // editor).
   if (HasDesktopEntryName(file.NativePath()) && !file.IsFolder())
-    return Get<DesktopEntryService>().Launch(file.NativePath()).application.has_value();
-  OpenPlan plan = PlanOpenWithDefaultApplication(file.NativePath());
-  if (plan.program.empty()) return false;
-  // Detached: we do not wait for it, and it outlives the Manager. xdg-open ends in failure
-  // when nothing opens the file; a bundle's program ends as its user makes it end.
-  if (plan.program != "xdg-open") return StartDetached(plan.program, plan.arguments);
-  return StartDetached(plan.program, plan.arguments, nullptr, {}, ReportFailure(std::move(failed)));
+    return result(Get<DesktopEntryService>().Launch(file.NativePath()));
+  LaunchPlan plan = PlanLaunch(file.NativePath(), /*executablesRunThemselves=*/false);
+  // Detached: we do not wait for it, and it outlives the Manager; how it ends is its own
+  // business.
+  if (!plan.program.empty()) return StartDetached(plan.program, {}) ? OpenResult::kOpened : OpenResult::kFailed;
+  if (!plan.withDefaultApplication) return OpenResult::kFailed;
+  DefaultOpening opening = OpenFileWithDefaultApplication(file.NativePath());
+  return opening.noApplication ? OpenResult::kNoApplication : result(opening.outcome);
 }
 
 }  // namespace platform::linux_impl

@@ -1,8 +1,11 @@
 // Desktop entries: GLib's GIO reads and checks the entry (through AutostartEntryGio, the one
 // wrapper of GIO), and we start it ourselves. GIO's own launch copies the whole calling process,
 // waits for an intermediate child and runs a helper program before the application, which a
-// login with many entries feels; here the entry's Exec is expanded for no files and its program
-// started directly, detached, exactly the file that was checked.
+// login with many entries feels; here the entry's Exec is expanded for no files, or for the one
+// file or address it opens, and its program started directly, detached, exactly the file that
+// was checked.
+#include "DesktopEntriesLinux.h"
+
 #include "platform/DesktopEntries.h"
 
 #include <sys/stat.h>
@@ -58,6 +61,9 @@ struct CheckedEntry {
   std::string name;                    // its Name in the asked language, else the file name
   std::string program;                 // the executable file, an absolute path
   std::vector<std::string> arguments;  // after the program, field codes expanded for no files
+  // The program the entry stands for: `program`, or the path that the form written for a
+  // path holding "%" starts from the entry's folder (gio::StartOfProgram).
+  std::string startedProgram;
 };
 
 struct Refusal {
@@ -65,10 +71,11 @@ struct Refusal {
   std::string why;
 };
 
-// Reads and checks the entry at `path`. `language` gives the Name's language ("" the
-// untranslated Name); nothing stands for the session's languages.
-std::optional<CheckedEntry> Check(const std::string& path, const std::optional<std::string>& language,
-                                  Refusal& refusal) {
+// Reads and checks the entry at `path`, its arguments those of a start with `uri` (none when
+// empty). `language` gives the Name's language ("" the untranslated Name); nothing stands for
+// the session's languages.
+std::optional<CheckedEntry> Check(const std::string& path, const std::optional<std::string>& language, Refusal& refusal,
+                                  const std::string& uri = {}) {
   auto refuse = [&](DesktopEntryProblem problem, const Message& message, const std::string& value) {
     refusal = {problem, Say(message, value)};
     return std::nullopt;
@@ -89,7 +96,7 @@ std::optional<CheckedEntry> Check(const std::string& path, const std::optional<s
   if (keys.hidden) return refuse(DesktopEntryProblem::kHidden, kHidden, path);
   entry.name = keys.localizedName.empty() ? BareName(path) : keys.localizedName;
   std::optional<std::vector<std::string>> runs;
-  if (keys.exec) runs = gio::ExecArguments(*keys.exec, keys.icon, entry.name, path);
+  if (keys.exec) runs = gio::ExecArguments(*keys.exec, keys.icon, entry.name, path, uri, keys.noFuse);
   // A program given by a relative path would be found from the launcher's folder and run from
   // the entry's: it is refused, as relative item paths are.
   if (!runs || runs->empty() || (runs->front()[0] != '/' && runs->front().find('/') != std::string::npos))
@@ -102,6 +109,7 @@ std::optional<CheckedEntry> Check(const std::string& path, const std::optional<s
   if (!keys.startable) return refuse(DesktopEntryProblem::kUnreadable, kUnreadable, path);
   entry.program = *program;
   entry.arguments.assign(runs->begin() + 1, runs->end());
+  entry.startedProgram = gio::ProgramStartedInFolder(*runs, keys.path).value_or(entry.program);
   return entry;
 }
 
@@ -119,53 +127,62 @@ class LinuxDesktopEntryService : public DesktopEntryService {
     std::optional<CheckedEntry> entry = Check(path, language, refusal);
     if (problem) *problem = entry ? DesktopEntryProblem::kNone : refusal.problem;
     if (!entry) return std::nullopt;
-    return DesktopApplicationEntry{entry->name, entry->keys.icon, entry->program};
+    return DesktopApplicationEntry{entry->name, entry->keys.icon, entry->startedProgram};
   }
 
-  LaunchOutcome Launch(const std::string& path) override {
-    LaunchOutcome outcome;
-    Refusal refusal;
-    std::optional<CheckedEntry> entry = Check(path, std::nullopt, refusal);
-    if (!entry) {
-      outcome.error = LaunchError{refusal.why};
-      return outcome;
-    }
-    // The checked program itself, inside a terminal when the entry asks for one. An entry that
-    // D-Bus could activate starts the same way: its Exec is what it runs.
-    std::string program = entry->program;
-    std::vector<std::string> arguments = entry->arguments;
-    if (entry->keys.terminal) {
-      std::optional<std::vector<std::string>> terminal = gio::TerminalCommand();
-      if (!terminal) {
-        outcome.error = LaunchError{Say(kNoTerminal, entry->name)};
-        return outcome;
-      }
-      arguments.insert(arguments.begin(), entry->program);
-      arguments.insert(arguments.begin(), terminal->begin() + 1, terminal->end());
-      program = terminal->front();
-    }
-    const std::string& folder = entry->keys.path;
-    if (!folder.empty() && !IsEnterableFolder(folder)) {
-      outcome.error = LaunchError{Say(kNoFolder, entry->name, folder)};
-      return outcome;
-    }
-    std::string why;
-    if (!linux_impl::StartDetached(program, arguments, &why, folder)) {
-      outcome.error = LaunchError{Say(kNotLaunched, entry->name, why)};
-      return outcome;
-    }
-    outcome.application = RunningApplication{entry->name};
-    return outcome;
-  }
+  LaunchOutcome Launch(const std::string& path) override { return linux_impl::StartDesktopEntry(path, {}); }
 };
 
 }  // namespace
+
+LaunchOutcome linux_impl::StartDesktopEntry(const std::string& path, const std::string& uri) {
+  LaunchOutcome outcome;
+  Refusal refusal;
+  std::optional<CheckedEntry> entry = Check(path, std::nullopt, refusal, uri);
+  if (!entry) {
+    outcome.error = LaunchError{refusal.why};
+    return outcome;
+  }
+  // The checked program itself, inside a terminal when the entry asks for one. An entry that
+  // D-Bus could activate starts the same way: its Exec is what it runs.
+  std::string program = entry->program;
+  std::vector<std::string> arguments = entry->arguments;
+  if (entry->keys.terminal) {
+    std::optional<std::vector<std::string>> terminal = gio::TerminalCommand();
+    if (!terminal) {
+      outcome.error = LaunchError{Say(kNoTerminal, entry->name)};
+      return outcome;
+    }
+    arguments.insert(arguments.begin(), entry->program);
+    arguments.insert(arguments.begin(), terminal->begin() + 1, terminal->end());
+    program = terminal->front();
+  }
+  const std::string& folder = entry->keys.path;
+  if (!folder.empty() && !IsEnterableFolder(folder)) {
+    outcome.error = LaunchError{Say(kNoFolder, entry->name, folder)};
+    return outcome;
+  }
+  std::string why;
+  if (!StartDetached(program, arguments, &why, folder)) {
+    outcome.error = LaunchError{Say(kNotLaunched, entry->name, why)};
+    return outcome;
+  }
+  outcome.application = RunningApplication{entry->name};
+  return outcome;
+}
 
 bool HasDesktopEntryName(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
   return name.size() > kEntrySuffix.size() &&
          fw::EqualsIgnoreCase(name.substr(name.size() - kEntrySuffix.size()), kEntrySuffix);
+}
+
+std::optional<std::string> DesktopEntryProgram(const std::string& path) {
+  if (!HasDesktopEntryName(path)) return std::nullopt;
+  std::optional<DesktopApplicationEntry> entry = Get<DesktopEntryService>().ReadApplicationEntry(path, "");
+  if (!entry) return std::nullopt;
+  return entry->program;
 }
 
 template <>

@@ -13,8 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -28,11 +26,9 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "Messages.h"
-#include "fw/Application.h"
 #include "fw/Text.h"
 #include "ProgramFiles.h"
 
@@ -43,10 +39,10 @@ namespace platform::linux_impl {
 namespace {
 
 // Reaps the programs we started, each as soon as it ends, with no signal handler and without
-// taking any other child's exit status (QProcess waits for its own), and tells whoever asked how
-// each one ended. A thread of ours sleeps in poll() on a process descriptor (pidfd) of each
-// running program and on an eventfd by which a start wakes it to watch one more; it reaps by
-// process id only the programs that are ours. It wakes only when one of them ends or starts.
+// taking any other child's exit status (QProcess waits for its own). How a program ended is
+// nobody's business: it says nothing of whether it did its work. A thread of ours sleeps in
+// poll() on a process descriptor (pidfd) of each running program and on an eventfd by which a
+// start wakes it to watch one more; it reaps by process id only the programs that are ours. It wakes only when one of them ends or starts.
 // Process descriptors take at most a quarter of the descriptor limit, so that many running
 // programs never leave the rest of the program short of descriptors: a program started beyond
 // that (or when no descriptor can be had) is looked at soon after its start and then less and
@@ -60,32 +56,21 @@ class Reaper {
     return *reaper;
   }
 
-  void Watch(pid_t pid, std::function<void(int status)> ended) {
-    std::vector<Ending> endings;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      running_[pid] = Child{std::move(ended), OpenProcessDescriptor(pid)};
-      started_ = true;
-      if (!threadRuns_) threadRuns_ = StartThread();
-      if (threadRuns_)
-        Wake();
-      else
-        ReapEnded(endings);
-    }
-    for (auto& [tell, status] : endings) tell(status);
+  void Watch(pid_t pid) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    running_[pid] = OpenProcessDescriptor(pid);
+    started_ = true;
+    if (!threadRuns_) threadRuns_ = StartThread();
+    if (threadRuns_)
+      Wake();
+    else
+      ReapEnded();
   }
 
  private:
   // Most programs that fail end at once; one that runs on is looked at every half second.
   static constexpr std::chrono::milliseconds kFirstLook{10};
   static constexpr std::chrono::milliseconds kLongestLook{500};
-
-  struct Child {
-    std::function<void(int status)> ended;
-    int descriptor = -1;  // its pidfd, or -1 when it is looked at from time to time
-  };
-  // Who asked how a program ended, and its wait status.
-  using Ending = std::pair<std::function<void(int status)>, int>;
 
   // A descriptor that becomes readable when `pid` ends, within the share of descriptors the
   // reaper may hold; else -1.
@@ -128,24 +113,20 @@ class Reaper {
     std::chrono::milliseconds period = kFirstLook;
     std::vector<pollfd> watched;
     for (;;) {
-      std::vector<Ending> endings;
-      ReapEnded(endings);
+      ReapEnded();
       period = started_ ? kFirstLook : std::min(2 * period, kLongestLook);
       started_ = false;
       watched.clear();
       bool looks = wake_ < 0;  // whether the thread must look from time to time
       if (wake_ >= 0) watched.push_back({wake_, POLLIN, 0});
-      for (const auto& [pid, child] : running_) {
-        if (child.descriptor >= 0)
-          watched.push_back({child.descriptor, POLLIN, 0});
+      for (const auto& [pid, descriptor] : running_) {
+        if (descriptor >= 0)
+          watched.push_back({descriptor, POLLIN, 0});
         else
           looks = true;
       }
       int timeout = looks ? static_cast<int>(period.count()) : -1;
       lock.unlock();
-      // Told outside the lock, so that what they do may start programs.
-      for (auto& [tell, status] : endings) tell(status);
-      endings.clear();
       if (::poll(watched.data(), watched.size(), timeout) > 0 && wake_ >= 0 && (watched[0].revents & POLLIN)) {
         uint64_t count;
         [[maybe_unused]] ssize_t read = ::read(wake_, &count, sizeof count);
@@ -155,27 +136,25 @@ class Reaper {
   }
 
   // Reaps each of ours that has ended.
-  void ReapEnded(std::vector<Ending>& endings) {
+  void ReapEnded() {
     for (auto it = running_.begin(); it != running_.end();) {
-      int status = 0;
-      if (!Reap(it->first, &status)) {
+      if (!Reap(it->first)) {
         ++it;
         continue;
       }
-      if (it->second.descriptor >= 0) {
-        ::close(it->second.descriptor);
+      if (it->second >= 0) {
+        ::close(it->second);
         --descriptors_;
       }
-      if (it->second.ended) endings.emplace_back(std::move(it->second.ended), status);
       it = running_.erase(it);
     }
   }
 
-  // True once `pid` is reaped (its wait status in `status`), or is no longer ours to reap.
-  static bool Reap(pid_t pid, int* status) {
+  // True once `pid` is reaped, or is no longer ours to reap.
+  static bool Reap(pid_t pid) {
     pid_t r;
     do {
-      r = ::waitpid(pid, status, WNOHANG);
+      r = ::waitpid(pid, nullptr, WNOHANG);
     } while (r < 0 && errno == EINTR);
     return r == pid || r < 0;
   }
@@ -185,7 +164,7 @@ class Reaper {
   bool started_ = false;  // a program was listed since the thread last looked
   int wake_ = -1;         // the eventfd by which a start wakes the thread
   rlim_t descriptors_ = 0;  // process descriptors held
-  std::unordered_map<pid_t, Child> running_;
+  std::unordered_map<pid_t, int> running_;  // each running program of ours, and its pidfd or -1
 };
 
 // What the program starts with, besides its arguments.
@@ -227,7 +206,7 @@ class SpawnSetup {
 }  // namespace
 
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error,
-                   const std::string& workingDirectory, std::function<void(int status)> ended) {
+                   const std::string& workingDirectory) {
   auto fail = [error](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -260,18 +239,8 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
     result = setup.Spawn("/bin/sh", shell, &pid);
   }
   if (result != 0) return fail(ErrorReason(result));
-  Reaper::Instance().Watch(pid, std::move(ended));
+  Reaper::Instance().Watch(pid);
   return true;
-}
-
-std::function<void(int status)> ReportFailure(std::function<void()> failed) {
-  return [failed = std::move(failed)](int status) {
-    if (!failed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) return;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application) return;
-    QMetaObject::invokeMethod(
-        application, [failed] { fw::Application::Guard([&] { failed(); }); }, Qt::QueuedConnection);
-  };
 }
 
 }  // namespace platform::linux_impl

@@ -1,7 +1,6 @@
 #pragma once
 // Starting a program that nobody waits for: the launcher's items, a file opened with its
 // default application, a desktop entry's program, a web address handed to the browser.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,17 +15,9 @@ namespace platform::linux_impl {
 // working folder. Returns once the program runs or could not be executed; it never waits for
 // the program's end; the program is reaped soon after it ends, so no zombie stays behind. Sets no
 // signal handler.
-// False when it could not start; `error` then says why, in the run's language.
-// When `ended` is given, it is called once the program has ended and was reaped, with its
-// wait status, on the reaper's own thread (when no thread could be made, on the thread of a later
-// start).
+// False when it could not start; `error` then says why, in the run's language. How the program
+// ends later is not told: it says nothing of whether the program did its work.
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments,
-                   std::string* error = nullptr, const std::string& workingDirectory = {},
-                   std::function<void(int status)> ended = {});
-
-// An `ended` for StartDetached that calls `failed` when the program ended in failure (an
-// exit status other than 0, or a signal), from the event loop of the Qt application's thread,
-// where it may show a message; nothing when no Qt application runs.
-std::function<void(int status)> ReportFailure(std::function<void()> failed);
+                   std::string* error = nullptr, const std::string& workingDirectory = {});
 
 }  // namespace platform::linux_impl

@@ -156,7 +156,10 @@ std::string ConfiguredGeocoderUrl() {
 }
 
 GeocoderLinux::GeocoderLinux(std::string searchUrl, std::string userAgent, int64_t timeoutMs)
-    : searchUrl_(std::move(searchUrl)), userAgent_(std::move(userAgent)), timeoutMs_(timeoutMs) {}
+    : http_(platform::Get<HttpService>()),
+      searchUrl_(std::move(searchUrl)),
+      userAgent_(std::move(userAgent)),
+      timeoutMs_(timeoutMs) {}
 
 GeocoderLinux::~GeocoderLinux() { *alive_ = false; }
 
@@ -225,7 +228,7 @@ void GeocoderLinux::Next() {
   req.headers.push_back({"Accept", "application/json"});
   std::weak_ptr<bool> token = alive_;
   auto done = std::move(job.done);
-  platform::Get<HttpService>().GetAsync(req, [this, token, done](const HttpResponse& r) {
+  http_.GetAsync(req, [this, token, done](const HttpResponse& r) {
     if (!token.lock()) return;
     GeocodeAnswer answer;
     answer.step = GeocodeStep::Online;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Geocoder.h"
+#include "platform/Http.h"
 
 namespace platform::linux_impl {
 
@@ -56,6 +57,7 @@ class GeocoderLinux : public Geocoder {
   void Next();
   void Deliver(std::function<void(const GeocodeAnswer&)> done, GeocodeAnswer answer);
 
+  HttpService& http_;  // the one in use when it was made, which thus ends after it
   std::string searchUrl_, userAgent_;
   int64_t timeoutMs_;
   std::deque<Pending> queue_;

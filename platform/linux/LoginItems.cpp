@@ -9,9 +9,10 @@
 //   executable "<Name>.app/<Name>", for a desktop entry what that entry runs (its Exec, Path,
 //   Terminal and Icon; the field codes that name the entry, its name or its icon written as
 //   what they stand for there), for anything else the file itself. The path is one quoted argument,
-//   so no path can add arguments or reach a shell. Before it is written, the entry is read
+//   so no path can add arguments or reach a shell; a path holding a percent sign is started
+//   from a folder instead (gio::StartOfProgram). Before it is written, the entry is read
 //   back as the desktop reads it; an entry that would not start exactly the target (a path
-//   with a percent sign or that is not UTF-8, a missing program) is refused.
+//   that is not UTF-8, a file name holding a percent sign, a missing program) is refused.
 // - The target path is kept in X-Lumarel-Target=, which Resolve takes when it agrees with
 //   what Exec runs; other entries resolve to the program of Exec= (LoginItemsResolve.cpp).
 // - The list is ordered by file name (without ".desktop", byte order). Entries written here
@@ -244,21 +245,31 @@ std::optional<PlannedEntry> planEntry(const std::string& displayName, const fw::
     plan.entry.terminal = source.terminal;
     if (!plan.entry.icon && !source.icon.empty()) plan.entry.icon = source.icon;
     plan.runs = *runs;
+    if (std::optional<std::string> program = gio::ProgramStartedInFolder(*runs, source.path)) plan.runs = {*program};
     return plan;
   }
   std::string program = target;
   if (file.IsFolder())
     if (std::optional<std::string> executable = BundleExecutable(target)) program = *executable;
-  plan.entry.exec = gio::QuoteExecProgram(program);
+  std::optional<gio::ProgramStart> start = gio::StartOfProgram(program);
+  if (!start) return std::nullopt;
+  plan.entry.exec = start->exec;
+  plan.entry.path = start->folder;
   plan.runs = {program};
   return plan;
 }
 
-// Whether the desktop reads `text` as an entry that starts exactly `runs` under `name`.
+// Whether the desktop reads `text` as an entry that starts exactly `runs` under `name` (the
+// form written for a program whose path holds "%" read as that program).
 bool readsBackAs(const std::string& text, const std::string& name, const std::vector<std::string>& runs) {
   gio::DesktopEntry written = gio::ParseDesktopEntry(text);
-  return written.parsed && written.startable && written.name == name && written.exec &&
-         gio::ExecArguments(*written.exec) == runs && gio::SwitchedOn(written);
+  if (!written.parsed || !written.startable || written.name != name || !written.exec || !gio::SwitchedOn(written))
+    return false;
+  std::optional<std::vector<std::string>> args = gio::ExecArguments(*written.exec);
+  if (!args) return false;
+  if (std::optional<std::string> program = gio::ProgramStartedInFolder(*args, written.path))
+    return std::vector<std::string>{*program} == runs;
+  return *args == runs;
 }
 
 class XdgLoginItemsList : public LoginItemsList {
@@ -313,7 +324,9 @@ class XdgLoginItemsList : public LoginItemsList {
     std::optional<PlannedEntry> plan = planEntry(displayName, file, details);
     std::optional<std::string> text = plan ? gio::DesktopEntryText(plan->entry) : std::nullopt;
     if (!plan || !text) {
-      error_ = EILSEQ;  // a value that is not UTF-8, or a desktop entry that cannot be read
+      // A value that is not UTF-8, a desktop entry that cannot be read, or a program that no
+      // entry can start.
+      error_ = EILSEQ;
       return std::nullopt;
     }
     if (!readsBackAs(*text, displayName, plan->runs)) {

@@ -17,30 +17,40 @@ namespace platform::xdg {
 
 namespace {
 
-// The arguments a desktop entry starts (field codes expanded with its own values), as the
-// desktop starts it from `file`.
-std::optional<std::vector<std::string>> ArgumentsOf(const gio::DesktopEntry& entry, const std::string& file) {
+// What a desktop entry starts as the desktop starts it from `file`: the arguments (field codes
+// expanded with its own values) and the folder they start in. The form written for a program
+// whose path holds "%" (gio::StartOfProgram) is that program alone, in no folder of its own.
+struct Started {
+  std::vector<std::string> args;
+  std::string folder;
+  bool terminal = false;
+  bool operator==(const Started&) const = default;
+};
+std::optional<Started> StartedBy(const gio::DesktopEntry& entry, const std::string& file) {
   if (!entry.parsed || !entry.exec) return std::nullopt;
-  return gio::ExecArguments(*entry.exec, entry.icon, entry.name, file);
+  std::optional<std::vector<std::string>> args = gio::ExecArguments(*entry.exec, entry.icon, entry.name, file);
+  if (!args || args->empty()) return std::nullopt;
+  if (std::optional<std::string> program = gio::ProgramStartedInFolder(*args, entry.path))
+    return Started{{*program}, "", entry.terminal};
+  return Started{*args, entry.path, entry.terminal};
 }
 
-// Whether the desktop entry at `file` starts what `entry` starts: the same arguments, in the
+// Whether the desktop entry at `file` starts what `started` is: the same arguments, in the
 // same folder, in a terminal or not alike.
-bool StartsTheSame(const std::string& file, const std::vector<std::string>& args, const gio::DesktopEntry& entry) {
-  gio::DesktopEntry other = gio::ReadDesktopEntryFile(file);
-  std::optional<std::vector<std::string>> otherArgs = ArgumentsOf(other, file);
-  return otherArgs && *otherArgs == args && other.path == entry.path && other.terminal == entry.terminal;
+bool StartsTheSame(const std::string& file, const Started& started) {
+  std::optional<Started> other = StartedBy(gio::ReadDesktopEntryFile(file), file);
+  return other && *other == started;
 }
 
 // Whether our target key names what the entry starts: a bundle whose executable, or a file
 // that, is the one argument, with no terminal or folder of its own; a desktop entry that
 // starts the same thing.
-bool TargetAgrees(const std::string& target, const std::vector<std::string>& args, const gio::DesktopEntry& entry) {
+bool TargetAgrees(const std::string& target, const Started& started) {
   if (target.empty() || target[0] != '/') return false;
-  if (HasDesktopEntryName(target)) return StartsTheSame(target, args, entry);
-  if (args.size() != 1 || entry.terminal || !entry.path.empty()) return false;
-  if (std::optional<std::string> executable = BundleExecutable(target)) return *executable == args[0];
-  return target == args[0];
+  if (HasDesktopEntryName(target)) return StartsTheSame(target, started);
+  if (started.args.size() != 1 || started.terminal || !started.folder.empty()) return false;
+  if (std::optional<std::string> executable = BundleExecutable(target)) return *executable == started.args[0];
+  return target == started.args[0];
 }
 
 }  // namespace
@@ -95,18 +105,17 @@ EntryResolution ResolveEntry(const std::string& id, const std::string& entryFile
   if (!entry.parsed) return r;
   r.displayName = entry.name;
   r.switchedOn = gio::SwitchedOn(entry);
-  if (!entry.exec) return r;
-  std::optional<std::vector<std::string>> args = gio::ExecArguments(*entry.exec, entry.icon, entry.name, entryFile);
-  if (!args || args->empty()) return r;
-  r.program = (*args)[0];
-  r.moreThanFile = args->size() > 1 || entry.terminal || !entry.path.empty();
+  std::optional<Started> started = StartedBy(entry, entryFile);
+  if (!started) return r;
+  r.program = started->args[0];
+  r.moreThanFile = started->args.size() > 1 || started->terminal || !started->folder.empty();
   // TryExec only tells whether the program is installed; when it is not, the session does
   // not start the entry.
   if (!entry.tryExecInstalled) return r;
   std::optional<std::string> file = ProgramFile(r.program);
   if (!file) return r;
   r.programFile = *file;
-  if (entry.target && TargetAgrees(*entry.target, *args, entry)) {
+  if (entry.target && TargetAgrees(*entry.target, *started)) {
     r.file = *entry.target;
     r.moreThanFile = false;
     return r;
@@ -114,7 +123,7 @@ EntryResolution ResolveEntry(const std::string& id, const std::string& entryFile
   r.file = *file;
   if (r.moreThanFile || !IsApplication(fw::FolderItem(*r.file))) {
     std::optional<std::string> installed = InstalledDesktopEntry(id);
-    if (installed && IsApplication(fw::FolderItem(*installed)) && StartsTheSame(*installed, *args, entry)) {
+    if (installed && IsApplication(fw::FolderItem(*installed)) && StartsTheSame(*installed, *started)) {
       r.file = *installed;
       r.moreThanFile = false;
     }

@@ -23,7 +23,9 @@ struct EntryResolution {
   // What the entry starts is more than the file alone: arguments beyond the program (field
   // codes that give nothing aside), a terminal or a working folder.
   bool moreThanFile = false;
-  std::string program;  // Exec's first argument as written; empty when Exec cannot be read
+  // Exec's first argument as written (for the form that starts a path holding "%" from a
+  // folder, that path); empty when Exec cannot be read.
+  std::string program;
   std::string programFile;  // ProgramFile(program); empty when not found
 };
 // `entryFile` is the autostart file, `id` its name (the desktop file id).

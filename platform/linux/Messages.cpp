@@ -10,7 +10,7 @@
 namespace platform::linux_impl {
 
 std::string Say(const Message& message, const std::string& first, const std::string& second) {
-  bool french = fw::ContainsIgnoreCase(Get<Locale>().GlobalLocale(), "fr");
+  bool french = Get<Locale>().SpeaksFrench();
   std::string text = french ? message.french : message.english;
   return fw::ReplaceAll(fw::ReplaceAll(text, "{0}", first), "{1}", second);
 }

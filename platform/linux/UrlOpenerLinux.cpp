@@ -1,10 +1,10 @@
-// Web addresses go to xdg-open, which hands them to the desktop's default browser. The
-// address is one argument of the program (no shell), and the program runs detached; it ends
-// in failure when no browser takes the address.
+// Web addresses open in the application that GIO names as the default for their scheme (the
+// desktop's default browser), started as its desktop entry is started, with the address as
+// one argument (no shell) and detached.
 #include <QString>
 #include <memory>
 
-#include "DetachedProcess.h"
+#include "DefaultApplicationLinux.h"
 #include "platform/Service.h"
 #include "platform/UrlOpener.h"
 
@@ -13,14 +13,14 @@ namespace {
 
 class LinuxUrlOpener : public UrlOpener {
  public:
-  bool OpenUrl(const std::string& url, std::function<void()> failed) override {
+  bool OpenUrl(const std::string& url) override {
     // Only web addresses: an argument starting with "-" or naming a local file or another
     // scheme is never handed on.
     QString address = QString::fromStdString(url);
     if (!address.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) &&
         !address.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive))
       return false;
-    return linux_impl::StartDetached("xdg-open", {url}, nullptr, {}, linux_impl::ReportFailure(std::move(failed)));
+    return linux_impl::OpenUriWithDefaultApplication(url).outcome.application.has_value();
   }
 };
 

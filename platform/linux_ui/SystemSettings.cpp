@@ -1,15 +1,10 @@
 // The session's login items are the XDG autostart entries: the folder that holds them is
-// opened with the desktop's default file manager, through xdg-open (the configuration
-// folder when the autostart folder does not exist yet). Nothing is created or changed.
-// When xdg-open is missing, or ends in failure because no program opens folders, the
-// caller hears of it.
+// opened with the application GIO names as the default for folders (the configuration folder
+// when the autostart folder does not exist yet). Nothing is created or changed. When no
+// application opens folders, or it could not be started, the caller hears of it at once.
 #include "platform/SystemSettings.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
-#include "DetachedProcess.h"
-#include "fw/Application.h"
+#include "DefaultApplicationLinux.h"
 #include "fw/Files.h"
 #include "platform/Service.h"
 
@@ -18,18 +13,12 @@ namespace {
 
 class LinuxSystemSettings : public SystemSettings {
  public:
-  void OpenLoginItemsSettings(std::function<void(const std::string& folder)> failed) override {
+  std::optional<std::string> OpenLoginItemsSettings() override {
     fw::FolderItem config = fw::GetSpecialFolder(fw::SpecialFolder::Preferences);
     fw::FolderItem autostart = config.Child("autostart");
     const std::string folder = (autostart.IsFolder() ? autostart : config).NativePath();
-    std::function<void()> tell = [failed, folder] {
-      if (failed) failed(folder);
-    };
-    // xdg-open hands the folder to the file manager and ends; it ends with a failure when
-    // nothing can open a folder, which is told from the event loop.
-    if (linux_impl::StartDetached("xdg-open", {folder}, nullptr, {}, linux_impl::ReportFailure(tell))) return;
-    // Told from a timer, so that a message box shown then paints as usual.
-    QTimer::singleShot(0, QCoreApplication::instance(), [tell] { fw::Application::Guard(tell); });
+    if (linux_impl::OpenFileWithDefaultApplication(folder).outcome.application) return std::nullopt;
+    return folder;
   }
 };
 

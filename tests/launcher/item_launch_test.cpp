@@ -63,8 +63,8 @@ TEST_F(ItemLaunch, RealProgramsRunWithTheirLinesInOrder) {
   }
 }
 
-// An item that resolves to the launcher's own program is skipped with its line, whichever way
-// it leads there; the items around it still open.
+// An item that resolves to the launcher's own program, or to the launcher by its name, is
+// skipped with its line, whichever way it leads there; the items around it still open.
 TEST_F(ItemLaunch, AnItemThatWouldStartTheLauncherItselfIsSkipped) {
   platform::FakeDesktopEntryService entries;
   platform::ScopedService<platform::DesktopEntryService> useEntries{entries};
@@ -81,7 +81,9 @@ TEST_F(ItemLaunch, AnItemThatWouldStartTheLauncherItselfIsSkipped) {
   std::string other = MakeFile("other.desktop");
   entries.entries[other] = {"Autre", "", "", "/bin/true"};
 
-  std::vector<std::string> selfItems = {Dir() + "/LMLauncher.app", Dir() + "/link\\ to\\ me", entry};
+  // Another copy of the launcher, by its name, as the Manager refuses it.
+  std::string copy = MakeFile("LMLauncher");
+  std::vector<std::string> selfItems = {Dir() + "/LMLauncher.app", Dir() + "/link\\ to\\ me", entry, copy};
   if (hardLink) selfItems.push_back(Dir() + "/hard");
   std::vector<std::string> items = {Item(before, 0, false, "avant")};
   for (const std::string& s : selfItems) items.push_back(Item(s, 0, false, "moi"));

@@ -1,7 +1,9 @@
 // The real LMLauncher program, run with its home, configuration and session folders in a
 // temporary folder: scripts opened in order with their delays, the log on standard error, the
 // exit code; the idle program without configuration; one launcher per login; launchers started
-// through an item; the command line; the user's process limit reached.
+// through an item, and a started-by mark that names no launcher; documents opened with their
+// type's application on a desktop of the test's own; the command line; the user's process limit
+// reached.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QThread>
 #include <unistd.h>
 
+#include "PrivateDesktop.h"
+#include "ProgramMarker.h"
 #include "ScopedEnv.h"
 
 namespace {
@@ -303,23 +307,164 @@ TEST_F(LauncherBinary, ALauncherStartedThroughAnItemOpensNothingAndSaysWhy) {
   EXPECT_EQ(lines.count("=== AppLauncher Constructor appelé ==="), 1) << lines.join("\n").toStdString();
 }
 
-TEST_F(LauncherBinary, ArgumentsStartNothing) {
-  // --help and --version answer and end; any other argument is a mistake (exit code 2).
+// LMLAUNCHER_STARTED_BY left in an environment by something else names no running launcher: it
+// is said to be ignored, and the pass runs. Only a running launcher's process id, or that of the
+// launcher that last took the login's lock, ends the run at once.
+TEST_F(LauncherBinary, OnlyARunningLauncherInStartedByEndsTheRun) {
   QString item = Script("bin/first.sh", "first");
   ASSERT_NO_FATAL_FAILURE(WriteOneSet({item}));
-  const QString usage = "Usage : LMLauncher [--help | --version]\n";
+  // The process id of a program that has ended.
+  QProcess ended;
+  ended.start("/bin/sh", {"-c", "exit 0"});
+  ASSERT_TRUE(ended.waitForStarted(10000));
+  const QString dead = QString::number(ended.processId());
+  ASSERT_TRUE(ended.waitForFinished(10000));
+  // A launcher of another login, up and idle, without a configuration of its own.
+  QTemporaryDir otherHome;
+  QProcess idle;
+  QProcessEnvironment idleEnv = process.processEnvironment();
+  idleEnv.insert("HOME", otherHome.path());
+  idleEnv.insert("XDG_CONFIG_HOME", otherHome.path());
+  idleEnv.insert("XDG_RUNTIME_DIR", otherHome.path());
+  idle.setProcessEnvironment(idleEnv);
+  idle.start(LMLAUNCHER_PATH, QStringList());
+  ASSERT_TRUE(idle.waitForStarted(10000));
+  ASSERT_TRUE(
+      ErrorsUntil(idle, "Fichier de configuration introuvable").contains("Fichier de configuration introuvable"));
+  const QString live = QString::number(idle.processId());
+
   struct Case {
+    QString value;
+    QString line;  // the first line of the run
+    bool runs;
+  } cases[] = {
+      {"1", "LMLAUNCHER_STARTED_BY ignoré : le processus 1 n'est pas un LMLauncher en cours - on continue", true},
+      {"garbage", "LMLAUNCHER_STARTED_BY ignoré : sa valeur n'est pas un numéro de processus - on continue", true},
+      {"12\nAutre ligne", "LMLAUNCHER_STARTED_BY ignoré : sa valeur n'est pas un numéro de processus - on continue",
+       true},
+      {dead, "LMLAUNCHER_STARTED_BY ignoré : le processus " + dead + " n'est pas un LMLauncher en cours - on continue",
+       true},
+      {live, "LMLauncher démarré par un élément de LMLauncher (processus " + live + ") - Fermeture immédiate", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value.toStdString());
+    QFile::remove(home.path() + "/first.ran");
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("LMLAUNCHER_STARTED_BY", c.value);
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(LMLAUNCHER_PATH, QStringList());
+    ASSERT_TRUE(run.waitForFinished(30000));
+    EXPECT_EQ(run.exitCode(), 0);
+    QStringList lines = QString::fromUtf8(run.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), c.line);
+    EXPECT_EQ(lines.contains("Application lancée : first.sh"), c.runs) << lines.join("\n").toStdString();
+    if (c.runs) {
+      EXPECT_EQ(Ran({"first"}), QStringList{"first"});
+    }
+  }
+  EXPECT_FALSE(QFile::exists(home.path() + "/first.ran")) << "the last run opened nothing";
+  idle.kill();
+  idle.waitForFinished(5000);
+
+  // A launcher that ended right after it started its last item is still believed: the login's
+  // lock file names the launcher that took it last, here the last run that did its pass.
+  QFile lock(home.path() + "/LMLauncher-1.lock");
+  ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+  const QString last = QString::fromUtf8(lock.readAll()).trimmed();
+  ASSERT_EQ(last.toInt() > 0, true) << last.toStdString();
+  QProcessEnvironment env = process.processEnvironment();
+  env.insert("LMLAUNCHER_STARTED_BY", last);
+  QProcess run;
+  run.setProcessEnvironment(env);
+  run.start(LMLAUNCHER_PATH, QStringList());
+  ASSERT_TRUE(run.waitForFinished(30000));
+  EXPECT_EQ(
+      QString::fromUtf8(run.readAllStandardError()).split('\n', Qt::SkipEmptyParts),
+      QStringList{"LMLauncher démarré par un élément de LMLauncher (processus " + last + ") - Fermeture immédiate"});
+  EXPECT_FALSE(QFile::exists(home.path() + "/first.ran"));
+}
+
+// A file that is no program opens with its type's application, which gets it as its argument;
+// for a type no application opens, the run writes an error line in place of the launch.
+TEST_F(LauncherBinary, ADocumentOpensWithItsApplicationOrGetsAnErrorLine) {
+  PrivateDesktop desktop(home.path().toStdString());
+  QProcessEnvironment env = process.processEnvironment();
+  for (const auto& [name, value] : desktop.Environment()) {
+    if (value)
+      env.insert(QString::fromStdString(name), QString::fromStdString(*value));
+    else
+      env.remove(QString::fromStdString(name));
+  }
+  ASSERT_EQ(env.value("XDG_CONFIG_HOME"), config);  // the configuration beside the defaults
+  env.insert("LC_ALL", "fr_FR.UTF-8");
+  env.insert("LANG", "fr_FR.UTF-8");
+  process.setProcessEnvironment(env);
+  const QString note = home.path() + "/My Notes/today.lmnote";
+  const QString orphan = home.path() + "/data.lmorphan";
+  QDir().mkpath(home.path() + "/My Notes");
+  for (const QString& path : {note, orphan}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("text");
+  }
+  QString after = Script("bin/after.sh", "after");
+  ASSERT_NO_FATAL_FAILURE(WriteOneSet({note, orphan, after}));
+
+  process.start();
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_EQ(process.exitCode(), 0);
+  QStringList lines = QString::fromUtf8(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  const QStringList expected = {"Application lancée : today.lmnote",
+                                "Erreur lors du lancement : Aucune application n'ouvre le fichier « data.lmorphan ».",
+                                "Application lancée : after.sh"};
+  qsizetype at = -1;
+  for (const QString& line : expected) {
+    qsizetype next = lines.indexOf(line);
+    EXPECT_GT(next, at) << line.toStdString() << "\n" << lines.join("\n").toStdString();
+    at = next;
+  }
+  EXPECT_FALSE(lines.contains("Application lancée : data.lmorphan"));
+  EXPECT_EQ(AwaitMarkerLines(desktop.Opened("viewer")), std::vector<std::string>{note.toStdString()});
+  EXPECT_EQ(Ran({"after"}), QStringList{"after"});
+}
+
+TEST_F(LauncherBinary, ArgumentsStartNothingAndAnswerInTheRunsLanguage) {
+  // -h or --help and --version answer and end; any other argument is a mistake, named, with
+  // the usage (exit code 2). The texts follow the run's language.
+  QString item = Script("bin/first.sh", "first");
+  ASSERT_NO_FATAL_FAILURE(WriteOneSet({item}));
+  const QString fr = "Usage : LMLauncher [-h | --help | --version]\n";
+  const QString en = "Usage: LMLauncher [-h | --help | --version]\n";
+  const QString version = "LMLauncher " LUMAREL_VERSION "\n";
+  struct Case {
+    const char* locale;
     QStringList arguments;
     int exitCode;
     QString out, err;
-  } cases[] = {{{"--help"}, 0, usage, ""},
-               {{"--version"}, 0, "LMLauncher " LUMAREL_VERSION "\n", ""},
-               {{"--verbose"}, 2, "", usage},
-               {{"-h"}, 2, "", usage},
-               {{""}, 2, "", usage},
-               {{"--help", "--version"}, 2, "", usage}};
+  } cases[] = {
+      {"fr_FR.UTF-8", {"--help"}, 0, fr, ""},
+      {"fr_FR.UTF-8", {"-h"}, 0, fr, ""},
+      {"en_US.UTF-8", {"--help"}, 0, en, ""},
+      {"en_US.UTF-8", {"-h"}, 0, en, ""},
+      {"", {"--help"}, 0, en, ""},
+      {"fr_FR.UTF-8", {"--version"}, 0, version, ""},
+      {"en_US.UTF-8", {"--version"}, 0, version, ""},
+      {"fr_FR.UTF-8", {"--verbose"}, 2, "", "LMLauncher : option inconnue « --verbose »\n" + fr},
+      {"en_US.UTF-8", {"--verbose"}, 2, "", "LMLauncher: unknown option \u201C--verbose\u201D\n" + en},
+      {"en_US.UTF-8", {"-x"}, 2, "", "LMLauncher: unknown option \u201C-x\u201D\n" + en},
+      {"en_US.UTF-8", {""}, 2, "", "LMLauncher: unknown option \u201C\u201D\n" + en},
+      {"fr_FR.UTF-8", {"--help", "--version"}, 2, "", "LMLauncher : argument en trop « --version »\n" + fr},
+      {"en_US.UTF-8", {"-h", "-h"}, 2, "", "LMLauncher: unexpected argument \u201C-h\u201D\n" + en},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments.join(" ").toStdString());
+    SCOPED_TRACE(QString("%1 %2").arg(c.locale, c.arguments.join(" ")).toStdString());
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("LC_ALL", c.locale);
+    env.insert("LC_MESSAGES", c.locale);
+    env.insert("LANG", c.locale);
+    process.setProcessEnvironment(env);
     process.setArguments(c.arguments);
     process.start();
     ASSERT_TRUE(process.waitForFinished(30000));
@@ -329,6 +474,30 @@ TEST_F(LauncherBinary, ArgumentsStartNothing) {
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), c.err);
   }
   EXPECT_FALSE(QFile::exists(home.path() + "/first.ran")) << "no item was opened";
+}
+
+TEST_F(LauncherBinary, AnAnswerThatCannotBeWrittenIsAnError) {
+  // `LMLauncher --help > /dev/full`: the answer is lost, so the run says so and fails.
+  struct Case {
+    const char* locale;
+    const char* argument;
+    QString err;
+  } cases[] = {{"fr_FR.UTF-8", "--help", "LMLauncher : écriture impossible sur la sortie standard\n"},
+               {"en_US.UTF-8", "-h", "LMLauncher: cannot write to standard output\n"},
+               {"en_US.UTF-8", "--version", "LMLauncher: cannot write to standard output\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    QProcessEnvironment env = process.processEnvironment();
+    env.insert("LC_ALL", c.locale);
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile("/dev/full");
+    process.setArguments({c.argument});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()), c.err);
+  }
 }
 
 TEST_F(LauncherBinary, AtTheUsersProcessLimitEachItemSaysSoAndTheRunEnds) {

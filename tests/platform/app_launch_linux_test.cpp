@@ -1,4 +1,5 @@
-// Launching files as detached processes: executables, flat bundles and documents.
+// Launching files as detached processes: executables and flat bundles; how documents are
+// planned (their opening is default_application_linux_test's).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,7 +20,6 @@
 #include "AppLaunchLinux.h"
 #include "FakeLocale.h"
 #include "ProgramMarker.h"
-#include "ScopedEnv.h"
 #include "platform/Service.h"
 
 namespace fs = std::filesystem;
@@ -71,7 +71,7 @@ void ExpectDetached(const std::vector<std::string>& marker) {
 struct PlanCase {
   const char* title;
   std::function<fs::path(const fs::path& folder)> make;  // lays out the file, returns its path
-  enum { Self, BundleExecutable, XdgOpen, Refused } how;
+  enum { Self, BundleExecutable, DefaultApplication, Refused } how;
   std::string name;
 };
 
@@ -89,18 +89,17 @@ TEST_P(LaunchPlanning, ChoosesWhatRuns) {
   switch (c.how) {
     case PlanCase::Self:
       EXPECT_EQ(plan.program, file.string());
-      EXPECT_TRUE(plan.arguments.empty());
       break;
     case PlanCase::BundleExecutable:
       EXPECT_EQ(plan.program, (file / c.name).string());
-      EXPECT_TRUE(plan.arguments.empty());
       break;
-    case PlanCase::XdgOpen:
-      EXPECT_EQ(plan.program, "xdg-open");
-      EXPECT_EQ(plan.arguments, std::vector<std::string>{file.string()});
+    case PlanCase::DefaultApplication:
+      EXPECT_TRUE(plan.program.empty());
+      EXPECT_TRUE(plan.withDefaultApplication);
       break;
     case PlanCase::Refused:
       EXPECT_TRUE(plan.program.empty());
+      EXPECT_FALSE(plan.withDefaultApplication);
       EXPECT_NE(plan.problem.find(c.name), std::string::npos) << plan.problem;
       break;
   }
@@ -137,18 +136,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, LaunchPlanning,
                                                       return f / "Locked.app";
                                                     },
                                                     PlanCase::Refused, "Locked"},
-                                           PlanCase{"DocumentGoesToXdgOpen",
+                                           PlanCase{"DocumentOpensWithItsApplication",
                                                     [](const fs::path& f) {
                                                       WriteFile(f / "notes.txt", "hello", false);
                                                       return f / "notes.txt";
                                                     },
-                                                    PlanCase::XdgOpen, "notes.txt"},
-                                           PlanCase{"FolderThatIsNoBundleGoesToXdgOpen",
+                                                    PlanCase::DefaultApplication, "notes.txt"},
+                                           PlanCase{"FolderThatIsNoBundleOpensWithItsApplication",
                                                     [](const fs::path& f) {
                                                       fs::create_directories(f / "Docs");
                                                       return f / "Docs";
                                                     },
-                                                    PlanCase::XdgOpen, "Docs"},
+                                                    PlanCase::DefaultApplication, "Docs"},
                                            PlanCase{"MissingFileIsRefused",
                                                     [](const fs::path& f) { return f / "gone.sh"; }, PlanCase::Refused,
                                                     "gone.sh"}),
@@ -195,26 +194,6 @@ TEST_F(AppLaunchTest, FlatBundleRunsItsExecutableUnderTheBundleName) {
   ASSERT_TRUE(outcome.application.has_value());
   EXPECT_EQ(outcome.application->localizedName, "Flat Tool");
   ExpectDetached(AwaitMarkerLines(marker));
-}
-
-TEST_F(AppLaunchTest, DocumentPathReachesXdgOpenAsOneArgument) {
-  // A stand-in xdg-open first on the PATH records what it is given.
-  fs::path marker = Folder() / "opened";
-  WriteFile(Folder() / "bin/xdg-open", RecordingScript(marker), true);
-  ScopedPathPrefix path((Folder() / "bin").string());
-  fs::path document = Folder() / "Report $(touch pwned); echo x > hacked 'q' .txt";
-  WriteFile(document, "text", false);
-
-  auto outcome = Launch(document);
-  auto lines = AwaitMarkerLines(marker);
-
-  ASSERT_TRUE(outcome.application.has_value());
-  EXPECT_EQ(outcome.application->localizedName, document.filename().string());
-  ExpectDetached(lines);
-  ASSERT_EQ(lines.size(), kHeaderLines + 1);
-  EXPECT_EQ(lines[kHeaderLines], document.string());
-  EXPECT_FALSE(fs::exists(Folder() / "pwned"));
-  EXPECT_FALSE(fs::exists(Folder() / "hacked"));
 }
 
 TEST_F(AppLaunchTest, FailuresComeAsErrorsWithDescription) {

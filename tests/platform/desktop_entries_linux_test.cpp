@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../../platform/linux/AutostartEntryGio.h"
 #include "FakeLocale.h"
 #include "PrivateBus.h"
 #include "ProgramMarker.h"
@@ -150,6 +151,22 @@ TEST_F(DesktopEntries, TheProgramIsTheAbsolutePathFoundInPath) {
   auto entry = entries.ReadApplicationEntry(file.string(), "");
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->program, Recorder().string());
+}
+
+// An entry that starts a path holding "%" from its folder (as the login items write one)
+// stands for that path, and starts it.
+TEST_F(DesktopEntries, AnEntryStartingAPathWithAPercentSignFromItsFolderIsThatProgram) {
+  fs::path program = Root() / "100% home/Applications/Tool.app/Tool";
+  WriteFile(program, RecordingScript(Marker()), true);
+  std::optional<platform::gio::ProgramStart> start = platform::gio::StartOfProgram(program.string());
+  ASSERT_TRUE(start && start->folder);
+  fs::path file = Write("tool.desktop", Entry("Type=Application\nName=Tool\nExec=" + start->exec + "\nPath=" +
+                                              *start->folder + "\n"));
+  auto entry = entries.ReadApplicationEntry(file.string(), "");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->program, program.string());
+  EXPECT_TRUE(entries.Launch(file.string()).application);
+  EXPECT_FALSE(AwaitMarkerLines(Marker()).empty());
 }
 
 // A relative program would be checked from the caller's folder and run from the entry's Path:

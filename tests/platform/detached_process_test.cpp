@@ -1,8 +1,8 @@
 // Starting detached programs: what a program gets from us, the PATH lookup of a bare name,
 // scripts without "#!", the working folder, and reaping: many starts with failures among
 // them, more long-running programs than the descriptor limit, other children's exit status
-// left to their owner while ours are reaped and told theirs, and the program's own handling
-// of SIGCHLD left as it was.
+// left to their owner while ours are reaped, and the program's own handling of SIGCHLD left as
+// it was.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,6 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -226,10 +225,10 @@ TEST_F(DetachedProcess, AnotherChildsExitStatusIsLeftToItsOwner) {
 
 TEST_F(DetachedProcess, AnotherChildThatEndedIsLeftToItsOwnerWhileOursEnd) {
   // Ours runs on while a child of someone else's has ended and waits to be reaped by its owner;
-  // then another of ours ends. Ours are reaped and told their status; the other child is
-  // still there for its owner, with its own status.
+  // then another of ours ends. Ours is reaped; the other child is still there for its owner,
+  // with its own status.
   fs::path quick = Folder() / "quick";
-  WriteScript(quick, "#!/bin/sh\nexit 3\n");
+  WriteScript(quick, "#!/bin/sh\necho $$ > \"$0.tmp\" && mv \"$0.tmp\" \"$0.ran\"\n");
   std::string error;
   ASSERT_TRUE(StartDetached("sleep", {"60"}, &error)) << error;
   pid_t other = ::fork();
@@ -238,13 +237,10 @@ TEST_F(DetachedProcess, AnotherChildThatEndedIsLeftToItsOwnerWhileOursEnd) {
   siginfo_t info{};
   ASSERT_EQ(::waitid(P_PID, other, &info, WEXITED | WNOWAIT), 0) << "it has ended, and is not reaped";
 
-  std::atomic<int> told{-1};
-  ASSERT_TRUE(StartDetached(quick.string(), {}, &error, {}, [&](int status) { told = status; })) << error;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (told < 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  ASSERT_GE(told.load(), 0) << "ours was reaped";
-  EXPECT_TRUE(WIFEXITED(told.load()) && WEXITSTATUS(told.load()) == 3) << told.load();
+  ASSERT_TRUE(StartDetached(quick.string(), {}, &error)) << error;
+  std::vector<std::string> ran = AwaitMarkerLines(quick.string() + ".ran");
+  ASSERT_EQ(ran.size(), 1u);
+  ExpectReaped(static_cast<pid_t>(std::stol(ran[0])));
 
   int status = 0;
   EXPECT_EQ(::waitpid(other, &status, WNOHANG), other) << "left to its owner";

@@ -1,6 +1,7 @@
 // The login items service on a temporary XDG_CONFIG_HOME: order, display names, resolving,
 // never overwriting, and entries that GIO loads and that start exactly the target file.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -238,8 +239,27 @@ TEST_F(LoginItemsXdgTest, DisplayNamesAreEscapedAndReadBack) {
   EXPECT_EQ(nameLines, 1u) << text;
 }
 
+// What the marker program wrote, waiting for it a little: the program it was started as (a
+// path relative to the folder it started in made absolute) and its count of arguments.
+std::string waitForMarker(const fs::path& marker) {
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream in(marker);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!text.empty() && text.back() == '\n') {
+      // "$0|$#|$PWD"
+      size_t first = text.find('|'), last = text.rfind('|');
+      std::string program = text.substr(0, first);
+      std::string count = text.substr(first + 1, last - first - 1);
+      if (program.rfind("./", 0) == 0) program = text.substr(last + 1, text.size() - last - 2) + program.substr(1);
+      return program + "|" + count;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return "no marker";
+}
+
 // Starts the entry file as the desktop does (GIO, no files) and returns what the started
-// program wrote to `marker`, waiting for it a little; empty when GIO does not load the file.
+// program wrote to `marker`; empty when GIO does not load the file.
 std::string startWithGio(const fs::path& entry, const fs::path& marker) {
   GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(entry.c_str());
   if (!info) return {};
@@ -251,34 +271,49 @@ std::string startWithGio(const fs::path& entry, const fs::path& marker) {
     if (error) g_error_free(error);
     return "not started: " + message;
   }
-  for (int i = 0; i < 500; ++i) {
-    std::ifstream in(marker);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!text.empty() && text.back() == '\n') return text.substr(0, text.size() - 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return "no marker";
+  return waitForMarker(marker);
+}
+
+// Starts the entry file with a desktop's command ("gio launch", "dex") and returns what the
+// started program wrote to `marker`.
+std::string startWithCommand(std::vector<std::string> command, const fs::path& entry, const fs::path& marker) {
+  command.push_back(entry.string());
+  std::vector<char*> argv;
+  for (auto& a : command) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return "cannot run " + command[0];
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return command[0] + " failed";
+  return waitForMarker(marker);
 }
 
 // Every entry written loads with GIO and starts exactly its target with no arguments, whatever
-// the path holds; a path no Exec form can carry (a percent sign for GIO, bytes that are not
-// UTF-8) is refused and nothing is written.
+// the path holds: through GIO itself, "gio launch" and dex (where the case says so: dex reads
+// no escape inside quotes). A path holding "%" starts from its deepest folder holding "%",
+// which no Exec can name for both GIO and dex. A path no entry can start (a file name holding
+// "%", an "=" after that folder, bytes that are not UTF-8) is refused and nothing is written.
 TEST_F(LoginItemsXdgTest, EntriesLoadInGioAndStartExactlyTheTarget) {
   struct Case {
     std::string folder;  // under root_
     std::string file;
     bool bundle;   // the target is "<file>.app" (or .APP) holding the executable "<file>"
     bool written;  // else refused
+    bool dex;      // also started with dex
   };
   const std::vector<Case> cases = {
-      {"dir with blank", "it's \"quoted\" $HOME `x` \\ ; & | rm -rf", false, true},
-      {"Apps", "My App", true, true},
-      {"Caps", "Caps.APP", true, true},
-      {"tab\tand\nnewline", "prog", false, true},
-      {"per%cent", "tool", false, false},
-      {"Apps", "100% App", true, false},
-      {"Apps", "trailing%", false, false},
-      {"latin", "caf\xE9", false, false},
+      {"dir with blank", "it's \"quoted\" $HOME `x` \\ ; & | rm -rf", false, true, false},
+      {"Apps", "My App", true, true, true},
+      {"Caps", "Caps.APP", true, true, true},
+      {"tab\tand\nnewline", "prog", false, true, false},
+      {"per%cent", "tool", false, true, true},
+      {"my 100% \"home\"/Applications", "LMLauncher", true, true, true},
+      {"100%home/%u %%/it's \"quoted\" $HOME", "tool", false, true, false},
+      {"Apps", "100% App", true, false, false},
+      {"Apps", "trailing%", false, false, false},
+      {"a%b/x=y", "tool", false, false, false},
+      {"latin", "caf\xE9", false, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.folder + "/" + c.file);
@@ -294,8 +329,7 @@ TEST_F(LoginItemsXdgTest, EntriesLoadInGioAndStartExactlyTheTarget) {
     }
     fs::create_directories(exe.parent_path());
     fs::path marker = root_ / "ran";
-    fs::remove(marker);
-    std::ofstream(exe) << "#!/bin/sh\nprintf '%s|%s\\n' \"$0\" \"$#\" > '" << marker.string() << "'\n";
+    std::ofstream(exe) << "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$0\" \"$#\" \"$PWD\" > '" << marker.string() << "'\n";
     fs::permissions(exe, fs::perms::owner_all);
 
     auto before = open()->Snapshot().size();
@@ -309,8 +343,22 @@ TEST_F(LoginItemsXdgTest, EntriesLoadInGioAndStartExactlyTheTarget) {
     }
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->program, exe.string());
-    EXPECT_EQ(startWithGio(autostart_ / entry->id, marker), exe.string() + "|0");
+    const fs::path file = autostart_ / entry->id;
+    fs::remove(marker);
+    EXPECT_EQ(startWithGio(file, marker), exe.string() + "|0");
+    fs::remove(marker);
+    EXPECT_EQ(startWithCommand({"gio", "launch"}, file, marker), exe.string() + "|0");
+    if (c.dex) {
+      fs::remove(marker);
+      EXPECT_EQ(startWithCommand({"dex"}, file, marker), exe.string() + "|0");
+    }
+    // Read back, the entry is its target alone, and runs the program written.
     EXPECT_EQ(open()->Resolve(*entry)->NativePath(), target.string());
+    auto snapshot = open()->Snapshot();
+    auto listed = std::find_if(snapshot.begin(), snapshot.end(), [&](const auto& e) { return e.id == entry->id; });
+    ASSERT_NE(listed, snapshot.end());
+    EXPECT_EQ(listed->program, exe.string());
+    EXPECT_FALSE(listed->moreThanFile);
   }
 }
 

@@ -1,21 +1,26 @@
 // Map tiles from a stand-in tile server on 127.0.0.1, with the disk cache, on the real clock.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <array>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,11 +30,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FakeHttpService.h"
 #include "HttpQt.h"
 #include "MapTilesLinux.h"
+#include "PumpUntil.h"
 #include "ScopedEnv.h"
 #include "StandInServer.h"
+#include "fw/Application.h"
 #include "fw/Text.h"
+#include "platform/Service.h"
 
 using namespace platform;
 using namespace platform::linux_impl;
@@ -450,6 +459,136 @@ TEST_F(MapTilesTest, AFullCacheIsMeasuredAndTrimmedOffTheWindowsThread) {
   }
   EXPECT_TRUE(PumpUntil([&] { return !kept(0) && !kept(1) && !tiles.MeasuringCache(); }));
   for (int x : {4, 5, 10, 11, 12}) EXPECT_TRUE(kept(x)) << x;
+}
+
+// Tiles from a scripted HTTP service (no server) into a cache of their own, on the real clock.
+class ScriptedTilesTest : public testing::Test {
+ protected:
+  static constexpr const char* kTemplate = "https://tiles.test/{z}/{x}/{y}.png";
+  std::unique_ptr<MapTilesLinux> Service(int64_t limit = MapTilesLinux::kMaxCacheBytes) {
+    return std::make_unique<MapTilesLinux>(
+        std::array<TileSourceSettings, 3>{{{kTemplate, ""}, {kTemplate, ""}, {kTemplate, ""}}},
+        cache.path().toStdString(), "Lumarel/9.8.7", limit);
+  }
+  static std::string Url(int64_t x) { return TileUrl(kTemplate, 5, x, 7); }
+  // Fetches tile 5/x/7 and waits for its answer.
+  static std::string Fetch(MapTilesLinux& tiles, int64_t x) {
+    std::string shown;
+    bool done = false;
+    tiles.FetchTile(TileSource::Standard, 5, x, 7, [&](const std::string& bytes) {
+      shown = bytes;
+      done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done; }));
+    return shown;
+  }
+  // Whether the tile or its meta file is in the cache.
+  static bool Kept(const MapTilesLinux& tiles, int64_t x) {
+    std::string path = tiles.TilePath(TileSource::Standard, 5, x, 7);
+    return QFile::exists(QString::fromStdString(path)) || QFile::exists(QString::fromStdString(path + ".meta"));
+  }
+  // A PNG of side × side points; a noisy one does not compress (about 3 bytes a point).
+  static std::string Png(int side, bool noisy = false) {
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    if (noisy)
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) image.setPixel(x, y, QRandomGenerator::global()->generate() | 0xFF000000u);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+  }
+
+  QTemporaryDir cache;
+  FakeHttpService http;
+  ScopedService<HttpService> useHttp{http};
+};
+
+// Only an answer of 200 whose body decodes as an image is a tile: a page of the server's or an
+// empty body is shown as missing and not kept.
+TEST_F(ScriptedTilesTest, OnlyAnImageIsShownAndKept) {
+  const std::string png = Png(256);
+  struct Case {
+    const char* what;
+    std::string body;
+    bool tile;
+  } cases[] = {
+      {"a PNG", png, true},
+      {"an HTML page", "<!DOCTYPE html><html><body>Please log in</body></html>", false},
+      {"an empty body", "", false},
+      {"the start of a PNG", png.substr(0, png.size() / 2), false},
+  };
+  int64_t x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    http.ScriptBody(Url(x), c.body);
+    auto tiles = Service();
+    EXPECT_EQ(Fetch(*tiles, x), c.tile ? c.body : "");
+    EXPECT_EQ(Kept(*tiles, x), c.tile);
+    ++x;
+  }
+}
+
+// The trim stops when the service ends: its end returns after the file in hand, and what was
+// not trimmed stays.
+TEST_F(ScriptedTilesTest, EndingTheServiceStopsTheTrim) {
+  const std::string png = Png(256);
+  // Ten tiles in the cache, then a service whose limit holds two of them.
+  {
+    auto tiles = Service();
+    for (int64_t x = 0; x < 10; ++x) {
+      http.ScriptBody(Url(x), png);
+      ASSERT_EQ(Fetch(*tiles, x), png);
+    }
+  }
+  http.ScriptBody(Url(10), png);
+  auto tiles = Service(static_cast<int64_t>(png.size()) * 2);
+  std::atomic<int> removals{0};
+  std::atomic<bool> trimming{false}, ended{false};
+  tiles->SetBeforeTrimRemoval([&](const std::atomic<bool>& stop) {
+    if (removals++ > 0) return;
+    trimming = true;
+    // The first removal waits until the service is asked to stop (or has ended).
+    while (!stop && !ended) std::this_thread::yield();
+  });
+  // The new tile takes the cache beyond its limit: it is measured, then trimmed.
+  ASSERT_EQ(Fetch(*tiles, 10), png);
+  ASSERT_TRUE(PumpUntil([&] { return trimming.load(); }));
+  tiles.reset();
+  ended = true;
+  EXPECT_EQ(removals, 1);
+  auto after = Service();
+  for (int64_t x = 0; x <= 10; ++x) EXPECT_TRUE(Kept(*after, x)) << x;
+}
+
+// Under a file size limit smaller than a tile, the program goes on (its start-up makes such a
+// write fail as on a full disk, instead of the signal ending it) and the tile is shown, not
+// kept. In a child process, as the limit and the signal's handling are the process's.
+TEST_F(ScriptedTilesTest, UnderAFileSizeLimitATileIsShownAndNotKept) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string big = Png(256, true);
+  const rlim_t kLimit = 16 * 1024;
+  ASSERT_GT(big.size(), kLimit);
+  http.ScriptBody(Url(0), big);
+  auto tiles = Service();
+  EXPECT_EXIT(
+      {
+        fw::Application program;
+        int argc = 0;
+        program.PrepareFramework(argc, nullptr);
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = kLimit;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        bool shown = Fetch(*tiles, 0) == big;
+        QString folder = QFileInfo(QString::fromStdString(tiles->TilePath(TileSource::Standard, 5, 0, 7))).path();
+        bool nothingKept = !QFileInfo::exists(folder) || Listing(folder).empty();
+        cache.remove();
+        std::_Exit((shown ? 0 : 1) | (nothingKept ? 0 : 2));
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

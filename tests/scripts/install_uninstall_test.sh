@@ -4,13 +4,17 @@
 # the launcher's autostart entry and the folders install made come and go; the
 # configuration, the user's other autostart entries (also those that only bear the
 # launcher's name or run another copy of it) and folders that hold anything else stay.
+# Then a home holding "%", and `make run`'s script.
 set -euo pipefail
 scripts=$1
+entry_start=$2  # the build's lumarel-entry-start
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export HOME="$tmp/my \$home" XDG_CONFIG_HOME="$tmp/my \$home/.config"
 unset XDG_DATA_HOME
-mkdir -p "$HOME" "$tmp/build/manager/Lumarel.app" "$tmp/build/launcher/LMLauncher.app" "$XDG_CONFIG_HOME/autostart"
+mkdir -p "$HOME" "$tmp/build/manager/Lumarel.app" "$tmp/build/launcher/LMLauncher.app" "$tmp/build/platform" \
+  "$XDG_CONFIG_HOME/autostart"
+cp "$entry_start" "$tmp/build/platform/"
 printf '#!/bin/sh\n' > "$tmp/build/manager/Lumarel.app/Lumarel"
 printf '#!/bin/sh\n' > "$tmp/build/launcher/LMLauncher.app/LMLauncher"
 chmod +x "$tmp/build/manager/Lumarel.app/Lumarel" "$tmp/build/launcher/LMLauncher.app/LMLauncher"
@@ -28,7 +32,7 @@ grep -q '^Comment\[fr\]=Ouvre les applications' "$entry" || fail "no Comment[fr]
 
 # Autostart entries: the file name, whether uninstall removes it, and its body.
 launcher="$HOME/Applications/LMLauncher.app/LMLauncher"
-quoted=$(printf '%s' "$launcher" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g')  # as the Manager writes it
+quoted=$(printf '%s' "$launcher" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g')  # quoted as in Exec
 declare -A removed=(
   # What the Manager's first-start question writes.
   [00000100-launch_lmlauncher.desktop]=yes
@@ -46,7 +50,7 @@ cat > "$XDG_CONFIG_HOME/autostart/00000100-launch_lmlauncher.desktop" <<ENTRY
 [Desktop Entry]
 Type=Application
 Name=Launch LMLauncher
-Exec="$quoted"
+$("$entry_start" "$launcher")
 X-Lumarel-Target=$HOME/Applications/LMLauncher.app
 ENTRY
 cat > "$XDG_CONFIG_HOME/autostart/00000150-off.desktop" <<ENTRY
@@ -122,16 +126,48 @@ done
 [ ! -e "$HOME/.local/share/icons/hicolor/scalable" ] || fail "empty icon folder left behind"
 [ ! -e "$HOME/Applications/LMLauncher.app" ] || fail "bundle left behind"
 
-# A home whose path holds a "%": the desktop entry loads in GIO and starts the Manager.
-export HOME="$tmp/100%home" XDG_CONFIG_HOME="$tmp/100%home/.config"
+# A home whose path holds a "%": the Manager's desktop entry loads in GIO and starts the
+# Manager through "gio launch" and dex, and uninstall finds the launcher's autostart entry that
+# the Manager writes there.
+export HOME="$tmp/100% home" XDG_CONFIG_HOME="$tmp/100% home/.config"
 printf '#!/bin/sh\ntouch "%s/manager-ran"\n' "$tmp" > "$tmp/build/manager/Lumarel.app/Lumarel"
 "$scripts/install-bundles" "$tmp/build" >/dev/null
 entry="$HOME/.local/share/applications/lumarel.desktop"
-gio launch "$entry" 2>/dev/null || fail "GIO does not launch the desktop entry: $(grep '^Exec=' "$entry")"
-for _ in $(seq 100); do [ -e "$tmp/manager-ran" ] && break; sleep 0.05; done
-[ -e "$tmp/manager-ran" ] || fail "the desktop entry did not start the Manager: $(grep '^Exec=' "$entry")"
+for start in "gio launch" dex; do
+  rm -f "$tmp/manager-ran"
+  $start "$entry" >/dev/null 2>&1 || fail "$start does not launch the desktop entry: $(grep -E '^(Exec|Path)=' "$entry")"
+  for _ in $(seq 100); do [ -e "$tmp/manager-ran" ] && break; sleep 0.05; done
+  [ -e "$tmp/manager-ran" ] || fail "$start did not start the Manager: $(grep -E '^(Exec|Path)=' "$entry")"
+done
+mkdir -p "$XDG_CONFIG_HOME/autostart"
+cat > "$XDG_CONFIG_HOME/autostart/i-launch_lmlauncher.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Launch LMLauncher
+$("$entry_start" "$HOME/Applications/LMLauncher.app/LMLauncher")
+ENTRY
+grep -q '^Path=' "$XDG_CONFIG_HOME/autostart/i-launch_lmlauncher.desktop" || fail "the launcher's entry names its program in Exec"
 "$scripts/uninstall-bundles" >/dev/null
 [ ! -e "$HOME/Applications" ] || fail "bundles left behind under a home with %"
+[ ! -e "$XDG_CONFIG_HOME/autostart/i-launch_lmlauncher.desktop" ] || fail "launcher entry left behind under a home with %"
+
+# make run: without a display it says how to get one and installs nothing; with one it
+# installs as make install does and starts the installed Manager.
+export HOME="$tmp/run home" XDG_CONFIG_HOME="$tmp/run home/.config"
+mkdir -p "$HOME"
+printf '#!/bin/sh\nprintf "%%s" "$0" > "%s/manager-ran"\n' "$tmp" > "$tmp/build/manager/Lumarel.app/Lumarel"
+rm -f "$tmp/manager-ran"
+if message=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$scripts/run-manager" "$tmp/build" 2>&1); then
+  fail "run-manager ran without a display"
+fi
+[[ "$message" == *"xvfb-run -a make run"* ]] || fail "no word about a virtual display: $message"
+[ ! -e "$HOME/Applications" ] && [ ! -e "$tmp/manager-ran" ] || fail "run-manager installed or started without a display"
+QT_QPA_PLATFORM=offscreen "$scripts/run-manager" "$tmp/build" >/dev/null || fail "run-manager failed"
+[ "$(cat "$tmp/manager-ran")" = "$HOME/Applications/Lumarel.app/Lumarel" ] ||
+  fail "run-manager did not start the installed Manager: $(cat "$tmp/manager-ran")"
+[ -x "$HOME/Applications/LMLauncher.app/LMLauncher" ] && [ -f "$HOME/.local/share/applications/lumarel.desktop" ] ||
+  fail "run-manager did not install as make install does"
+"$scripts/uninstall-bundles" >/dev/null
 
 # A home given with a closing "/": uninstall finds the launcher's entry, which names the
 # program without the doubled slash.

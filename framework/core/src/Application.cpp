@@ -14,18 +14,20 @@ static Application* g_app = nullptr;
 
 namespace {
 
-void OnBrokenPipe(int) {}
+void OnWriteError(int) {}
 
 // A write to a pipe whose reader has gone (standard error piped into `head`, a restarted
-// log collector) then fails with EPIPE instead of ending the program. A handler that does
-// nothing, rather than ignoring the signal, is reset by exec: the programs we start get
-// the default behaviour back.
-void SurviveBrokenPipes() {
+// log collector) then fails with EPIPE, and a write beyond the file size limit (`ulimit -f`)
+// with EFBIG, instead of ending the program: the writer reports it like any other failed
+// write. A handler that does nothing, rather than ignoring the signals, is reset by exec:
+// the programs we start get the default behaviour back.
+void SurviveWriteErrors() {
   struct sigaction action {};
-  action.sa_handler = OnBrokenPipe;
+  action.sa_handler = OnWriteError;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGPIPE, &action, nullptr);
+  sigaction(SIGXFSZ, &action, nullptr);
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ Application* Application::Instance() { return g_app; }
 QCoreApplication* Application::CreateQtApplication(int& argc, char** argv) { return new QCoreApplication(argc, argv); }
 
 int Application::Run(int& argc, char** argv) {
-  SurviveBrokenPipes();
+  SurviveWriteErrors();
   std::unique_ptr<QCoreApplication> owned;
   if (!QCoreApplication::instance()) owned.reset(CreateQtApplication(argc, argv));
   Open();
@@ -51,6 +53,11 @@ int Application::Run(int& argc, char** argv) {
   loopRunning_ = false;
   if (quitRequested_) code = exitCode_;
   return code;
+}
+
+void Application::PrepareFramework(int& argc, char** argv) {
+  SurviveWriteErrors();
+  if (!QCoreApplication::instance()) qtApplication_.reset(CreateQtApplication(argc, argv));
 }
 
 void Application::Open() {

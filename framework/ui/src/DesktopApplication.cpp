@@ -25,10 +25,6 @@ QCoreApplication* DesktopApplication::CreateQtApplication(int& argc, char** argv
   return app;
 }
 
-void DesktopApplication::PrepareFramework(int& argc, char** argv) {
-  if (!QCoreApplication::instance()) qtApplication_.reset(CreateQtApplication(argc, argv));
-}
-
 void DesktopApplication::SetApplicationIcon(const Picture& icon) {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setWindowIcon(icon.ToQIcon());
 }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStyleOptionFrame>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,26 @@ ListBoxView::ListBoxView(QWidget* parent) : QTableView(parent) {
   setDragDropMode(QAbstractItemView::NoDragDrop);
   // Tab leaves the list for the window's next control, as in every other control.
   setTabKeyNavigation(false);
+}
+
+// --- frame ---
+
+bool ListBoxView::event(QEvent* e) {
+  bool done = QTableView::event(e);
+  if (e->type() != QEvent::Paint || frameShape() == QFrame::NoFrame) return done;
+  // At a device pixel ratio such as 1.5 the style draws the frame's right and bottom lines
+  // inside the last device pixels, where the list's inner parts cover them: the frame is drawn
+  // again, by the style, on the device pixels, so that it takes the outermost ones. (The
+  // ratio is the painter's: the list may be drawn on an image of another ratio.)
+  QPainter p(this);
+  const double ratio = p.deviceTransform().m11();
+  if (ratio <= 0 || ratio == std::floor(ratio)) return done;
+  p.scale(1 / ratio, 1 / ratio);
+  QStyleOptionFrame frame;
+  initStyleOption(&frame);
+  frame.rect = QRect(0, 0, int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+  style()->drawControl(QStyle::CE_ShapedFrame, &frame, &p, this);
+  return done;
 }
 
 // --- focus ---

@@ -45,6 +45,7 @@ class ListBoxView : public QTableView {
   void dropEvent(QDropEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   bool viewportEvent(QEvent* e) override;
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;

@@ -321,10 +321,48 @@ struct MapView::Impl {
     toZoom = zoom;
     startUs = fw::Microseconds();
     animating = true;
+    // The view the move ends on asks for its tiles now, so that they come while it runs.
+    RequestTilesOf(target, toZoom);
     ScheduleFrame();
   }
 
   // --- Tiles ---
+  // The tiles that cover a view of w × h points centred on `center` at `zoom`: those of
+  // level z, columns tx0..tx1 (not yet wrapped round the world) and rows ty0..ty1, each
+  // tilePx points wide, the view's top left corner at (left, top) of a world worldPx wide.
+  struct TileRange {
+    int z = 0;
+    int64_t n = 1, tx0 = 0, tx1 = -1, ty0 = 0, ty1 = -1;
+    double tilePx = 0, worldPx = 0, left = 0, top = 0;
+  };
+  static TileRange TilesOfView(const MapCoordinate& center, double zoom, double w, double h) {
+    TileRange r;
+    r.z = std::clamp(static_cast<int>(std::floor(zoom + 0.5)), 0, static_cast<int>(mercator::kMaxZoom));
+    r.tilePx = mercator::kTileSize * std::exp2(zoom - r.z);
+    r.worldPx = mercator::WorldSize(zoom);
+    r.left = mercator::LongitudeToUnit(center.longitude) * r.worldPx - w / 2.0;
+    r.top = mercator::LatitudeToUnit(center.latitude) * r.worldPx - h / 2.0;
+    r.n = int64_t{1} << r.z;
+    r.tx0 = static_cast<int64_t>(std::floor(r.left / r.tilePx));
+    r.tx1 = static_cast<int64_t>(std::floor((r.left + w) / r.tilePx));
+    r.ty0 = std::max<int64_t>(0, static_cast<int64_t>(std::floor(r.top / r.tilePx)));
+    r.ty1 = std::min<int64_t>(r.n - 1, static_cast<int64_t>(std::floor((r.top + h) / r.tilePx)));
+    return r;
+  }
+  int LayerCount() const { return loader ? std::clamp(loader->LayerCount(self->type_), 1, 2) : 1; }
+  static MapTileKey KeyAt(MapType type, int layer, const TileRange& r, int64_t tx, int64_t ty) {
+    return MapTileKey{type, layer, r.z, ((tx % r.n) + r.n) % r.n, ty};
+  }
+
+  // Asks for the tiles of the view centred on `center` at `zoom` that are not at hand.
+  void RequestTilesOf(const MapCoordinate& center, double zoom) {
+    if (!loader) return;
+    TileRange r = TilesOfView(center, zoom, Width(), Height());
+    for (int layer = 0; layer < LayerCount(); ++layer)
+      for (int64_t ty = r.ty0; ty <= r.ty1; ++ty)
+        for (int64_t tx = r.tx0; tx <= r.tx1; ++tx) Request(KeyAt(self->type_, layer, r, tx, ty));
+  }
+
   const QPixmap* Tile(const MapTileKey& key, std::unordered_set<uint64_t>& wanted) {
     uint64_t k = PackKey(key);
     auto it = tiles.find(k);
@@ -333,9 +371,16 @@ struct MapView::Impl {
       return &it->second.pixmap;
     }
     wanted.insert(k);
-    // While the map moves by itself only the tiles already at hand are drawn; the view it
-    // ends on asks for what it lacks.
-    if (!loader || animating || failed.count(k) || pending.count(k)) return nullptr;
+    // While the map moves by itself only the tiles already at hand are drawn: the view it
+    // ends on asked for its own as the move started.
+    if (!animating) Request(key);
+    return nullptr;
+  }
+
+  // Asks the loader for the tile unless it is at hand, asked for already, or failed.
+  void Request(const MapTileKey& key) {
+    uint64_t k = PackKey(key);
+    if (!loader || tiles.count(k) || failed.count(k) || pending.count(k)) return;
     std::weak_ptr<bool> token = alive;
     pending[k] = -1;
     int64_t id = loader->LoadTile(key, [this, token, k](const std::string& bytes) {
@@ -344,7 +389,6 @@ struct MapView::Impl {
     });
     auto p = pending.find(k);
     if (p != pending.end()) p->second = id;  // not answered inside LoadTile
-    return nullptr;
   }
 
   void Arrived(uint64_t k, const std::string& bytes) {
@@ -858,17 +902,9 @@ void MapView::Paint(QPainter& p, int w, int h) {
 
   p.fillRect(QRect(0, 0, w, h), QColor(0xB8, 0xB8, 0xB8));  // beyond the world's top and bottom
 
-  int z = std::clamp(static_cast<int>(std::floor(zoom_ + 0.5)), 0, static_cast<int>(mercator::kMaxZoom));
-  double tilePx = mercator::kTileSize * std::exp2(zoom_ - z);
-  double worldPx = mercator::WorldSize(zoom_);
-  double left = mercator::LongitudeToUnit(center_.longitude) * worldPx - w / 2.0;
-  double top = mercator::LatitudeToUnit(center_.latitude) * worldPx - h / 2.0;
-  int64_t n = int64_t{1} << z;
-  int64_t tx0 = static_cast<int64_t>(std::floor(left / tilePx));
-  int64_t tx1 = static_cast<int64_t>(std::floor((left + w) / tilePx));
-  int64_t ty0 = std::max<int64_t>(0, static_cast<int64_t>(std::floor(top / tilePx)));
-  int64_t ty1 = std::min<int64_t>(n - 1, static_cast<int64_t>(std::floor((top + h) / tilePx)));
-  int layers = m.loader ? std::clamp(m.loader->LayerCount(type_), 1, 2) : 1;
+  const Impl::TileRange r = Impl::TilesOfView(center_, zoom_, w, h);
+  const double tilePx = r.tilePx, left = r.left, top = r.top;
+  const int layers = m.LayerCount();
   // Tiles at (nearly) their own size are copied pixel for pixel, which is much cheaper than
   // smooth scaling and looks the same.
   bool unscaled = std::abs(tilePx - mercator::kTileSize) < 0.5;
@@ -878,11 +914,10 @@ void MapView::Paint(QPainter& p, int w, int h) {
   QPainterPath missing;
   // Base layer first, then the overlay, so labels are never covered by a neighbouring tile.
   for (int layer = 0; layer < layers; ++layer) {
-    for (int64_t ty = ty0; ty <= ty1; ++ty) {
-      for (int64_t tx = tx0; tx <= tx1; ++tx) {
+    for (int64_t ty = r.ty0; ty <= r.ty1; ++ty) {
+      for (int64_t tx = r.tx0; tx <= r.tx1; ++tx) {
         QRectF square(tx * tilePx - left, ty * tilePx - top, tilePx, tilePx);
-        MapTileKey key{type_, layer, z, ((tx % n) + n) % n, ty};
-        const QPixmap* pm = m.Tile(key, wanted);
+        const QPixmap* pm = m.Tile(Impl::KeyAt(type_, layer, r, tx, ty), wanted);
         if (pm && unscaled)
           p.drawPixmap(QPointF(std::round(square.left()), std::round(square.top())), *pm);
         else if (pm)
@@ -893,9 +928,9 @@ void MapView::Paint(QPainter& p, int w, int h) {
     }
   }
   m.CancelUnwanted(wanted);
-  m.screenTiles = static_cast<size_t>(std::max<int64_t>(0, ty1 - ty0 + 1) * (tx1 - tx0 + 1) * layers);
+  m.screenTiles = static_cast<size_t>(std::max<int64_t>(0, r.ty1 - r.ty0 + 1) * (r.tx1 - r.tx0 + 1) * layers);
   m.Trim();
-  if (!missing.isEmpty()) m.PaintGraticule(p, missing, left, top, worldPx, w, h);
+  if (!missing.isEmpty()) m.PaintGraticule(p, missing, left, top, r.worldPx, w, h);
 
   if (showsUserLocation_ && userLocation_) {
     MapPoint u = ConvertCoordinateToPoint(*userLocation_);

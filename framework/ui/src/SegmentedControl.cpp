@@ -1,9 +1,10 @@
 #include "fw/ui/SegmentedControl.h"
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QWidget>
+#include <cmath>
+#include <vector>
 
 #include "Internal.h"
 
@@ -11,9 +12,51 @@ namespace fw::ui {
 
 using namespace detail;
 
+namespace {
+
+// The row of segments. The segments share the box's width in the proportions of their given
+// widths, so that a layout scaled up or down (Window::LayoutScale) shows every segment whole,
+// the last one's right edge included, at the box's right edge.
+class SegmentBox : public QWidget {
+ public:
+  void Add(QPushButton* button, int64_t width) {
+    button->setParent(this);
+    button->show();
+    segments_.push_back({button, width});
+    Place();
+  }
+
+ private:
+  struct Segment {
+    QPushButton* button;
+    int64_t width;  // as given
+  };
+  std::vector<Segment> segments_;
+
+  void Place() {
+    int64_t total = 0;
+    for (const Segment& s : segments_) total += s.width;
+    if (total <= 0) return;
+    auto at = [&](int64_t points) { return int(std::lround(double(points) * width() / double(total))); };
+    int64_t before = 0;
+    for (const Segment& s : segments_) {
+      const int left = at(before), right = at(before + s.width);
+      s.button->setGeometry(left, 0, right - left, height());
+      before += s.width;
+    }
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    Place();
+  }
+};
+
+}  // namespace
+
 struct SegmentedControl::Impl {
-  QWidget* box = nullptr;
-  QHBoxLayout* layout = nullptr;
+  SegmentBox* box = nullptr;
   QButtonGroup* group = nullptr;
   SegmentedControl* owner = nullptr;
 };
@@ -21,10 +64,7 @@ struct SegmentedControl::Impl {
 SegmentedControl::SegmentedControl(Window& owner, const std::string& name)
     : Control(owner, name), impl_(std::make_unique<Impl>()) {
   impl_->owner = this;
-  impl_->box = new QWidget;
-  impl_->layout = new QHBoxLayout(impl_->box);
-  impl_->layout->setContentsMargins(0, 0, 0, 0);
-  impl_->layout->setSpacing(0);
+  impl_->box = new SegmentBox;
   impl_->group = new QButtonGroup(impl_->box);
   impl_->group->setExclusive(true);
   Impl* impl = impl_.get();
@@ -48,10 +88,9 @@ void SegmentedControl::AddSegment(const std::string& title, int64_t width) {
   auto* b = new QPushButton(Q(title));
   b->setCheckable(true);
   b->setAutoDefault(false);
-  b->setFixedWidth(static_cast<int>(width));
   b->setFocusPolicy(Qt::TabFocus);
   impl_->group->addButton(b, static_cast<int>(segments_.size() - 1));
-  impl_->layout->addWidget(b);
+  impl_->box->Add(b, width);
   // The box only holds the segments: in the focus order it stands for them, as one stop each.
   if (!impl_->box->focusProxy()) impl_->box->setFocusProxy(b);
   Mirror();

@@ -106,7 +106,11 @@ std::optional<std::string> LocalPathOfFileURI(const std::string& uri) {
       continue;
     }
     if (i + 2 >= rest.size() || hexValue(rest[i + 1]) < 0 || hexValue(rest[i + 2]) < 0) return std::nullopt;
-    path += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+    const char decoded = static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
+    // An escaped "/" is a character of a name, which no local file name holds: decoding it
+    // into a separator would name another file.
+    if (decoded == '/') return std::nullopt;
+    path += decoded;
     i += 2;
   }
   if (!fw::IsValidUTF8(path) || path.find('\0') != std::string::npos) return std::nullopt;

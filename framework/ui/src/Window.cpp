@@ -61,6 +61,7 @@ class TopWidget : public QWidget {
   std::function<void(bool&)> onClose;
   std::function<void()> onActivate;
   std::function<void()> onHide;
+  std::function<void()> onMoveOrResize;
 
  protected:
   void closeEvent(QCloseEvent* e) override {
@@ -73,7 +74,11 @@ class TopWidget : public QWidget {
   }
   bool event(QEvent* e) override {
     if (e->type() == QEvent::WindowActivate && onActivate) Guarded(onActivate);
-    return QWidget::event(e);
+    bool done = QWidget::event(e);
+    // A window manager draws the frame after the window is first shown, and tells its size
+    // with the move or the resize that follows.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && onMoveOrResize) Guarded(onMoveOrResize);
+    return done;
   }
   void hideEvent(QHideEvent* e) override {
     QWidget::hideEvent(e);
@@ -112,6 +117,8 @@ struct Window::QtParts {
   QVBoxLayout* layout = nullptr;
   QPointer<QMenuBar> menuBar;
   std::vector<QEventLoop*> modalLoops;
+  // What the frame adds to the window's size when it was last fitted to the screen.
+  QSize fittedFrame{-1, -1};
 };
 
 Window::Window() : qt_(std::make_unique<QtParts>()) {
@@ -126,6 +133,7 @@ Window::Window() : qt_(std::make_unique<QtParts>()) {
   qt_->layout->addWidget(qt_->content);
   top->onClose = [this](bool& accept) { OnQtClose(accept); };
   top->onActivate = [this] { OnQtActivated(); };
+  top->onMoveOrResize = [this] { OnQtMovedOrResized(); };
   top->onHide = [this] {
     if (!qt_->modalLoops.empty()) qt_->modalLoops.back()->quit();
   };
@@ -144,6 +152,7 @@ Window::~Window() {
     qt_->top->onClose = nullptr;
     qt_->top->onActivate = nullptr;
     qt_->top->onHide = nullptr;
+    qt_->top->onMoveOrResize = nullptr;
     qt_->content->onResize = nullptr;
     qt_->content->onFontChange = nullptr;
     delete qt_->top.data();
@@ -357,7 +366,7 @@ double Window::LargestScaleOnScreen() const {
   if (!screen || width_ <= 0 || height_ <= 0) return kLargestLayoutScale;
   QRect avail = screen->availableGeometry();
   // The frame is known once the window has been shown; the menu bar sits above the content.
-  QSize frame = top->frameGeometry().size() - top->size();
+  QSize frame = FrameExtent();
   int menu = (qt_->menuBar && !qt_->menuBar->isHidden()) ? qt_->menuBar->sizeHint().height() : 0;
   double across = double(avail.width() - frame.width()) / double(width_);
   double down = double(avail.height() - frame.height() - menu) / double(height_);
@@ -440,10 +449,20 @@ void Window::PlaceOnFirstShow() {
   KeepOnScreen();
 }
 
+QSize Window::FrameExtent() const { return qt_->top->frameGeometry().size() - qt_->top->size(); }
+
 void Window::Shown() {
   // Its frame is known now: the window fits again with it, inside the available area.
+  qt_->fittedFrame = FrameExtent();
   FitLayoutToText();
   if (placement_ != WindowPlacement::Default && placement_ != WindowPlacement::Stagger) KeepOnScreen();
+}
+
+void Window::OnQtMovedOrResized() {
+  // A window manager frames the window only after it is shown (on X11, its title bar comes
+  // a moment later): the window fits again once the frame has come, or changed.
+  if (!placed_ || closed_ || fitting_ || !qt_->top || !qt_->top->isVisible()) return;
+  if (FrameExtent() != qt_->fittedFrame) Shown();
 }
 
 void Window::OnContentFontChanged() {

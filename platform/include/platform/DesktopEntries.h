@@ -12,6 +12,11 @@ namespace platform {
 // the file's content.
 bool HasDesktopEntryName(const std::string& path);
 
+// The program the desktop entry at `path` runs (DesktopApplicationEntry::program, through the
+// DesktopEntryService in use); nothing when the file has no desktop entry name or is no entry
+// that can run.
+std::optional<std::string> DesktopEntryProgram(const std::string& path);
+
 // What the Manager shows of an application entry.
 struct DesktopApplicationEntry {
   // The entry's Name in the asked language (Name[fr] for "fr"), else its Name, else the
@@ -20,7 +25,9 @@ struct DesktopApplicationEntry {
   // The entry's Icon: an icon name of the icon theme or an absolute picture path; empty
   // when the entry has none.
   std::string icon;
-  // The program its Exec starts, as an absolute path once found in PATH.
+  // The program its Exec starts, as an absolute path once found in PATH; for an entry that
+  // starts a path holding "%" from its folder through env (as the login items write one), that
+  // path.
   std::string program;
 };
 

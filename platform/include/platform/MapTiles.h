@@ -19,7 +19,8 @@ class MapTileService {
  public:
   virtual ~MapTileService() = default;
   // Starts fetching a tile; `done` runs once with the image file's bytes, or with empty bytes
-  // when the tile cannot be had (no network, refused, not an answer of 200). Returns an id.
+  // when the tile cannot be had (no network, refused, not an answer of 200, a body that is no
+  // image). Returns an id.
   virtual int64_t FetchTile(TileSource source, int zoom, int64_t x, int64_t y,
                             std::function<void(const std::string& imageBytes)> done) = 0;
   // The tile is no longer wanted: `done` does not run.

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's settings, as far as the Manager opens them.
-#include <functional>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -8,10 +8,10 @@ namespace platform {
 class SystemSettings {
  public:
   virtual ~SystemSettings() = default;
-  // Shows the user the place where the session's login items are kept. When it cannot be
-  // shown (no program opens it), `failed` gets that place's path: at once, or later from
-  // the event loop.
-  virtual void OpenLoginItemsSettings(std::function<void(const std::string& folder)> failed) = 0;
+  // Shows the user the place where the session's login items are kept. Nothing when it is
+  // shown; when it cannot be (no program opens it, or it could not be started), that place's
+  // path, for the user to open it.
+  virtual std::optional<std::string> OpenLoginItemsSettings() = 0;
 };
 
 }  // namespace platform

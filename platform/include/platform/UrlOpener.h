@@ -1,6 +1,5 @@
 #pragma once
 // Opening a web address in the user's default browser.
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -8,11 +7,11 @@ namespace platform {
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;
-  // Hands the address to the desktop's default browser and returns at once. Only "http://"
-  // and "https://" addresses are opened; False when the address is refused or the browser
-  // could not be started. When no browser takes the address after all, `failed` is called
-  // later, from the event loop.
-  virtual bool OpenUrl(const std::string& url, std::function<void()> failed) = 0;
+  // Hands the address to the desktop's default browser and returns once the browser runs or
+  // could not be started. Only "http://" and "https://" addresses are opened; False when the
+  // address is refused, no browser takes addresses of its kind, or the browser could not be
+  // started.
+  virtual bool OpenUrl(const std::string& url) = 0;
 };
 
 }  // namespace platform

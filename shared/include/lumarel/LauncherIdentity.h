@@ -1,7 +1,7 @@
 #pragma once
 // The launcher as a file: the names of its program and bundle, and whether starting a file
 // starts it. The Manager refuses such a file as an item (it would start the launcher again at
-// every login) and tells the launcher's login items by it.
+// every login), the launcher skips it, and the Manager tells the launcher's login items by it.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -64,6 +64,20 @@ inline bool StartsTheLauncher(const std::string& path, BundleProgramRule bundleP
       if (IsLauncherName(LastName(Followed(*program)))) return true;
   }
   return false;
+}
+
+// The program a desktop entry runs; nothing for a file that is no entry that can run. The
+// callers pass the platform's reading of entries.
+using EntryProgramRule = std::optional<std::string> (*)(const std::string& path);
+
+// Whether starting the item at `path` starts the launcher: the file itself does
+// (StartsTheLauncher), or it is a desktop entry whose program does. The Manager refuses such an
+// item, and the launcher skips it.
+inline bool ItemStartsTheLauncher(const std::string& path, BundleProgramRule bundleProgram,
+                                  EntryProgramRule entryProgram) {
+  if (StartsTheLauncher(path, bundleProgram)) return true;
+  std::optional<std::string> program = entryProgram(path);
+  return program && StartsTheLauncher(*program, bundleProgram);
 }
 
 }  // namespace lumarel

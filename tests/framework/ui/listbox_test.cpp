@@ -3,11 +3,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -754,8 +756,8 @@ TEST_F(ListBoxTest, AFileManagerDropOfSeveralFilesArrivesInOrder) {
   EXPECT_TRUE(dropped.empty());
 }
 
-// A dropped URI names the file its escapes decode to, or none: a bad escape, a path that is
-// not UTF-8 or another host name no file of ours.
+// A dropped URI names the file its escapes decode to, or none: a bad escape, an escaped "/",
+// a path that is not UTF-8 or another host name no file of ours.
 TEST(DroppedURIs, DecodeToTheirLocalPathOrToNone) {
   struct Case {
     const char* uri;
@@ -771,6 +773,10 @@ TEST(DroppedURIs, DecodeToTheirLocalPathOrToNone) {
       {"file:///a/bad%zz.sh", std::nullopt},
       {"file:///a/cut%2", std::nullopt},
       {"file:///a/nul%00.sh", std::nullopt},
+      // An escaped "/" belongs to a name: as a separator it would name another file.
+      {"file:///a%2Fb.sh", std::nullopt},
+      {"file:///home/me/..%2f..%2fetc/passwd", std::nullopt},
+      {"file:///a/b%252F.sh", "/a/b%2F.sh"},
       {"file://server/a/b.sh", std::nullopt},
       {"file://localhost", std::nullopt},
       {"file:///a/b.sh?x#y", "/a/b.sh"},
@@ -869,3 +875,45 @@ TEST_F(ListBoxTest, AnAltPressClaimedByMouseDownNeitherSelectsNorEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list's frame drawn at a device pixel ratio: whether its right and bottom lines show,
+// halfway along, in the colour of the left line (the outermost device pixel), within the
+// outermost device pixels of a line (one at 1 or 1.5, two at 2, as the style draws them).
+struct FrameEdges {
+  bool right, bottom;
+};
+
+FrameEdges FrameAtRatio(QWidget* list, double ratio) {
+  QImage img(QSize(int(std::lround(list->width() * ratio)), int(std::lround(list->height() * ratio))),
+             QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(ratio);
+  img.fill(Qt::magenta);
+  list->render(&img);
+  const int w = img.width(), h = img.height(), line = int(std::floor(ratio));
+  const QColor frame = img.pixelColor(0, h / 2);
+  FrameEdges edges{false, false};
+  for (int i = 1; i <= line; ++i) {
+    edges.right = edges.right || img.pixelColor(w - i, h / 2) == frame;
+    edges.bottom = edges.bottom || img.pixelColor(w / 2, h - i) == frame;
+  }
+  return edges;
+}
+
+}  // namespace
+
+TEST_F(ListBoxTest, TheFrameShowsOnEverySideAtAFractionalDevicePixelRatio) {
+  // At 1.5 (QT_FONT_DPI=144), the style's right and bottom lines fell inside the last device
+  // pixels, under the rows and the header, whatever the list's size.
+  AddRows(2);
+  ShowWindow();
+  for (double ratio : {1.0, 1.25, 1.5, 2.0})
+    for (QSize size : {QSize(178, 210), QSize(177, 209), QSize(193, 227)}) {
+      SCOPED_TRACE(std::to_string(ratio) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+      lb->SetBounds(10, 10, size.width(), size.height());
+      FrameEdges edges = FrameAtRatio(lb->QtTable(), ratio);
+      EXPECT_TRUE(edges.right);
+      EXPECT_TRUE(edges.bottom);
+    }
+}

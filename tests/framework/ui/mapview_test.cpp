@@ -368,21 +368,29 @@ TEST_F(MapViewTest, TilesInMemoryStayWithinTwoPicturesOfTheView) {
   }
 }
 
-TEST_F(MapViewTest, WhileTheMapMovesByItselfNoTileIsAsked) {
+// A move asks for the tiles of the view it ends on as it starts, and for none of the views it
+// passes; they are not asked again when it ends.
+TEST_F(MapViewTest, AMoveAsksForItsDestinationsTilesAsItStarts) {
   auto tiles = std::make_shared<FakeTiles>();
   map->SetTileLoader(tiles);
   map->SetRegion({{0, 0}, {10, 10}}, false);
   Render(map);
-  size_t asked = tiles->asked.size();
+  const size_t before = tiles->asked.size();
   map->SetRegion({{48.85679, 2.351077}, {0.01, 0.01}}, true);
+  ASSERT_TRUE(map->IsAnimating());
+  const size_t atStart = tiles->asked.size();
+  ASSERT_GT(atStart, before);
+  for (size_t i = before; i < atStart; ++i) EXPECT_EQ(tiles->asked[i].zoom, 15);
   clock->Advance(MapView::kAnimationMs / 2);
   Render(map);
-  EXPECT_EQ(tiles->asked.size(), asked);
+  EXPECT_EQ(tiles->asked.size(), atStart);
   EXPECT_TRUE(tiles->cancelled.empty());
+  tiles->Deliver();  // they come while the map moves
   clock->Advance(MapView::kAnimationMs);
-  Render(map);
-  EXPECT_GT(tiles->asked.size(), asked);
-  EXPECT_EQ(tiles->asked.back().zoom, 15);
+  ASSERT_FALSE(map->IsAnimating());
+  QImage shown = Render(map);
+  EXPECT_EQ(tiles->asked.size(), atStart);
+  EXPECT_EQ(shown.pixelColor(315, 177), QColor(0, 0x80, 0));
 }
 
 TEST_F(MapViewTest, AFailedTileLeavesTheGraticuleAndIsNotAskedAgain) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QTest>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -60,6 +62,33 @@ TEST(SegmentedControlTest, SegmentsSelectionByCodeAndByTheUser) {
   EXPECT_THROW(seg->Press(0), std::runtime_error);
   QTest::mouseClick(buttons[2], Qt::LeftButton);
   EXPECT_EQ(app.unhandled, std::vector<std::string>{"boom"});
+  w->Close();
+}
+
+TEST(SegmentedControlTest, TheSegmentsFillTheControlAtEveryWidthTheLastOneWhole) {
+  // The layout scaled down to the screen (or up for the texts) makes the control narrower
+  // or wider than its segments' given widths: they share its width, and the last segment's
+  // right edge is painted inside the control, as its first segment's left edge is.
+  fwtest::RecordingApp app;
+  auto w = Window::Create<SegWindow>();
+  w->Show();
+  fwtest::Pump();
+  QWidget* box = w->seg->QtWidget();
+  auto buttons = box->findChildren<QAbstractButton*>();
+  ASSERT_EQ(buttons.size(), 3);
+  for (int width : {375, 342, 301, 520}) {
+    SCOPED_TRACE(width);
+    w->seg->SetWidth(width);
+    fwtest::Pump();
+    ASSERT_EQ(box->width(), width);
+    EXPECT_EQ(buttons[0]->geometry().left(), 0);
+    for (int i = 1; i < 3; ++i) EXPECT_EQ(buttons[i]->geometry().left(), buttons[i - 1]->geometry().right() + 1);
+    EXPECT_EQ(buttons[2]->geometry().right(), width - 1);
+    EXPECT_LE(std::abs(buttons[0]->width() - buttons[2]->width()), 1) << "equal segments stay equal";
+    QImage img = box->grab().toImage();
+    const int middle = img.height() / 2;
+    EXPECT_EQ(img.pixelColor(img.width() - 1, middle), img.pixelColor(0, middle)) << "the last segment's right edge";
+  }
   w->Close();
 }
 

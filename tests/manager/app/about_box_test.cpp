@@ -133,8 +133,7 @@ TEST_F(AboutBoxTest, EachPressOnTheLinkOpensTheSiteAndTheLookStays) {
   app._mnuAbout_Action();
 }
 
-// Without a browser the link says so, with the address, whether xdg-open could not start
-// or found no browser in the end; French, as the whole box.
+// Without a browser the link says so at once, with the address; French, as the whole box.
 TEST_F(AboutBoxTest, TheLinkSaysSoWhenNoBrowserOpensTheSite) {
   const std::string message =
       "Le site web n'a pas pu être ouvert : aucun navigateur ne l'a pris en charge.\nOuvrez-le vous-même : " +
@@ -146,11 +145,10 @@ TEST_F(AboutBoxTest, TheLinkSaysSoWhenNoBrowserOpensTheSite) {
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_TRUE(env.dialogs.Verify());
     browser.answer = true;
+    const size_t shown = env.dialogs.Shown().size();
     QTest::mouseClick(link, Qt::LeftButton);
-    ASSERT_EQ(browser.failures.size(), 2u);
-    env.dialogs.ExpectMessageBox(message);
-    browser.failures[1]();
-    EXPECT_TRUE(env.dialogs.Verify());
+    EXPECT_EQ(browser.opened.size(), 2u);
+    EXPECT_EQ(env.dialogs.Shown().size(), shown) << "an opened site says nothing";
     box.Close();
   });
   app._mnuAbout_Action();

@@ -57,11 +57,12 @@ class TextsFitTest : public TriggerTest, public ::testing::WithParamInterface<Ru
   TextsFitTest() : TriggerTest(GetParam().locale), font(GetParam().points) {}
   bool fr() const { return app.LangFR; }
 
+  // The window lies inside the available area, frame and title bar included.
   static void ExpectOnScreen(QWidget* top, const std::string& what) {
     const QRect avail = top->screen()->availableGeometry();
-    const QSize size = top->frameGeometry().size();
-    EXPECT_TRUE(size.width() <= avail.width() && size.height() <= avail.height())
-        << what << ": " << size.width() << "x" << size.height() << " on " << avail.width() << "x" << avail.height();
+    const QRect frame = top->frameGeometry();
+    EXPECT_TRUE(avail.contains(frame)) << what << ": " << frame.width() << "x" << frame.height() << " at " << frame.x()
+                                       << "," << frame.y() << " on " << avail.width() << "x" << avail.height();
   }
   static void ExpectWhole(fw::ui::Window& w, const std::string& what) {
     w.Show();
@@ -159,6 +160,8 @@ TEST_P(TextsFitTest, EveryMessage) {
       {ed::kOnlyAcceptedKinds},
       {ed::kIdenticalItem},
       {ed::kApplicationNotFound},
+      {ed::kItemNotOpened},
+      {ed::kLauncherItemNotOpened},
       {ed::kSelectItemFirst},
       // Saving.
       {st::kNoSetsToSave},

@@ -2,7 +2,8 @@
 // them, for scripts/screenshots: the program starts as Lumarel does (its language from the
 // environment's locale), with the desktop font given in points (0: the platform's default),
 // and once its main window is shown it writes one PNG per window into the folder given:
-// main window, about box, Wi-Fi name dialog, map window and message boxes, and one line per
+// main window, about box, Wi-Fi name dialog, map window and message boxes, each alone and
+// (<name>-screen.png) on the whole screen with its frame as the window manager draws it, and one line per
 // window into geometry.txt: its place and size with its frame, and the screen's available
 // area, in the screen's units, "PAST THE SCREEN" when it reaches past that area. Run it under
 // an X server with a temporary HOME: manager_screenshots <folder> <points>
@@ -34,6 +35,7 @@
 #include "triggers/Wnd_GPS.h"
 #include "triggers/Wnd_Inputbox.h"
 #include "window/Window1.h"
+#include "platform/Service.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ void Save(QWidget* w, const char* name) {
   QString path = gFolder + "/" + name + ".png";
   if (!w->grab().save(path)) std::fprintf(stderr, "could not write %s\n", qPrintable(path));
   std::printf("%s\n", qPrintable(path));
+  QString screenPath = gFolder + "/" + name + "-screen.png";
+  if (!w->screen()->grabWindow(0).save(screenPath)) std::fprintf(stderr, "could not write %s\n", qPrintable(screenPath));
   QRect frame = w->frameGeometry();
   QRect avail = w->screen()->availableGeometry();
   QFile geometry(gFolder + "/geometry.txt");
@@ -138,6 +142,7 @@ int main(int argc, char** argv) {
     App::Creation {}
   };
   app.PrepareFramework(argc, argv);
+  platform::Services services;
   if (points > 0) QApplication::setFont(QFont("DejaVu Sans", points));
   QTimer::singleShot(300, [] { TakeAll(); });
   return app.Start(argc, argv);

@@ -18,6 +18,7 @@
 #include "app/App.h"
 #include "fw/SystemLog.h"
 #include "window/Window1.h"
+#include "platform/Service.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     App::Creation {}
   };
   app.PrepareFramework(argc, argv);
+  platform::Services services;
   ExposeWatch watch;
   QCoreApplication::instance()->installEventFilter(&watch);
   return app.Start(argc, argv);

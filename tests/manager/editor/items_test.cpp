@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -85,13 +86,13 @@ TEST_P(Drops, CheckEachFileInOrder) {
     EXPECT_EQ(items->CellTypeAt(row, 3), fw::ui::CellType::CheckBox);
     EXPECT_FALSE(items->CellCheckBoxValueAt(row, 3));
   }
-  if (c.setSelected) {
-    EXPECT_FALSE(app.SavedChange);  // also when every file was refused
-    EXPECT_EQ(StoredItemNames(*w, "S"), c.names);
-  } else {
-    EXPECT_TRUE(app.SavedChange);
-    EXPECT_EQ(StoredItemNames(*w, "S"), (std::vector<std::string>{"Old"}));
-  }
+  // Only a drop that added a row leaves unsaved changes, for Save and for the question at quit;
+  // one whose every file was refused only said why.
+  const bool added = !c.tags.empty();
+  EXPECT_EQ(app.SavedChange, !added);
+  EXPECT_EQ(w->Btn_SaveItems()->Enabled(), added);
+  EXPECT_EQ(w->SaveSetItem()->Enabled(), added);
+  EXPECT_EQ(StoredItemNames(*w, "S"), c.setSelected ? c.names : std::vector<std::string>{"Old"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,13 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Old", "a.sh"},
                  {"/x/a.sh"},
                  {"Script Shell"}},
-        DropCase{"EveryFileRefusedStillMarksUnsaved",
+        DropCase{"EveryFileRefusedChangesNothing",
                  true,
                  {"/x/Old.app", "/x/n.txt"},
                  {kDuplicate, kWrongKind},
                  {"Old"},
                  {},
                  {}},
+        DropCase{"OnlyADocumentChangesNothing", true, {"/x/notes.txt"}, {kWrongKind}, {"Old"}, {}, {}},
         DropCase{"BlanksAreStoredEscaped",
                  true,
                  {"/Users/me/My Scripts/run it.sh", "/Apps/My Tool.app"},
@@ -526,13 +528,55 @@ TEST_F(Items, ADoublePressOpensTheItemWithItsDefaultApplication) {
   w->ListBox1_DoublePressed(*items);
   EXPECT_EQ(opener.openings.size(), 1u);
   EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
 
-  // The first opening comes to nothing in the end (no application opens it): said then.
-  dialogs.ExpectMessageBox(
-      "Le fichier \"My Tool.app\" n'a pas pu être ouvert : aucune application ne l'a pris en charge.");
-  ASSERT_TRUE(opener.openings[0].failed);
-  opener.openings[0].failed();
-  EXPECT_TRUE(dialogs.Verify());
+// Why an item does not open is said when the double press returns: no application for the
+// file's kind, or none that could start (how an opened application ends later is not the
+// Manager's business: nothing waits for it). An item that starts the launcher (loaded from a
+// file edited by hand: the list never takes one) would run a whole launcher pass from the
+// Manager: it is not opened, for the reason the launcher gives when it skips it.
+TEST_F(Items, ADoublePressSaysAtOnceWhyAnItemDoesNotOpen) {
+  auto w = OpenWindow();
+  const std::string bundle = MakeFile("Applications/LMLauncher.app");
+  WriteFile(bundle + "/LMLauncher",
+            "\x7F"
+            "ELF");
+  const std::string entry = "/usr/share/applications/lmlauncher.desktop";
+  entries.entries[entry] = {"Lanceur", "", "", bundle + "/LMLauncher"};
+  struct Case {
+    std::string path;
+    std::optional<platform::OpenResult> result;  // what the opening answers; none: not asked
+    std::string message;
+  } cases[] = {
+      {MakeFile("notes.lmnote"), platform::OpenResult::kNoApplication,
+       "Le fichier \"notes.lmnote\" n'a pas pu être ouvert : aucune application ne l'a pris en charge."},
+      {MakeFile("broken.lmnote"), platform::OpenResult::kFailed, "Application non trouvée !"},
+      {bundle, std::nullopt, "Élément ignoré (c'est LMLauncher lui-même) : " + bundle},
+      {entry, std::nullopt, "Élément ignoré (c'est LMLauncher lui-même) : " + entry},
+  };
+  std::string json;
+  for (const Case& c : cases) {
+    json += std::string(json.empty() ? "" : ",") + R"({"name": "x", "path": ")" + c.path +
+            R"(", "type": "Application", "delay": 0, "hideWindow": false})";
+    if (c.result) opener.results[c.path] = *c.result;
+  }
+  WriteDefaultFile(R"({"loginSets": {"S": {"triggerIndex": 1, "items": [)" + json + "]}}}");
+  ASSERT_TRUE(w->LoadConfigurationFromJSON(std::nullopt));
+  w->CheckAndActivateListBox1();
+  auto* items = w->ListBox1();
+  ASSERT_EQ(items->RowCount(), 4);
+  std::vector<std::string> asked;
+  for (int row = 0; row < 4; ++row) {
+    const Case& c = cases[row];
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    dialogs.ExpectMessageBox(c.message);
+    QTest::mouseDClick(Viewport(*items), Qt::LeftButton, Qt::NoModifier, CellCentre(*items, row, 0));
+    EXPECT_TRUE(dialogs.Verify()) << c.path;
+    if (c.result) asked.push_back(c.path);
+  }
+  std::vector<std::string> opened;
+  for (const auto& opening : opener.openings) opened.push_back(opening.path);
+  EXPECT_EQ(opened, asked) << "the launcher is never handed to the opening";
 }
 
 TEST_F(ItemsEN, RemovingTheOnlyItemEmptiesTheListUntilTheNextStore) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "../../../platform/linux/AutostartEntryGio.h"
+#include "ScopedEnv.h"
+#include "loginitems/LauncherEntry.h"
 #include "../store/StoreTestSupport.h"
 
 namespace {
@@ -128,6 +130,43 @@ TEST_F(LauncherRegistration, ASwitchedOffOrRenamedEntryCountsAsRegistered) {
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(autostart), std::filesystem::directory_iterator()), 1);
   }
+}
+
+// A home whose path holds "%": answering "Oui" writes an entry that GIO loads and that runs
+// the launcher (as the next opening and the import know it), and the question does not come
+// back. Starting such entries is tested with the login items themselves.
+TEST_F(LauncherRegistration, AHomeHoldingAPercentSignRegistersTheLauncherOnce) {
+  auto xdg = platform::CreateLinux<platform::LoginItemsService>();
+  platform::ScopedService<platform::LoginItemsService> use(*xdg);
+  CloseWindows();
+  const std::string home = fw::GetSpecialFolder(fw::SpecialFolder::Applications).Parent().NativePath() + "/100% home";
+  ScopedEnv homeVar("HOME", home);
+  ScopedEnv config("XDG_CONFIG_HOME", home + "/.config");
+  Bundle().CreateFolder();
+  std::string program = Bundle().Child("LMLauncher").NativePath();
+  ASSERT_NE(program.find("/100% home/"), std::string::npos);
+  std::ofstream(program) << "#!/bin/sh\n";
+  ::chmod(program.c_str(), 0755);
+
+  dialogs.ExpectDialog(fw::ui::DialogButton::Action, "LMLauncher");
+  dialogs.ExpectMessageBox("LMLauncher.app a été ajouté avec succès aux éléments d'ouverture.");
+  w = OpenWindow();
+  ASSERT_TRUE(dialogs.Verify());
+
+  std::filesystem::path autostart = home + "/.config/autostart";
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(autostart)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(platform::gio::GioLoadsFile(files[0].string()));
+  auto snapshot = xdg->OpenSessionLoginItems()->Snapshot();
+  ASSERT_EQ(snapshot.size(), 1u);
+  EXPECT_EQ(snapshot[0].program, program);
+  EXPECT_TRUE(loginitems::IsLauncherEntry(snapshot[0]));
+
+  CloseWindows();
+  dialogs.Clear();
+  w = OpenWindow();
+  EXPECT_TRUE(dialogs.Shown().empty());
 }
 
 }  // namespace

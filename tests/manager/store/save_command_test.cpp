@@ -1,5 +1,8 @@
 // The Save command: the walk over the sets, the empty check, the validation of the delays,
 // the write and what the user is told, in French and in English.
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 #include "StoreTestSupport.h"
@@ -132,6 +135,35 @@ TEST_F(SaveCommand, AFailedWriteShowsTheFailureDialogAndKeepsTheFlag) {
   EXPECT_EQ(d.dialog.icon, fw::ui::DialogIcon::Stop);
   EXPECT_TRUE(d.attached);
   EXPECT_FALSE(app.SavedChange);
+}
+
+// Under a file size limit smaller than the configuration, Save fails as a write error: the
+// Manager goes on (its start-up makes such a write fail instead of the signal ending it),
+// shows the failure, leaves the file as it was and keeps the edits in the window, unsaved. In
+// a child process, as the limit and the signal's handling are the process's.
+TEST_F(SaveCommand, UnderAFileSizeLimitTheFailureIsShownAndTheEditsStay) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        int argc = 0;
+        app.PrepareFramework(argc, nullptr);
+        AddItemRow(*w, "a4");
+        const std::vector<std::string> edited = ItemNames(*w);
+        app.SavedChange = false;
+        w->Btn_SaveItems()->SetEnabled(true);
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        dialogs.ExpectDialog(fw::ui::DialogButton::Action, "Erreur de sauvegarde");
+        w->Btn_SaveItems()->Press();
+        bool shown = dialogs.Shown().size() == 1 &&
+                     dialogs.Shown()[0].explanation == "Échec de la sauvegarde de la configuration.";
+        bool kept = !app.SavedChange && ReadFile(DefaultFile().NativePath()) == before &&
+                    ItemNames(*w) == edited && edited.back() == "a4";
+        std::_Exit((shown ? 0 : 1) | (kept ? 0 : 2));
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // A presenter whose message boxes fail, as a failing success message would.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QCoreApplication;
@@ -30,8 +31,14 @@ class Application {
 
   // Creates the Qt application when there is none, raises Opening, runs the event loop
   // and returns the exit code. A Quit asked before the loop runs ends it at once. From
-  // here on a write to a closed pipe fails with EPIPE instead of ending the program.
+  // here on (and from PrepareFramework on) a write to a closed pipe fails with EPIPE, and
+  // one beyond the file size limit with EFBIG, instead of ending the program.
   int Run(int& argc, char** argv);
+
+  // Creates the Qt application now, when there is none, so that what must end before it
+  // (the platform's services, menus, pictures, windows) can be made before Run; the
+  // application object keeps it until it ends.
+  void PrepareFramework(int& argc, char** argv);
 
   // Raises the Opening event through the guard (Run does this; tests may call it).
   void Open();
@@ -63,6 +70,7 @@ class Application {
 
  private:
   VersionData version_;
+  std::unique_ptr<QCoreApplication> qtApplication_;
   bool quitRequested_ = false;
   bool loopRunning_ = false;
   int exitCode_ = 0;

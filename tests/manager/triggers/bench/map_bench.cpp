@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -229,11 +230,42 @@ void BM_FirstFullMapFetchedIntoTheCache(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFullMapFetchedIntoTheCache)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The end of a tile service (the Manager quitting) while it trims the full cache of 10,000
+// tiles down to half: the end stops the trim after the file in hand, so it takes about as
+// long whatever the cache holds.
+void BM_EndDuringATrimOfTheFullCache(benchmark::State& state) {
+  static FullCache full;
+  const std::array<TileSourceSettings, 3> sources{{{"http://127.0.0.1:9/new/{z}/{x}/{y}.png", ""},
+                                                   {"http://127.0.0.1:9/s/{z}/{x}/{y}.png", ""},
+                                                   {"http://127.0.0.1:9/h/{z}/{x}/{y}.png", ""}}};
+  platform::FakeHttpService http;
+  platform::HttpResponse answer;
+  answer.status = 200;
+  answer.body = TilePng(7);
+  http.defaultAnswer = platform::FakeHttpService::Answer{answer, 0};
+  platform::ScopedService<platform::HttpService> useHttp(http);
+  for (auto _ : state) {
+    state.PauseTiming();
+    full.Refill();
+    auto tiles = std::make_unique<MapTilesLinux>(sources, full.dir.path().toStdString(), "Lumarel/bench",
+                                                 full.Bytes() / 2);
+    std::atomic<bool> trimming{false};
+    tiles->SetBeforeTrimRemoval([&](const std::atomic<bool>&) { trimming = true; });
+    bool done = false;
+    tiles->FetchTile(platform::TileSource::Standard, 3, 1, 2, [&](const std::string&) { done = true; });
+    Pump([&] { return done && trimming; });
+    state.ResumeTiming();
+    tiles.reset();
+  }
+}
+BENCHMARK(BM_EndDuringATrimOfTheFullCache)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  platform::Services services;
   fw::SetLogSink([](std::string_view) {});
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -45,9 +45,6 @@ class DesktopApplication : public fw::Application {
   // while one is already being handled returns false at once.
   bool RequestQuit();
 
-  // Creates the Qt application now, when there is none, so that menus, pictures and
-  // windows can be made before Run; the application object keeps it until it ends.
-  void PrepareFramework(int& argc, char** argv);
   // The icon every window of the application carries.
   static void SetApplicationIcon(const Picture& icon);
   // The application's desktop entry ("lumarel" or "lumarel.desktop"), which ties its
@@ -74,7 +71,6 @@ class DesktopApplication : public fw::Application {
 
  private:
   std::shared_ptr<MenuBar> menuBar_;
-  std::unique_ptr<QCoreApplication> qtApplication_;
   std::map<std::string, std::function<bool()>> handlers_;
   bool quitOnLastWindow_ = true;
   bool quitting_ = false;

@@ -72,8 +72,8 @@ struct DragThing {
 };
 
 // The local path a "file:" URI names, its escapes decoded: nothing when it has a host other
-// than none or "localhost" (any letter case), a bad escape, or decodes to a path that is not
-// UTF-8 or holds NUL. A query or fragment names no file and ends the path; a closing "/" is
+// than none or "localhost" (any letter case), a bad escape, an escaped "/" ("%2F", a name's
+// character that no file name holds), or decodes to a path that is not UTF-8 or holds NUL. A query or fragment names no file and ends the path; a closing "/" is
 // dropped.
 std::optional<std::string> LocalPathOfFileURI(const std::string& uri);
 

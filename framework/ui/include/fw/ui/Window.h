@@ -32,6 +32,7 @@
 #include "fw/ui/Types.h"
 
 class QRect;
+class QSize;
 class QWidget;
 
 namespace fw::ui {
@@ -241,6 +242,7 @@ class Window : public std::enable_shared_from_this<Window> {
   void OnQtClose(bool& accept);
   void OnQtActivated();
   void OnQtResized(int64_t w, int64_t h);
+  void OnQtMovedOrResized();
   double NeededLayoutScale() const;
   bool TextsFit(double scale) const;
   // The largest layout scale at which the window stays inside its screen's available area.
@@ -248,7 +250,10 @@ class Window : public std::enable_shared_from_this<Window> {
   void SetFontScale(double scale);
   // Moves the window, when it reaches past the available area, back inside it.
   void KeepOnScreen();
+  // Fits the window to the screen again, with its frame as it is now.
   void Shown();
+  // What the frame adds to the window's size (nothing until the window is shown and framed).
+  QSize FrameExtent() const;
   void OnContentFontChanged();
   static constexpr double kLayoutScaleStep = 0.025, kLargestLayoutScale = 3.0, kSmallestFontScale = 0.5;
 

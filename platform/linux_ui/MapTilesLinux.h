@@ -16,13 +16,20 @@
 // found at a tile's place is dropped (a folder only when empty: nothing is removed
 // recursively) and the tile fetched again. A tile and its .meta file are each written whole to
 // a hidden file, every write checked, and then renamed into place; a tile that cannot be
-// written whole (a full disk) is shown but not kept. The cache holds at most maxCacheBytes:
+// written whole (a full disk, the file size limit) is shown but not kept. The cache holds at most maxCacheBytes:
 // its size is measured once, off the window's thread, after the first tile is written, and
 // kept as tiles are written; when a new tile takes it beyond the limit, the tiles written
 // longest ago go first, down to nine tenths of the limit, also off the window's thread. Both
-// wait until the tiles asked for have come, so that they do not slow the map down.
+// wait until the tiles asked for have come, so that they do not slow the map down. Both stop
+// when the service ends: its destruction returns once the file in hand is done (a tile goes
+// with its .meta file), and the next run measures the cache again.
+// A tile is kept only from an answer of 200 that came whole and decodes as an image (a page
+// of the server's is no tile: shown as missing, not kept).
 // Nothing is fetched that the map did not ask for.
+//
+// The service uses the HTTP service in use when it is made, which thus ends after it.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -31,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Http.h"
 #include "platform/MapTiles.h"
 
 namespace platform::linux_impl {
@@ -84,6 +92,11 @@ class MapTilesLinux : public MapTileService {
   // Whether the cache is being measured or trimmed off the window's thread.
   bool MeasuringCache() const { return measuring_; }
   std::string TilePath(TileSource source, int zoom, int64_t x, int64_t y) const;
+  // Runs on the trim's thread before each tile it removes, with the flag that stops it
+  // (tests: it sets before the service ends).
+  void SetBeforeTrimRemoval(std::function<void(const std::atomic<bool>& stop)> hook) {
+    beforeTrimRemoval_ = std::move(hook);
+  }
 
  private:
   struct Job {
@@ -116,8 +129,11 @@ class MapTilesLinux : public MapTileService {
   void StartMeasure(bool trim);
   // Takes the measure's result once it is there.
   void TakeMeasure();
+  // Stops the measure or trim running, and waits for it when it has started.
+  void StopCacheWork();
 
   struct CacheMeasure;
+  HttpService& http_;
   std::array<TileSourceSettings, 3> sources_;
   std::string cacheFolder_, userAgent_;
   int64_t maxCacheBytes_;
@@ -131,6 +147,7 @@ class MapTilesLinux : public MapTileService {
   int64_t nextId_ = 1;
   int running_ = 0;
   int requestsSent_ = 0;
+  std::function<void(const std::atomic<bool>&)> beforeTrimRemoval_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,14 +1,20 @@
 #include "MapTilesLinux.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
+#include <QImageReader>
 #include <QLocale>
 #include <QString>
 #include <QThreadPool>
 #include <QTimeZone>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -193,8 +199,10 @@ struct CacheEntry {
   int64_t writtenMs = 0;
 };
 
-// Adds the files below the folder to `entries`, entering no link.
-void ScanCacheFolder(int fd, const std::vector<std::string>& folders, std::map<std::string, CacheEntry>& entries) {
+// Adds the files below the folder to `entries`, entering no link; returns early once `stop`
+// is set.
+void ScanCacheFolder(int fd, const std::vector<std::string>& folders, std::map<std::string, CacheEntry>& entries,
+                     const std::atomic<bool>& stop) {
   int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   DIR* dir = own >= 0 ? ::fdopendir(own) : nullptr;
   if (!dir) {
@@ -203,7 +211,7 @@ void ScanCacheFolder(int fd, const std::vector<std::string>& folders, std::map<s
   }
   std::string prefix;
   for (const std::string& f : folders) prefix += f + "/";
-  while (const struct dirent* e = ::readdir(dir)) {
+  while (const struct dirent* e = stop ? nullptr : ::readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     struct stat st {};
@@ -212,7 +220,7 @@ void ScanCacheFolder(int fd, const std::vector<std::string>& folders, std::map<s
       if (Fd sub = OpenFolderAt(fd, name, false)) {
         std::vector<std::string> below = folders;
         below.push_back(name);
-        ScanCacheFolder(sub.get(), below, entries);
+        ScanCacheFolder(sub.get(), below, entries, stop);
       }
       continue;
     }
@@ -230,12 +238,16 @@ void ScanCacheFolder(int fd, const std::vector<std::string>& folders, std::map<s
 // Measures the cache and, when `limit` is not negative and the cache holds more than that,
 // removes the tiles written longest ago down to nine tenths of it, so that the next tiles do
 // not each start a trim of their own. Returns the cache's size. Only files and links are
-// removed, never a folder.
-int64_t MeasureAndTrim(const std::string& cacheFolder, int64_t limit) {
+// removed, never a folder. Once `stop` is set it returns after the file in hand (a tile is
+// removed with its .meta file), with no size: what was not trimmed stays for the next run.
+// `beforeRemoval` (tests) runs before each tile is removed.
+std::optional<int64_t> MeasureAndTrim(const std::string& cacheFolder, int64_t limit, const std::atomic<bool>& stop,
+                                      const std::function<void(const std::atomic<bool>&)>& beforeRemoval) {
   Fd root = OpenCacheRoot(cacheFolder, false);
   if (!root) return 0;
   std::map<std::string, CacheEntry> entries;
-  ScanCacheFolder(root.get(), {}, entries);
+  ScanCacheFolder(root.get(), {}, entries, stop);
+  if (stop) return std::nullopt;
   int64_t total = 0;
   std::vector<const CacheEntry*> oldestFirst;
   for (const auto& [key, e] : entries) {
@@ -248,11 +260,24 @@ int64_t MeasureAndTrim(const std::string& cacheFolder, int64_t limit) {
   const int64_t target = limit / 10 * 9;
   for (const CacheEntry* e : oldestFirst) {
     if (total <= target) break;
+    if (beforeRemoval) beforeRemoval(stop);
+    if (stop) return std::nullopt;
     if (Fd folder = OpenFolderBelow(root.get(), e->folders, false))
       for (const std::string& file : e->files) ::unlinkat(folder.get(), file.c_str(), 0);
     total -= e->bytes;
   }
   return total;
+}
+
+// Whether the bytes decode as an image, as the map will draw them: a page of the server's (a
+// login or error page sent with 200) or an empty answer is no tile.
+bool DecodesAsImage(const std::string& bytes) {
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  QImage image;
+  return reader.read(&image) && !image.isNull();
 }
 
 // A template from the environment replaces the built-in source, and the built-in credit
@@ -317,14 +342,20 @@ CachePolicy CachePolicyOf(const std::string& cacheControl, const std::string& ex
 
 MapTilesLinux::MapTilesLinux(std::array<TileSourceSettings, 3> sources, std::string cacheFolder, std::string userAgent,
                              int64_t maxCacheBytes)
-    : sources_(std::move(sources)),
+    : http_(platform::Get<HttpService>()),
+      sources_(std::move(sources)),
       cacheFolder_(std::move(cacheFolder)),
       userAgent_(std::move(userAgent)),
       maxCacheBytes_(maxCacheBytes) {}
 
-// The measure of the cache that runs off the window's thread, and its result.
+// The measure of the cache that runs off the window's thread, and its result. `stop` asks it
+// to end after the file in hand; `started` and `finished` tell the service whether it must
+// wait for it.
 struct MapTilesLinux::CacheMeasure {
+  std::atomic<bool> stop{false};
   std::mutex lock;
+  std::condition_variable changed;
+  bool started = false, finished = false;
   std::optional<int64_t> bytes;
 };
 
@@ -356,12 +387,19 @@ void MapTilesLinux::StartMeasure(bool trim) {
   measure_ = measure;
   std::weak_ptr<bool> token = alive_;
   QThreadPool::globalInstance()->start([this, token, measure, folder = cacheFolder_,
-                                        limit = trim ? maxCacheBytes_ : int64_t{-1}] {
-    int64_t bytes = MeasureAndTrim(folder, limit);
+                                        limit = trim ? maxCacheBytes_ : int64_t{-1}, hook = beforeTrimRemoval_] {
+    {
+      std::lock_guard<std::mutex> hold(measure->lock);
+      measure->started = true;
+    }
+    std::optional<int64_t> bytes = measure->stop ? std::nullopt : MeasureAndTrim(folder, limit, measure->stop, hook);
     {
       std::lock_guard<std::mutex> hold(measure->lock);
       measure->bytes = bytes;
+      measure->finished = true;
     }
+    measure->changed.notify_all();
+    if (!bytes) return;  // stopped: the service ends
     // Handed back to the thread of the service (a service outlived by the measure drops it).
     if (QCoreApplication* app = QCoreApplication::instance())
       QMetaObject::invokeMethod(
@@ -378,6 +416,7 @@ void MapTilesLinux::TakeMeasure() {
   std::optional<int64_t> bytes;
   {
     std::lock_guard<std::mutex> hold(measure_->lock);
+    if (!measure_->finished) return;
     bytes = measure_->bytes;
   }
   if (!bytes) return;
@@ -395,8 +434,17 @@ void MapTilesLinux::TakeMeasure() {
 
 MapTilesLinux::~MapTilesLinux() {
   *alive_ = false;
+  StopCacheWork();
   for (auto& [id, job] : jobs_)
-    if (job.httpId >= 0) platform::Get<HttpService>().Cancel(job.httpId);
+    if (job.httpId >= 0) http_.Cancel(job.httpId);
+}
+
+void MapTilesLinux::StopCacheWork() {
+  if (!measure_) return;
+  std::unique_lock<std::mutex> hold(measure_->lock);
+  measure_->stop = true;
+  // A measure that has not started yet sees the request as it starts, and does nothing.
+  if (measure_->started) measure_->changed.wait(hold, [this] { return measure_->finished; });
 }
 
 std::vector<std::string> MapTilesLinux::TileFolders(TileSource source, int zoom, int64_t x) const {
@@ -495,7 +543,7 @@ void MapTilesLinux::Cancel(int64_t id) {
   auto it = jobs_.find(id);
   if (it == jobs_.end()) return;
   if (it->second.httpId >= 0) {
-    platform::Get<HttpService>().Cancel(it->second.httpId);
+    http_.Cancel(it->second.httpId);
     --running_;
   }
   jobs_.erase(it);
@@ -524,7 +572,7 @@ void MapTilesLinux::Start(int64_t id) {
   ++running_;
   ++requestsSent_;
   std::weak_ptr<bool> token = alive_;
-  job.httpId = platform::Get<HttpService>().GetAsync(req, [this, token, id](const HttpResponse& r) {
+  job.httpId = http_.GetAsync(req, [this, token, id](const HttpResponse& r) {
     if (!token.lock()) return;
     auto it = jobs_.find(id);
     if (it == jobs_.end()) return;
@@ -532,7 +580,10 @@ void MapTilesLinux::Start(int64_t id) {
     Job& j = it->second;
     j.httpId = -1;
     std::string bytes;
-    if (r.Answered() && (r.status == 200 || (r.status == 304 && j.haveCached))) {
+    // A tile is an answer of 200 that came whole and decodes as an image; anything else
+    // (a page of the server's, an empty body) is shown as missing and not kept.
+    bool tile = r.Answered() && r.status == 200 && DecodesAsImage(r.body);
+    if (tile || (r.Answered() && r.status == 304 && j.haveCached)) {
       CachePolicy policy =
           CachePolicyOf(r.Header("cache-control"), r.Header("expires"), r.Header("age"), fw::UnixSeconds());
       bytes = r.status == 200 ? r.body : j.cached;
