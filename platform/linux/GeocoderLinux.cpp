@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <regex>
 
-#include "HttpQt.h"
+#include "HttpCurl.h"
 #include "LumarelBuildSettings.h"
 #include "fw/Clock.h"
 #include "fw/Text.h"

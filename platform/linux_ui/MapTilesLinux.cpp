@@ -26,7 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "HttpQt.h"
+#include "HttpCurl.h"
 #include "LumarelBuildSettings.h"
 #include "fw/Clock.h"
 #include "fw/Text.h"

@@ -31,7 +31,7 @@
 #include <unistd.h>
 
 #include "FakeHttpService.h"
-#include "HttpQt.h"
+#include "HttpCurl.h"
 #include "MapTilesLinux.h"
 #include "PumpUntil.h"
 #include "ScopedEnv.h"
@@ -558,6 +558,8 @@ TEST_F(ScriptedTilesTest, EndingTheServiceStopsTheTrim) {
   ASSERT_TRUE(PumpUntil([&] { return trimming.load(); }));
   tiles.reset();
   ended = true;
+  // Whatever still runs off the window's thread has ended before the cache is looked at.
+  QThreadPool::globalInstance()->waitForDone();
   EXPECT_EQ(removals, 1);
   auto after = Service();
   for (int64_t x = 0; x <= 10; ++x) EXPECT_TRUE(Kept(*after, x)) << x;

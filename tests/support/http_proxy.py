@@ -5,7 +5,9 @@ Usage: http_proxy.py
 Takes "CONNECT host:port" (a tunnel, as for https://) and absolute-form requests
 ("GET http://host:port/path", as for http://; passed on in origin form, one request per
 connection), for any host name: every host is 127.0.0.1 here, so a client that reaches a made-up
-name has gone through the proxy. Prints its port on one line once it listens, then, for each request it takes,
+name has gone through the proxy. A tunnel to a host named refuse-close.test is closed at once, one
+to auth-wanted.test is answered 407 (proxy authentication required) on a connection kept open.
+Prints its port on one line once it listens, then, for each request it takes,
 its request line. Ends when its standard input closes.
 """
 import socket
@@ -54,6 +56,15 @@ class Handler(socketserver.StreamRequestHandler):
         method, target, version = line.split(" ", 2)
         if method == "CONNECT":
             host, _, port = target.rpartition(":")
+            if host == "refuse-close.test":
+                return
+            if host == "auth-wanted.test":
+                self.wfile.write(b"HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                 b"Proxy-Authenticate: Basic realm=\"test\"\r\nContent-Length: 0\r\n\r\n")
+                self.wfile.flush()
+                while self.connection.recv(65536):
+                    pass
+                return
             upstream = socket.create_connection(("127.0.0.1", int(port)))
             upstream.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             self.wfile.write(b"HTTP/1.1 200 Connection established\r\n\r\n")

@@ -55,8 +55,8 @@ class HttpService {
   virtual ~HttpService() = default;
 
   // Blocks the caller until the answer, the failure or the time-out; events keep being
-  // pumped meanwhile, as any wait of the framework does. The failure's `errorText` is in the
-  // language of the platform's own network texts.
+  // pumped meanwhile, as any wait of the framework does. The failure's `errorText` is in our
+  // own words, in the run's language.
   virtual HttpResponse Get(const HttpRequest& request) = 0;
 
   // Starts a request and returns at once; `done` runs later on the event loop, exactly

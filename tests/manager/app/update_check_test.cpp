@@ -4,12 +4,12 @@
 // minimum system version read from a bundle.
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
 #include <QUrl>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ClosedPort.h"
 #include "FakeHttpService.h"
 #include "FakeLauncherBadge.h"
 #include "FakeUrlOpener.h"
@@ -151,13 +151,6 @@ TEST_F(UpdateCheck, VisitTheSiteOpensTheWebSite) {
   env.dialogs.ExpectDialog(DialogButton::Action, "Vous utilisez la dernière version");
   EXPECT_TRUE(RunCheck(EchoUrl(200, "1.0.0")));
   EXPECT_EQ(badge.calls.size(), 1u);
-}
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost)) return 1;
-  return probe.serverPort();
 }
 
 TEST_F(UpdateCheck, FailuresOfTheRequest) {

@@ -1,7 +1,8 @@
 // The map view's drawing: a full redraw of a 630 x 354 map whose tiles are in memory, with
 // 100 pins; the time from a new map to its first full picture when every tile is in a warm
 // disk cache (read, decoded, drawn); and the same when every tile is fetched and written to a
-// cache that is empty, full, or full to its bound.
+// cache that is empty, full, or full to its bound; and fetched by the program's own HTTP service
+// from a local tile server behind a relay that adds 80 ms to each round trip.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <atomic>
@@ -230,6 +233,78 @@ void BM_FirstFullMapFetchedIntoTheCache(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFullMapFetchedIntoTheCache)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The stand-in tile server (tests/support) behind a relay that delays each way by 40 ms, as a
+// distant tile server is; started once for the run.
+class SlowTileServer {
+ public:
+  SlowTileServer() {
+    const int tilePort = Start(server_, "stand_in_server.py", {"--lifetime", "3600"});
+    if (tilePort > 0) port = Start(relay_, "latency_relay.py", {QString::number(tilePort), "40"});
+  }
+  ~SlowTileServer() {
+    relay_.closeWriteChannel();
+    relay_.waitForFinished(5000);
+    server_.kill();
+    server_.waitForFinished(5000);
+  }
+  // The connections the relay accepted since the last call.
+  int Connections() {
+    while (relay_.waitForReadyRead(100)) {
+    }
+    int n = 0;
+    while (relay_.canReadLine())
+      if (relay_.readLine().startsWith("connection")) ++n;
+    return n;
+  }
+  int port = 0;
+
+ private:
+  static int Start(QProcess& p, const QString& script, const QStringList& args) {
+    p.start(QStandardPaths::findExecutable("python3"), QStringList{QString(LUMAREL_TEST_SUPPORT "/") + script} + args);
+    if (!p.waitForReadyRead(30000)) return 0;
+    return p.readLine().trimmed().toInt();
+  }
+  QProcess server_, relay_;
+};
+
+// From a new map (a new program: a new HTTP service and tile service, an empty cache) to its
+// first full picture, every tile fetched through the slow relay. Counts the map's tiles and the
+// connections opened for them.
+void BM_FirstFullMapThroughASlowNetwork(benchmark::State& state) {
+  static SlowTileServer slow;
+  if (slow.port <= 0) {
+    state.SkipWithError("the tile server did not start");
+    return;
+  }
+  const std::string tiles = "http://127.0.0.1:" + std::to_string(slow.port) + "/tiles/{z}/{x}/{y}.png";
+  const std::array<TileSourceSettings, 3> sources{{{tiles, ""}, {tiles, ""}, {tiles, ""}}};
+  double tileCount = 0, connections = 0;
+  slow.Connections();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto cache = std::make_unique<QTemporaryDir>();
+    auto http = platform::CreateLinux<platform::HttpService>();
+    state.ResumeTiming();
+    {
+      platform::ScopedService<platform::HttpService> useHttp(*http);
+      MapTilesLinux mapTiles(sources, cache->path().toStdString(), "Lumarel/bench");
+      platform::ScopedService<platform::MapTileService> use(mapTiles);
+      auto w = FirstFullMap(state);
+      state.PauseTiming();
+      tileCount += w->map->CachedTileCount();
+      CloseMap(w);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    http.reset();
+    connections += slow.Connections();
+    state.ResumeTiming();
+  }
+  state.counters["tiles"] = benchmark::Counter(tileCount, benchmark::Counter::kAvgIterations);
+  state.counters["connections"] = benchmark::Counter(connections, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstFullMapThroughASlowNetwork)->Unit(benchmark::kMillisecond);
+
 // The end of a tile service (the Manager quitting) while it trims the full cache of 10,000
 // tiles down to half: the end stops the trim after the file in hand, so it takes about as
 // long whatever the cache holds.
@@ -251,6 +326,10 @@ void BM_EndDuringATrimOfTheFullCache(benchmark::State& state) {
                                                  full.Bytes() / 2);
     std::atomic<bool> trimming{false};
     tiles->SetBeforeTrimRemoval([&](const std::atomic<bool>&) { trimming = true; });
+    // The tile is written anew each time, which starts the measure and then the trim.
+    const QString written = QString::fromStdString(tiles->TilePath(platform::TileSource::Standard, 3, 1, 2));
+    QFile::remove(written);
+    QFile::remove(written + ".meta");
     bool done = false;
     tiles->FetchTile(platform::TileSource::Standard, 3, 1, 2, [&](const std::string&) { done = true; });
     Pump([&] { return done && trimming; });
@@ -258,7 +337,8 @@ void BM_EndDuringATrimOfTheFullCache(benchmark::State& state) {
     tiles.reset();
   }
 }
-BENCHMARK(BM_EndDuringATrimOfTheFullCache)->Unit(benchmark::kMillisecond);
+// Each round measures the whole cache before its trim starts: a few rounds tell.
+BENCHMARK(BM_EndDuringATrimOfTheFullCache)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

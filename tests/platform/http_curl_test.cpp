@@ -1,4 +1,4 @@
-// The HTTP service on Qt Network against a local HTTPS and HTTP server (Python's http.server)
+// The HTTP service on libcurl against a local HTTPS and HTTP server (Python's http.server)
 // whose certificate authority is made for the run with the openssl command, and a stand-in
 // proxy: answers in every framing, trust, connection failures, time-outs, hostile servers,
 // redirects, proxies from the environment, connection reuse, and asynchronous calls with Cancel.
@@ -6,12 +6,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLibraryInfo>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTranslator>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,28 +18,28 @@
 #include <string>
 #include <vector>
 
-#include "HttpQt.h"
+#include <sys/resource.h>
+
+#include "ClosedPort.h"
+#include "FakeLocale.h"
+#include "HttpCurl.h"
 #include "HttpsTestServer.h"
 #include "MapTilesLinux.h"
 #include "PumpUntil.h"
 #include "ScopedEnv.h"
 #include "SharedServerTest.h"
 #include "fw/Clock.h"
+#include "platform/Service.h"
 
 using platform::HttpFailure;
 using platform::HttpRequest;
 using platform::HttpResponse;
-using platform::linux_impl::FailureFromQtError;
-using platform::linux_impl::QtHttpService;
+using platform::linux_impl::CurlHttpService;
+using platform::linux_impl::CurlOutcome;
+using platform::linux_impl::FailureOf;
+using platform::linux_impl::FailureText;
 
 namespace {
-
-// A port on 127.0.0.1 where nothing listens.
-int ClosedPort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost)) return 1;
-  return probe.serverPort();
-}
 
 // The body that the test server's /frame/ paths send: bytes 0..250, over and over.
 std::string Pattern(size_t size) {
@@ -76,7 +75,7 @@ class TestProxy {
   QProcess process_;
 };
 
-class QtHttpTest : public SharedServerTest<TestServer> {
+class CurlHttpTest : public SharedServerTest<TestServer> {
  protected:
   void SetUp() override {
     SharedServerTest::SetUp();
@@ -115,14 +114,18 @@ class QtHttpTest : public SharedServerTest<TestServer> {
     return std::stoi(r.body.empty() ? "0" : r.body);
   }
 
+  // Failures are explained in English unless a test asks for French.
+  platform::FakeLocale english_{"en_US.UTF-8"};
+  platform::ScopedService<platform::Locale> useEnglish_{english_};
   // No proxy from the environment of the run, unless a test sets one.
   ScopedEnv noHttpProxy{"http_proxy", nullptr}, noHttpsProxy{"https_proxy", nullptr},
       noHttpProxyUpper{"HTTP_PROXY", nullptr}, noHttpsProxyUpper{"HTTPS_PROXY", nullptr},
-      noAllProxy{"all_proxy", nullptr}, noNoProxy{"no_proxy", nullptr}, noNoProxyUpper{"NO_PROXY", nullptr};
-  QtHttpService http;
+      noAllProxy{"all_proxy", nullptr}, noAllProxyUpper{"ALL_PROXY", nullptr}, noNoProxy{"no_proxy", nullptr},
+      noNoProxyUpper{"NO_PROXY", nullptr};
+  CurlHttpService http;
 };
 
-TEST_F(QtHttpTest, AnswersWithStatusBodyAndLowerCaseHeaders) {
+TEST_F(CurlHttpTest, AnswersWithStatusBodyAndLowerCaseHeaders) {
   struct Case {
     const char* path;
     bool followRedirects;
@@ -156,7 +159,7 @@ TEST_F(QtHttpTest, AnswersWithStatusBodyAndLowerCaseHeaders) {
 
 // Every request says which program asks (the tile servers' usage policy asks for it), unless
 // it names itself.
-TEST_F(QtHttpTest, SendsTheRequestHeadersAsGivenAndOurUserAgentOtherwise) {
+TEST_F(CurlHttpTest, SendsTheRequestHeadersAsGivenAndOurUserAgentOtherwise) {
   HttpRequest request = Request(Url("/headers"));
   request.headers = {{"User-Agent", "LumarelTest/1.0"}, {"X-Lumarel", "one two"}};
   HttpResponse r = http.Get(request);
@@ -173,10 +176,10 @@ TEST_F(QtHttpTest, SendsTheRequestHeadersAsGivenAndOurUserAgentOtherwise) {
   }
 }
 
-TEST_F(QtHttpTest, TrustsTheExtraCaOnlyWhileItIsSet) {
+TEST_F(CurlHttpTest, TrustsTheExtraCaOnlyWhileItIsSet) {
   ASSERT_TRUE(http.Get(Request(Url("/hello"))).Answered());
 
-  QtHttpService withoutCa;
+  CurlHttpService withoutCa;
   HttpResponse refused = withoutCa.Get(Request(Url("/hello")));
   EXPECT_EQ(refused.failure, HttpFailure::TlsFailed);
   EXPECT_FALSE(refused.errorText.empty());
@@ -188,7 +191,7 @@ TEST_F(QtHttpTest, TrustsTheExtraCaOnlyWhileItIsSet) {
   EXPECT_TRUE(http.Get(Request(Url("/hello"))).Answered());
 }
 
-TEST_F(QtHttpTest, ReportsConnectionFailuresAndTimeOutsSyncAndAsync) {
+TEST_F(CurlHttpTest, ReportsConnectionFailuresAndTimeOutsSyncAndAsync) {
   struct Case {
     std::string url;
     int64_t timeoutMs;
@@ -201,15 +204,18 @@ TEST_F(QtHttpTest, ReportsConnectionFailuresAndTimeOutsSyncAndAsync) {
       {"https://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 100, HttpFailure::TimedOut},
       {"ftp://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 10000, HttpFailure::Other},
       {"file:///etc/hostname", 10000, HttpFailure::Other},
+      {"file://localhost/etc/hostname", 10000, HttpFailure::Other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
     HttpResponse sync = http.Get(Request(c.url, c.timeoutMs));
     EXPECT_EQ(sync.failure, c.failure);
     EXPECT_EQ(sync.status, 0);
+    EXPECT_TRUE(sync.body.empty());
     EXPECT_FALSE(sync.errorText.empty());
     HttpResponse async = GetAsyncAndWait(Request(c.url, c.timeoutMs));
     EXPECT_EQ(async.failure, c.failure);
+    EXPECT_TRUE(async.body.empty());
     EXPECT_FALSE(async.errorText.empty());
   }
 }
@@ -217,7 +223,7 @@ TEST_F(QtHttpTest, ReportsConnectionFailuresAndTimeOutsSyncAndAsync) {
 // Every framing a server may use is read whole, over HTTP and HTTPS: an announced length,
 // chunks as small as 16 bytes (a tile) or 40 bytes (600 KB of them), a body ended by the
 // server closing, and gzip encoding, announced or chunked. The limit is the body's exact size.
-TEST_F(QtHttpTest, EveryFramingIsReadWhole) {
+TEST_F(CurlHttpTest, EveryFramingIsReadWhole) {
   struct Case {
     const char* how;
     size_t size;
@@ -247,7 +253,7 @@ TEST_F(QtHttpTest, EveryFramingIsReadWhole) {
 // time-out). The bytes are counted as they come (decoded), so a body that never ends fails as
 // soon as it passes the limit, long before the time-out, and so does a small gzip answer that
 // would unpack to 100 MB.
-TEST_F(QtHttpTest, ABodyLongerThanTheRequestAllowsFailsAtOnce) {
+TEST_F(CurlHttpTest, ABodyLongerThanTheRequestAllowsFailsAtOnce) {
   struct Case {
     const char* path;
     int64_t maxBodyBytes;
@@ -261,15 +267,14 @@ TEST_F(QtHttpTest, ABodyLongerThanTheRequestAllowsFailsAtOnce) {
       {"/size/5000000/chunked", 2097152, HttpFailure::TooLarge},
       {"/frame/chunk40/40001", 40000, HttpFailure::TooLarge},
       {"/frame/close/40001", 40000, HttpFailure::TooLarge},
-      // Unpacked to more than 40 times its packed size beyond the limit: refused by Qt's own
-      // check as it unpacks.
-      {"/frame/gzip/40001", 40000, HttpFailure::Other},
-      {"/frame/gzip-chunked/40001", 40000, HttpFailure::Other},
+      // Counted as unpacked: refused once the unpacked bytes pass the limit.
+      {"/frame/gzip/40001", 40000, HttpFailure::TooLarge},
+      {"/frame/gzip-chunked/40001", 40000, HttpFailure::TooLarge},
       {"/size/1000000/stall", 4096, HttpFailure::TooLarge},
       {"/hello", 0, HttpFailure::TooLarge},
       {"/trickle", 4096, HttpFailure::TooLarge},
-      {"/bomb/length", 2097152, HttpFailure::Other},
-      {"/bomb/chunked", 2097152, HttpFailure::Other},
+      {"/bomb/length", 2097152, HttpFailure::TooLarge},
+      {"/bomb/chunked", 2097152, HttpFailure::TooLarge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.path << " at most " << c.maxBodyBytes);
@@ -293,65 +298,117 @@ TEST_F(QtHttpTest, ABodyLongerThanTheRequestAllowsFailsAtOnce) {
   }
 }
 
-// The time-out covers the whole exchange: a body that keeps coming, and a header block that
-// never ends (ever more lines, or one line), are cut at the deadline, with the time-out's text
-// in the words of the network layer (translated with it).
-TEST_F(QtHttpTest, TheTimeOutIsOneDeadlineHeadersAndBodyIncluded) {
-  for (const char* path : {"/trickle", "/flood/lines", "/flood/line"}) {
-    SCOPED_TRACE(path);
-    HttpRequest request = Request(Url(path), 400);
+// The time-out covers the whole exchange: a body that keeps coming is cut at the deadline,
+// with the time-out's text in the run's language. A header block that never ends (ever more
+// lines, or one line) fails long before it.
+TEST_F(CurlHttpTest, TheTimeOutIsOneDeadlineHeadersAndBodyIncluded) {
+  struct Case {
+    const char* path;
+    int64_t timeoutMs;
+    HttpFailure failure;
+  } cases[] = {
+      {"/trickle", 400, HttpFailure::TimedOut},
+      {"/flood/lines", 60000, HttpFailure::Other},
+      {"/flood/line", 60000, HttpFailure::Other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    HttpRequest request = Request(Url(c.path), c.timeoutMs);
     request.maxBodyBytes = int64_t{1} << 30;
     QElapsedTimer t;
     t.start();
     HttpResponse r = http.Get(request);
-    EXPECT_LT(t.elapsed(), 10000);
-    EXPECT_EQ(r.failure, HttpFailure::TimedOut) << r.errorText;
+    EXPECT_LT(t.elapsed(), std::max<int64_t>(10000, c.timeoutMs / 2));
+    EXPECT_EQ(r.failure, c.failure) << r.errorText;
     EXPECT_TRUE(r.body.empty());
-    EXPECT_EQ(r.errorText, "Network operation timed out");
+    if (c.failure == HttpFailure::TimedOut) {
+      EXPECT_EQ(r.errorText, "The server did not answer in time.");
+    }
   }
 
-  QTranslator french;
-  ASSERT_TRUE(french.load("qtbase_fr", QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
-  QCoreApplication::installTranslator(&french);
+  platform::FakeLocale french("fr_FR.UTF-8");
+  platform::ScopedService<platform::Locale> use(french);
   HttpResponse translated = http.Get(Request("http://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 50));
-  QCoreApplication::removeTranslator(&french);
   EXPECT_EQ(translated.failure, HttpFailure::TimedOut);
-  EXPECT_EQ(translated.errorText, "L'opération réseau est expirée");
+  EXPECT_EQ(translated.errorText, "Le serveur n'a pas répondu à temps.");
+}
+
+// The largest memory this process has held so far, in kilobytes.
+long PeakKilobytes(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return usage.ru_maxrss;
+}
+
+// A header line that never ends, over https, is refused once it is long, before the process
+// grows: the request runs in a child process (this program, running only the test below) whose
+// peak memory is read when it ends, against its own before the request.
+TEST_F(CurlHttpTest, AnEndlessHeaderLineKeepsTheProcessSmall) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LUMAREL_HTTP_CHILD_URL", QString::fromStdString(Url("/flood/line")));
+  env.insert("LUMAREL_HTTP_CHILD_CA", QString::fromStdString(server_->CaFile()));
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CurlHttpChild.EndlessHeaderLine"});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  const QString out = QString::fromUtf8(child.readAllStandardOutput());
+  ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
+  const qsizetype at = out.indexOf("peak before: ");
+  ASSERT_GE(at, 0) << out.toStdString();
+  const long before = out.mid(at + 13).section('\n', 0, 0).toLong();
+  EXPECT_NE(out.indexOf("failure: 9\n"), -1) << out.toStdString();  // HttpFailure::Other
+  EXPECT_LT(PeakKilobytes(RUSAGE_CHILDREN) - before, 200 * 1024) << "peak before the request " << before << " KB";
+}
+
+// The child's side of the test above; skipped unless that test runs it.
+TEST(CurlHttpChild, EndlessHeaderLine) {
+  const char* url = std::getenv("LUMAREL_HTTP_CHILD_URL");
+  if (!url) GTEST_SKIP() << "run by CurlHttpTest.AnEndlessHeaderLineKeepsTheProcessSmall";
+  CurlHttpService http;
+  http.SetExtraCaFile(std::getenv("LUMAREL_HTTP_CHILD_CA"));
+  HttpRequest request;
+  request.url = url;
+  request.timeoutMs = 60000;
+  request.maxBodyBytes = int64_t{1} << 30;
+  std::printf("peak before: %ld\n", PeakKilobytes(RUSAGE_SELF));
+  HttpResponse r = http.Get(request);
+  std::printf("failure: %d\n", static_cast<int>(r.failure));
 }
 
 // Answers whose framing is broken or ambiguous are never taken as a whole body: a tile or a
-// version number taken from them would be wrong. Lines folded onto the next one are read as
-// one line, a status written "+200" as 200 and an empty length as none (the body then ends with
-// the connection): their bodies are framed as announced, and nothing of the framing ends up in
-// them. Chunks whose connection closes before the last chunk fail, unless Qt meets the close
-// before it has read the chunks: it then ends the body there, as for an answer without length
-// (the service cannot see past Qt's reading); the chunks' framing still never ends up in it.
-TEST_F(QtHttpTest, AMalformedAnswerIsNotTakenAsWhole) {
+// version number taken from them would be wrong. Two lengths, lines folded onto the next one,
+// a status written "+200", an empty length, chunk sizes that are no number, a chunk longer
+// than its size, and an encoded body cut short by the connection's close or reset all fail.
+// An interim answer (103) is passed over for the answer after it, and an answer with more than
+// a hundred header fields comes whole on a connection kept open. Each is asked twice, the
+// second time after whatever the first left of the connection.
+TEST_F(CurlHttpTest, AMalformedAnswerIsNotTakenAsWhole) {
   struct Case {
-    const char* name;
-    const char* body;               // nullptr: the answer must fail...
-    const char* cutShort = nullptr;  // ...or come as exactly these bytes
+    const char* path;
+    const char* body;  // nullptr: the answer must fail
   } cases[] = {
-      {"two-lengths", nullptr},   {"short-close", nullptr}, {"chunks-close", nullptr, "1.2.3"},
-      {"folded-length", "1.2.3"}, {"folded-coding", "1.2"}, {"plus-status", "1.2.3"},
-      {"empty-length", "1.2.3"},
+      {"/raw/two-lengths", nullptr},    {"/raw/short-close", nullptr},   {"/raw/chunks-close", nullptr},
+      {"/raw/folded-length", nullptr},  {"/raw/folded-coding", nullptr}, {"/raw/plus-status", nullptr},
+      {"/raw/empty-length", nullptr},   {"/raw/chunk-letters", nullptr}, {"/raw/chunk-negative", nullptr},
+      {"/raw/chunk-huge", nullptr},     {"/raw/chunk-empty", nullptr},   {"/raw/chunk-long", nullptr},
+      {"/cut/gzip/close", nullptr},     {"/cut/gzip/reset", nullptr},    {"/cut/deflate/close", nullptr},
+      {"/cut/deflate/reset", nullptr},  {"/raw/early-hints", "1.2.3"},   {"/fields/150", "1.2.3"},
   };
   for (const Case& c : cases) {
     for (bool tls : {false, true}) {
-      const std::string path = std::string("/raw/") + c.name;
-      SCOPED_TRACE(path + (tls ? " over https" : " over http"));
-      HttpResponse r = http.Get(Request(tls ? Url(path) : PlainUrl(path)));
-      if (c.body) {
-        ASSERT_TRUE(r.Answered()) << r.errorText;
-        EXPECT_EQ(r.status, 200);
-        EXPECT_EQ(r.body, c.body);
-      } else if (c.cutShort && r.Answered()) {
-        EXPECT_EQ(r.status, 200);
-        EXPECT_EQ(r.body, c.cutShort);
-      } else {
-        EXPECT_FALSE(r.Answered()) << "taken as status " << r.status << " with the body \"" << r.body << "\"";
-        EXPECT_TRUE(r.body.empty());
-        EXPECT_FALSE(r.errorText.empty());
+      SCOPED_TRACE(std::string(c.path) + (tls ? " over https" : " over http"));
+      for (int round = 0; round < 2; ++round) {
+        HttpResponse r = http.Get(Request(tls ? Url(c.path) : PlainUrl(c.path)));
+        if (c.body) {
+          ASSERT_TRUE(r.Answered()) << r.errorText;
+          EXPECT_EQ(r.status, 200);
+          EXPECT_EQ(r.body, c.body);
+        } else {
+          EXPECT_FALSE(r.Answered()) << "taken as status " << r.status << " with the body \"" << r.body << "\"";
+          EXPECT_NE(r.failure, HttpFailure::TimedOut);
+          EXPECT_TRUE(r.body.empty());
+          EXPECT_FALSE(r.errorText.empty());
+        }
       }
     }
   }
@@ -359,7 +416,7 @@ TEST_F(QtHttpTest, AMalformedAnswerIsNotTakenAsWhole) {
 
 // Redirects are followed only when asked, at most 10 of them, never from https to another
 // scheme, never to a file; from http to https is safe.
-TEST_F(QtHttpTest, FollowsRedirectsWithinTheirRules) {
+TEST_F(CurlHttpTest, FollowsRedirectsWithinTheirRules) {
   auto to = [](const std::string& from, const std::string& target) {
     return from + "/to?" + QString::fromUtf8(QUrl::toPercentEncoding(QString::fromStdString(target))).toStdString();
   };
@@ -402,11 +459,12 @@ TEST_F(QtHttpTest, FollowsRedirectsWithinTheirRules) {
   }
 }
 
-// Proxies come from the environment as desktop programs read it: http_proxy for http://
-// (the request in absolute form), https_proxy or HTTPS_PROXY for https:// (a CONNECT tunnel,
-// the certificate still checked end to end), none for a host that no_proxy names. The host is a
+// Proxies come from the environment as the curl command reads it: http_proxy for http:// (the
+// request in absolute form, the proxy's scheme optional), https_proxy or HTTPS_PROXY for
+// https:// (a CONNECT tunnel, the certificate still checked end to end), all_proxy for either,
+// none for a host that no_proxy or NO_PROXY names, or for every host with "*". The host is a
 // name that only the stand-in proxy knows, so an answer means the proxy carried the request.
-TEST_F(QtHttpTest, UsesTheProxyThatTheEnvironmentNames) {
+TEST_F(CurlHttpTest, UsesTheProxyThatTheEnvironmentNames) {
   std::unique_ptr<TestProxy> proxy;
   try {
     proxy = std::make_unique<TestProxy>();
@@ -431,13 +489,19 @@ TEST_F(QtHttpTest, UsesTheProxyThatTheEnvironmentNames) {
       {"no_proxy, http", {{"http_proxy", p}, {"no_proxy", kProxiedHost}}, false, ""},
       {"no_proxy among others, https", {{"https_proxy", p}, {"no_proxy", std::string("localhost,") + kProxiedHost}},
        true, ""},
+      {"http_proxy without a scheme, http", {{"http_proxy", "127.0.0.1:" + std::to_string(proxy->port)}}, false,
+       "GET http://" + httpTarget + "/hello HTTP/1.1"},
+      {"no_proxy *, http", {{"http_proxy", p}, {"no_proxy", "*"}}, false, ""},
+      {"all_proxy, http", {{"all_proxy", p}}, false, "GET http://" + httpTarget + "/hello HTTP/1.1"},
+      {"all_proxy, https", {{"all_proxy", p}}, true, "CONNECT " + httpsTarget + " HTTP/1.1"},
+      {"NO_PROXY, https", {{"https_proxy", p}, {"NO_PROXY", kProxiedHost}}, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::unique_ptr<ScopedEnv>> env;
     for (const auto& [name, value] : c.env) env.push_back(std::make_unique<ScopedEnv>(name, value));
     // A service of its own: no connection kept from an earlier case.
-    QtHttpService fresh;
+    CurlHttpService fresh;
     fresh.SetExtraCaFile(server_->CaFile());
     HttpResponse r = fresh.Get(Request((c.tls ? "https://" : "http://") + (c.tls ? httpsTarget : httpTarget) + "/hello"));
     if (c.seen.empty()) {
@@ -451,9 +515,33 @@ TEST_F(QtHttpTest, UsesTheProxyThatTheEnvironmentNames) {
   }
 }
 
+// A proxy that closes the connection on the tunnel's request, or asks for credentials (which
+// we never have), fails the request at once, long before its deadline.
+TEST_F(CurlHttpTest, AProxyThatRefusesTheTunnelFailsAtOnce) {
+  std::unique_ptr<TestProxy> proxy;
+  try {
+    proxy = std::make_unique<TestProxy>();
+  } catch (const std::exception& e) {
+    FAIL() << e.what();
+  }
+  ScopedEnv useProxy("https_proxy", proxy->Address());
+  for (const std::string host : {"refuse-close.test", "auth-wanted.test"}) {
+    SCOPED_TRACE(host);
+    const std::string target = host + ":" + std::to_string(server_->httpsPort);
+    QElapsedTimer t;
+    t.start();
+    HttpResponse r = http.Get(Request("https://" + target + "/hello", 60000));
+    EXPECT_LT(t.elapsed(), 30000) << "waited for the time-out";
+    EXPECT_FALSE(r.Answered()) << "status " << r.status;
+    EXPECT_NE(r.failure, HttpFailure::TimedOut);
+    EXPECT_FALSE(r.errorText.empty());
+    EXPECT_EQ(proxy->Seen(), std::vector<std::string>{"CONNECT " + target + " HTTP/1.1"});
+  }
+}
+
 // Requests to one server share connections: a map's tiles need far fewer connections (and TLS
 // handshakes) than tiles.
-TEST_F(QtHttpTest, RequestsToOneServerReuseConnections) {
+TEST_F(CurlHttpTest, RequestsToOneServerReuseConnections) {
   for (bool tls : {false, true}) {
     SCOPED_TRACE(tls ? "https" : "http");
     const int before = Connections(tls);
@@ -469,7 +557,7 @@ TEST_F(QtHttpTest, RequestsToOneServerReuseConnections) {
   }
 }
 
-TEST_F(QtHttpTest, GetKeepsPumpingEventsWhileItWaits) {
+TEST_F(CurlHttpTest, GetKeepsPumpingEventsWhileItWaits) {
   bool ran = false;
   fw::CurrentClock().Schedule(0, [&] { ran = true; });
   HttpResponse r = http.Get(Request("http://127.0.0.1:" + std::to_string(server_->silentPort) + "/", 50));
@@ -477,7 +565,7 @@ TEST_F(QtHttpTest, GetKeepsPumpingEventsWhileItWaits) {
   EXPECT_TRUE(ran);
 }
 
-TEST_F(QtHttpTest, AsyncAnswersOnceUnlessCancelled) {
+TEST_F(CurlHttpTest, AsyncAnswersOnceUnlessCancelled) {
   int cancelledCalls = 0, keptCalls = 0;
   HttpResponse kept;
   int64_t cancelled = http.GetAsync(Request(Url("/hello")), [&](const HttpResponse&) { ++cancelledCalls; });
@@ -498,7 +586,7 @@ TEST_F(QtHttpTest, AsyncAnswersOnceUnlessCancelled) {
   http.Cancel(keptId);  // already answered: ignored
 }
 
-TEST_F(QtHttpTest, AnExceptionInTheCallbackStaysOnOurSide) {
+TEST_F(CurlHttpTest, AnExceptionInTheCallbackStaysOnOurSide) {
   HttpResponse after;
   bool threw = false;
   http.GetAsync(Request(Url("/hello")), [&](const HttpResponse&) {
@@ -511,10 +599,10 @@ TEST_F(QtHttpTest, AnExceptionInTheCallbackStaysOnOurSide) {
 
 // A service destroyed with requests under way, one of them already failed and its answer
 // waiting for the event loop (an address it refuses at once), calls nobody back afterwards.
-TEST_F(QtHttpTest, DestroyingTheServiceDropsPendingCallbacks) {
+TEST_F(CurlHttpTest, DestroyingTheServiceDropsPendingCallbacks) {
   int calls = 0;
   {
-    QtHttpService shortLived;
+    CurlHttpService shortLived;
     shortLived.SetExtraCaFile(server_->CaFile());
     shortLived.GetAsync(Request(Url("/hello")), [&](const HttpResponse&) { ++calls; });
     shortLived.GetAsync(Request("ftp://127.0.0.1/"), [&](const HttpResponse&) { ++calls; });
@@ -524,31 +612,49 @@ TEST_F(QtHttpTest, DestroyingTheServiceDropsPendingCallbacks) {
   EXPECT_EQ(calls, 0);
 }
 
-TEST(QtHttpErrors, MapsQtErrorsToFailures) {
-  auto tr = [](const char* text) { return QCoreApplication::translate("QNativeSocketEngine", text); };
+// curl's result codes (and, for a connection that was not made, the system's error number)
+// become our failures, explained in our own words in the run's language.
+TEST(CurlHttpErrors, MapsCurlResultsToFailuresInOurWords) {
   struct Case {
-    QNetworkReply::NetworkError error;
-    QString text;
+    CURLcode code;
+    long osErrno;
+    bool bodyTooLarge;
     HttpFailure failure;
+    const char* english;
   } cases[] = {
-      {QNetworkReply::HostNotFoundError, "Host x not found", HttpFailure::HostNotFound},
-      {QNetworkReply::ConnectionRefusedError, "Connection refused", HttpFailure::ConnectionRefused},
-      {QNetworkReply::UnknownNetworkError, tr("Host unreachable"), HttpFailure::HostUnreachable},
-      {QNetworkReply::UnknownNetworkError, tr("Network unreachable"), HttpFailure::NoNetwork},
-      {QNetworkReply::UnknownNetworkError, "Something else", HttpFailure::Other},
-      {QNetworkReply::TemporaryNetworkFailureError, "", HttpFailure::NoNetwork},
-      {QNetworkReply::NetworkSessionFailedError, "", HttpFailure::NoNetwork},
-      {QNetworkReply::TimeoutError, "", HttpFailure::TimedOut},
-      {QNetworkReply::SslHandshakeFailedError, "", HttpFailure::TlsFailed},
-      {QNetworkReply::OperationCanceledError, "", HttpFailure::Cancelled},
-      {QNetworkReply::RemoteHostClosedError, "", HttpFailure::Other},
-      {QNetworkReply::TooManyRedirectsError, "", HttpFailure::Other},
-      {QNetworkReply::InsecureRedirectError, "", HttpFailure::Other},
-      {QNetworkReply::ProtocolUnknownError, "", HttpFailure::Other},
+      {CURLE_COULDNT_RESOLVE_HOST, 0, false, HttpFailure::HostNotFound, "The server's name could not be found."},
+      {CURLE_COULDNT_RESOLVE_PROXY, 0, false, HttpFailure::HostNotFound, "The proxy's name could not be found."},
+      {CURLE_COULDNT_CONNECT, ECONNREFUSED, false, HttpFailure::ConnectionRefused, "The server refused the connection."},
+      {CURLE_COULDNT_CONNECT, EHOSTUNREACH, false, HttpFailure::HostUnreachable, "The server cannot be reached."},
+      {CURLE_COULDNT_CONNECT, ENETUNREACH, false, HttpFailure::NoNetwork, "The network cannot be reached."},
+      {CURLE_COULDNT_CONNECT, 0, false, HttpFailure::Other, "The connection to the server failed."},
+      {CURLE_OPERATION_TIMEDOUT, 0, false, HttpFailure::TimedOut, "The server did not answer in time."},
+      {CURLE_FILESIZE_EXCEEDED, 0, false, HttpFailure::TooLarge, "The answer is longer than 4096 bytes."},
+      {CURLE_WRITE_ERROR, 0, true, HttpFailure::TooLarge, "The answer is longer than 4096 bytes."},
+      {CURLE_WRITE_ERROR, 0, false, HttpFailure::Other, "The request failed."},
+      {CURLE_PEER_FAILED_VERIFICATION, 0, false, HttpFailure::TlsFailed, "The secure connection to the server was refused."},
+      {CURLE_SSL_CONNECT_ERROR, 0, false, HttpFailure::TlsFailed, "The secure connection to the server was refused."},
+      {CURLE_UNSUPPORTED_PROTOCOL, 0, false, HttpFailure::Other, "Only http and https addresses can be fetched."},
+      {CURLE_TOO_MANY_REDIRECTS, 0, false, HttpFailure::Other, "The server redirected the request too many times."},
+      {CURLE_PARTIAL_FILE, 0, false, HttpFailure::Other, "The server's answer could not be read."},
+      {CURLE_RECV_ERROR, 0, false, HttpFailure::Other, "The server's answer could not be read."},
+      {CURLE_BAD_CONTENT_ENCODING, 0, false, HttpFailure::Other, "The server's answer could not be read."},
+      {CURLE_FAILED_INIT, 0, false, HttpFailure::Other, "The request failed."},
   };
+  platform::FakeLocale english("en_US.UTF-8"), french("fr_FR.UTF-8");
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.error));
-    EXPECT_EQ(FailureFromQtError(c.error, c.text), c.failure);
+    SCOPED_TRACE(curl_easy_strerror(c.code));
+    const CurlOutcome outcome{c.code, c.osErrno, c.bodyTooLarge};
+    EXPECT_EQ(FailureOf(outcome), c.failure);
+    {
+      platform::ScopedService<platform::Locale> use(english);
+      EXPECT_EQ(FailureText(outcome, 4096), c.english);
+    }
+    platform::ScopedService<platform::Locale> use(french);
+    const std::string text = FailureText(outcome, 4096);
+    EXPECT_NE(text, c.english);
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find(curl_easy_strerror(c.code)), std::string::npos);
   }
 }
 
