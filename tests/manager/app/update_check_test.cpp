@@ -198,8 +198,6 @@ TEST_F(UpdateCheck, AnUntrustedCertificateIsAFailureOfItsOwn) {
 class UpdateCheckScripted : public ::testing::Test {
  protected:
   void SetUp() override { app.Configure(); }
-  // The requests go to the local server, or fail as they are, never through the caller's proxy.
-  ScopedNoProxy noProxy;
   ShellTestEnv env;
   class App app {
     App::Creation {}
@@ -293,8 +291,6 @@ TEST(UpdateCheckPieces, MinimumSystemVersionOfABundle) {
 }
 
 TEST(UpdateCheckPieces, TheLinuxBundleHasNoPropertyList) {
-  // The requests go to the local server, or fail as they are, never through the caller's proxy.
-  ScopedNoProxy noProxy;
   ShellTestEnv env;
   class App app {
     App::Creation {}
