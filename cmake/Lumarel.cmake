@@ -11,12 +11,13 @@ function(lumarel_test name)
   endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock ${main})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# With the sanitizers, every program carries the leak suppressions of tests/lsan.supp as its
-# defaults (and does not list them at exit), so the programs and the tests run the same way
-# whether started by CTest or by hand.
+# With the sanitizers, every program carries its options as compiled-in defaults: the leak check
+# at exit, and the leak suppressions of tests/lsan.supp (not listed at exit). So the programs and
+# the tests run the same way whether started by CTest or by hand, and the caller's ASAN_OPTIONS
+# and LSAN_OPTIONS, which the test environment leaves alone, add to them or override them.
 # Freed memory waits in AddressSanitizer's quarantine before it is handed out again, so that a
 # use after free finds it still poisoned. It holds 16 MB per process, what AddressSanitizer
 # itself keeps on small-memory systems, against its 256 elsewhere: a freed block is still caught
@@ -32,7 +33,7 @@ extern "C" const char* __lsan_default_suppressions() {
   return R"lsan(@LUMAREL_LSAN_SUPPRESSIONS@)lsan";
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+extern "C" const char* __asan_default_options() { return "detect_leaks=1:quarantine_size_mb=16"; }
 ]==] @ONLY)
   add_library(lumarel_sanitizer_defaults STATIC ${PROJECT_BINARY_DIR}/generated/sanitizer_defaults.cpp)
   # Nothing calls these functions by name: the linker is told to take them.

@@ -2,16 +2,20 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +25,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "Messages.h"
@@ -34,13 +38,15 @@ namespace platform::linux_impl {
 
 namespace {
 
-// Reaps the programs we started, each soon after it ends, with no descriptor per program and no
-// signal handler, without taking any other child's exit status (QProcess waits for its own). How
-// a program ended is nobody's business: it says nothing of whether it did its work. While any
-// of ours is listed, a thread of ours looks
-// soon after each start and then less and less often, every half second at the most: when an
-// ended child is ours it is reaped by its process id; when the one the kernel names is another
-// owner's, each of ours is asked in turn. The thread is made at the first
+// Reaps the programs we started, each as soon as it ends, with no signal handler and without
+// taking any other child's exit status (QProcess waits for its own). How a program ended is
+// nobody's business: it says nothing of whether it did its work. A thread of ours sleeps in
+// poll() on a process descriptor (pidfd) of each running program and on an eventfd by which a
+// start wakes it to watch one more; it reaps by process id only the programs that are ours. It wakes only when one of them ends or starts.
+// Process descriptors take at most a quarter of the descriptor limit, so that many running
+// programs never leave the rest of the program short of descriptors: a program started beyond
+// that (or when no descriptor can be had) is looked at soon after its start and then less and
+// less often, every half second at the most, while it runs. The thread is made at the first
 // start and blocks every signal; when it cannot be made (the user's process limit), each later
 // start looks once and tries again.
 class Reaper {
@@ -52,11 +58,11 @@ class Reaper {
 
   void Watch(pid_t pid) {
     std::lock_guard<std::mutex> lock(mutex_);
-    running_.insert(pid);
+    running_[pid] = OpenProcessDescriptor(pid);
     started_ = true;
     if (!threadRuns_) threadRuns_ = StartThread();
     if (threadRuns_)
-      listed_.notify_one();
+      Wake();
     else
       ReapEnded();
   }
@@ -66,7 +72,19 @@ class Reaper {
   static constexpr std::chrono::milliseconds kFirstLook{10};
   static constexpr std::chrono::milliseconds kLongestLook{500};
 
+  // A descriptor that becomes readable when `pid` ends, within the share of descriptors the
+  // reaper may hold; else -1.
+  int OpenProcessDescriptor(pid_t pid) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || descriptors_ >= limit.rlim_cur / 4) return -1;
+    // Through syscall(): the C library's wrapper (2.36) is declared without C linkage for C++.
+    int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));  // close-on-exec
+    if (fd >= 0) ++descriptors_;
+    return fd;
+  }
+
   bool StartThread() {
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // without it, the thread looks from time to time
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
@@ -77,34 +95,58 @@ class Reaper {
       started = false;
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!started && wake_ >= 0) {
+      ::close(wake_);
+      wake_ = -1;
+    }
     return started;
+  }
+
+  void Wake() {
+    if (wake_ < 0) return;
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = ::write(wake_, &one, sizeof one);  // only fails when already due
   }
 
   void Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     std::chrono::milliseconds period = kFirstLook;
+    std::vector<pollfd> watched;
     for (;;) {
-      listed_.wait(lock, [this] { return !running_.empty(); });
       ReapEnded();
       period = started_ ? kFirstLook : std::min(2 * period, kLongestLook);
       started_ = false;
-      listed_.wait_for(lock, period, [this] { return started_; });
+      watched.clear();
+      bool looks = wake_ < 0;  // whether the thread must look from time to time
+      if (wake_ >= 0) watched.push_back({wake_, POLLIN, 0});
+      for (const auto& [pid, descriptor] : running_) {
+        if (descriptor >= 0)
+          watched.push_back({descriptor, POLLIN, 0});
+        else
+          looks = true;
+      }
+      int timeout = looks ? static_cast<int>(period.count()) : -1;
+      lock.unlock();
+      if (::poll(watched.data(), watched.size(), timeout) > 0 && wake_ >= 0 && (watched[0].revents & POLLIN)) {
+        uint64_t count;
+        [[maybe_unused]] ssize_t read = ::read(wake_, &count, sizeof count);
+      }
+      lock.lock();
     }
   }
 
-  // The kernel names an ended child without reaping it: ours is reaped at once. When the one it
-  // names is another owner's, each of ours is asked in turn.
+  // Reaps each of ours that has ended.
   void ReapEnded() {
-    for (;;) {
-      siginfo_t ended{};
-      if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0) return;
-      auto it = running_.find(ended.si_pid);
-      if (it == running_.end()) {
-        ReapEachEnded();
-        return;
+    for (auto it = running_.begin(); it != running_.end();) {
+      if (!Reap(it->first)) {
+        ++it;
+        continue;
       }
-      Reap(*it);
-      running_.erase(it);
+      if (it->second >= 0) {
+        ::close(it->second);
+        --descriptors_;
+      }
+      it = running_.erase(it);
     }
   }
 
@@ -117,20 +159,12 @@ class Reaper {
     return r == pid || r < 0;
   }
 
-  void ReapEachEnded() {
-    for (auto it = running_.begin(); it != running_.end();) {
-      if (Reap(*it))
-        it = running_.erase(it);
-      else
-        ++it;
-    }
-  }
-
   std::mutex mutex_;
-  std::condition_variable listed_;
   bool threadRuns_ = false;
   bool started_ = false;  // a program was listed since the thread last looked
-  std::unordered_set<pid_t> running_;
+  int wake_ = -1;         // the eventfd by which a start wakes the thread
+  rlim_t descriptors_ = 0;  // process descriptors held
+  std::unordered_map<pid_t, int> running_;  // each running program of ours, and its pidfd or -1
 };
 
 // What the program starts with, besides its arguments.

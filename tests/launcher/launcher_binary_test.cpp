@@ -16,6 +16,7 @@
 
 #include "PrivateDesktop.h"
 #include "ProgramMarker.h"
+#include "ScopedEnv.h"
 
 namespace {
 
@@ -110,6 +111,8 @@ class LauncherBinary : public ::testing::Test {
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
   }
 
+  // The launcher's messages, and those of the C library it quotes, are the English ones.
+  ScopedEnglishMessages english;
   QTemporaryDir home;
   QString config;
   QProcess process;

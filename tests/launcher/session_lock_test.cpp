@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "ScopedEnv.h"
@@ -78,6 +79,22 @@ TEST(SessionLock, ALinkInPlaceOfTheLockFileIsNeverFollowed) {
   EXPECT_TRUE(lock.Acquired()) << "the run goes on";
   EXPECT_NE(lock.Problem(), "");
   EXPECT_FALSE(fs::exists(target)) << "nothing was made through the link";
+}
+
+TEST(SessionLock, AnotherUsersLockFileIsNeverUsed) {
+  // In a folder others may write (as /tmp is), another user's file in place of ours could be
+  // held by that user, or read ours: the run goes on unlocked, and says why. Only the superuser
+  // can make a file of another user.
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to give the lock file to nobody";
+  QTemporaryDir dir;
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().toStdString());
+  ScopedEnv session("XDG_SESSION_ID", "4");
+  const std::string path = SessionLock::LockPath();
+  { std::ofstream(path).flush(); }
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);  // nobody's
+  SessionLock lock;
+  EXPECT_TRUE(lock.Acquired()) << "the run goes on";
+  EXPECT_EQ(lock.Problem(), path + " (not a file of ours)");
 }
 
 }  // namespace

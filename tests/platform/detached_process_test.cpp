@@ -1,13 +1,15 @@
 // Starting detached programs: what a program gets from us, the PATH lookup of a bare name,
 // scripts without "#!", the working folder, and reaping: many starts with failures among
 // them, more long-running programs than the descriptor limit, other children's exit status
-// left to their owner, and the program's own handling of SIGCHLD left as it was.
+// left to their owner while ours are reaped, and the program's own handling of SIGCHLD left as
+// it was.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QProcess>
@@ -173,9 +175,10 @@ TEST_F(DetachedProcess, ManyStartsWithFailuresAmongThemAllRunAndAllAreReaped) {
   EXPECT_TRUE(NoChildLeft()) << "no zombie stays";
 }
 
-TEST_F(DetachedProcess, MoreLongRunningProgramsThanTheDescriptorLimitAllStart) {
+TEST_F(DetachedProcess, MoreLongRunningProgramsThanTheDescriptorLimitAllStartAndLeaveDescriptors) {
   // A small descriptor limit shows the same fault as the usual 1,024 with fewer programs: a
-  // descriptor kept per running program runs out before all of them have started.
+  // descriptor kept for every running program runs out before all of them have started, or
+  // leaves none to the rest of the program.
   constexpr rlim_t kLimit = 64;
   constexpr int kPrograms = kLimit + 36;
   rlimit old{};
@@ -184,13 +187,21 @@ TEST_F(DetachedProcess, MoreLongRunningProgramsThanTheDescriptorLimitAllStart) {
   small.rlim_cur = std::min(kLimit, old.rlim_max);
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
 
-  int descriptors = OpenDescriptors();
+  const int freeBefore = static_cast<int>(small.rlim_cur) - OpenDescriptors();
   int started = 0;
   std::string error;
   for (int i = 0; i < kPrograms; ++i) started += StartDetached("sleep", {"60"}, &error) ? 1 : 0;
+  // The running programs leave at least half of the free descriptors to the rest of the program.
+  std::vector<int> more;
+  for (int i = 0; i < freeBefore / 2; ++i) {
+    int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) break;
+    more.push_back(fd);
+  }
+  for (int fd : more) ::close(fd);
   ::setrlimit(RLIMIT_NOFILE, &old);  // before any report, which needs descriptors of its own
   EXPECT_EQ(started, kPrograms) << error;
-  EXPECT_EQ(OpenDescriptors(), descriptors) << "no descriptor per running program";
+  EXPECT_EQ(static_cast<int>(more.size()), freeBefore / 2) << "descriptors left to the rest of the program";
 
   for (const auto& [pid, state] : Children()) ::kill(pid, SIGTERM);
   EXPECT_TRUE(NoChildLeft()) << "each was reaped when it ended";
@@ -209,6 +220,32 @@ TEST_F(DetachedProcess, AnotherChildsExitStatusIsLeftToItsOwner) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), round + 1);
   }
+  EXPECT_TRUE(NoChildLeft());
+}
+
+TEST_F(DetachedProcess, AnotherChildThatEndedIsLeftToItsOwnerWhileOursEnd) {
+  // Ours runs on while a child of someone else's has ended and waits to be reaped by its owner;
+  // then another of ours ends. Ours is reaped; the other child is still there for its owner,
+  // with its own status.
+  fs::path quick = Folder() / "quick";
+  WriteScript(quick, "#!/bin/sh\necho $$ > \"$0.tmp\" && mv \"$0.tmp\" \"$0.ran\"\n");
+  std::string error;
+  ASSERT_TRUE(StartDetached("sleep", {"60"}, &error)) << error;
+  pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) ::_exit(7);
+  siginfo_t info{};
+  ASSERT_EQ(::waitid(P_PID, other, &info, WEXITED | WNOWAIT), 0) << "it has ended, and is not reaped";
+
+  ASSERT_TRUE(StartDetached(quick.string(), {}, &error)) << error;
+  std::vector<std::string> ran = AwaitMarkerLines(quick.string() + ".ran");
+  ASSERT_EQ(ran.size(), 1u);
+  ExpectReaped(static_cast<pid_t>(std::stol(ran[0])));
+
+  int status = 0;
+  EXPECT_EQ(::waitpid(other, &status, WNOHANG), other) << "left to its owner";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+  for (const auto& [pid, state] : Children()) ::kill(pid, SIGTERM);
   EXPECT_TRUE(NoChildLeft());
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GeocoderLinux.h"
+#include "ScopedEnv.h"
 #include "fw/Clock.h"
 
 using namespace platform;
@@ -107,6 +108,7 @@ TEST(NominatimAnswerTest, PlacesWithTheirAddressParts) {
 }
 
 TEST(GeocoderLinuxTest, CoordinatesAndTownsAnswerWithoutARequest) {
+  ScopedEnglishMessages english;  // the gazetteer's names of regions and countries follow the language
   fw::ScopedVirtualClock clock;
   // An address that no request may reach: the first two steps must answer by themselves.
   GeocoderLinux geocoder("http://127.0.0.1:9/search", "Lumarel/test");

@@ -14,6 +14,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "ScopedEnv.h"
+
 namespace {
 
 // A server on 127.0.0.1 that takes connections and never says a word.
@@ -51,6 +53,7 @@ TEST(ServiceLifetimeTest, AProgramQuittingWithATileRequestWaitingEndsCleanly) {
   SilentServer server;
   ASSERT_NE(server.port, 0);
   QTemporaryDir cache;
+  ScopedNoProxy noProxy;  // the child's request goes to the local server
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("LUMAREL_TILES_STANDARD", QString("https://127.0.0.1:%1/{z}/{x}/{y}.png").arg(server.port));
   env.insert("LUMAREL_TILE_CACHE", cache.path());

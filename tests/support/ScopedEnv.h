@@ -4,6 +4,9 @@
 //   ScopedEnv home("HOME", dir);                // set
 //   ScopedEnv noProxy("https_proxy", nullptr);  // unset
 //   ScopedPathPrefix path(bin);                 // bin searched first for programs
+//   ScopedEnglishMessages english;              // the C library's and our messages in English
+//   ScopedNoProxy noProxy;                      // no proxy from the caller's environment
+#include <clocale>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -43,4 +46,31 @@ class ScopedPathPrefix : public ScopedEnv {
     const char* old = std::getenv("PATH");
     return old ? folder + ":" + old : folder;
   }
+};
+
+// Messages in English whatever the caller's locale, for a test that reads messages of the C
+// library or of a library that translates through it (gettext), or runs a program that writes
+// them: this program's messages locale, which it took from the environment when it started,
+// and the environment of what it reads or starts from now on (LC_ALL, which wins over
+// LC_MESSAGES and LANG; LANGUAGE, a list of languages for translated messages, unset).
+class ScopedEnglishMessages {
+ public:
+  ScopedEnglishMessages() : messages_(std::setlocale(LC_MESSAGES, nullptr)) { std::setlocale(LC_MESSAGES, "C.UTF-8"); }
+  ~ScopedEnglishMessages() { std::setlocale(LC_MESSAGES, messages_.c_str()); }
+  ScopedEnglishMessages(const ScopedEnglishMessages&) = delete;
+  ScopedEnglishMessages& operator=(const ScopedEnglishMessages&) = delete;
+
+ private:
+  std::string messages_;
+  ScopedEnv all_{"LC_ALL", "C.UTF-8"};
+  ScopedEnv language_{"LANGUAGE", nullptr};
+};
+
+// No proxy from the caller's environment, in either spelling, for a test whose requests go to
+// its own local servers or to an address that must fail as it is.
+class ScopedNoProxy {
+ private:
+  ScopedEnv http_{"http_proxy", nullptr}, https_{"https_proxy", nullptr}, all_{"all_proxy", nullptr};
+  ScopedEnv httpUpper_{"HTTP_PROXY", nullptr}, httpsUpper_{"HTTPS_PROXY", nullptr}, allUpper_{"ALL_PROXY", nullptr};
+  ScopedEnv none_{"no_proxy", nullptr}, noneUpper_{"NO_PROXY", nullptr};
 };

@@ -13,6 +13,7 @@
 #include "platform/Service.h"
 
 #include "PumpUntil.h"
+#include "ScopedEnv.h"
 #include "SharedServerTest.h"
 #include "TestPython.h"
 
@@ -58,4 +59,7 @@ class SharedStandInServerTest : public SharedServerTest<StandInServer> {
     if (!HasFatalFailure()) server().Forget();
   }
   static const StandInServer& server() { return *server_; }
+
+ private:
+  ScopedNoProxy noProxy_;  // the requests go to the local server, never through the caller's proxy
 };

@@ -50,6 +50,8 @@ class UpdateCheck : public SharedServerTest<TestServer> {
   // The last dialog shown (the outcome).
   const fw::ui::TestPresenter::Record& Outcome() const { return env.dialogs.Shown().back(); }
 
+  // The requests go to the local server, or fail as they are, never through the caller's proxy.
+  ScopedNoProxy noProxy;
   ShellTestEnv env;
   class App app {
     App::Creation {}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../store/StoreTestSupport.h"
+#include "ScopedEnv.h"
 #include "StandInServer.h"
 #include "fw/Text.h"
 #include "platform/MapTiles.h"
@@ -21,6 +22,8 @@ const QColor kTile(0, 128, 0);
 class GPSTilesTest : public StoreTest {
  protected:
   void TearDown() override { CloseWindows(); }
+  // The tiles come from the local server, never through the caller's proxy.
+  ScopedNoProxy noProxy;
 
   // A map window drawn until its tiles have arrived (or failed).
   QImage Draw(std::shared_ptr<class Wnd_GPS>& w) {
