@@ -118,10 +118,7 @@ class CurlHttpTest : public SharedServerTest<TestServer> {
   platform::FakeLocale english_{"en_US.UTF-8"};
   platform::ScopedService<platform::Locale> useEnglish_{english_};
   // No proxy from the environment of the run, unless a test sets one.
-  ScopedEnv noHttpProxy{"http_proxy", nullptr}, noHttpsProxy{"https_proxy", nullptr},
-      noHttpProxyUpper{"HTTP_PROXY", nullptr}, noHttpsProxyUpper{"HTTPS_PROXY", nullptr},
-      noAllProxy{"all_proxy", nullptr}, noAllProxyUpper{"ALL_PROXY", nullptr}, noNoProxy{"no_proxy", nullptr},
-      noNoProxyUpper{"NO_PROXY", nullptr};
+  ScopedNoProxy noProxy_;
   CurlHttpService http;
 };
 
