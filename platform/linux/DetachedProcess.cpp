@@ -42,7 +42,8 @@ namespace {
 // taking any other child's exit status (QProcess waits for its own). How a program ended is
 // nobody's business: it says nothing of whether it did its work. A thread of ours sleeps in
 // poll() on a process descriptor (pidfd) of each running program and on an eventfd by which a
-// start wakes it to watch one more; it reaps by process id only the programs that are ours. It wakes only when one of them ends or starts.
+// start wakes it to watch one more; it reaps by process id only the programs that are ours. It
+// wakes only when one of them ends or starts.
 // Process descriptors take at most a quarter of the descriptor limit, so that many running
 // programs never leave the rest of the program short of descriptors: a program started beyond
 // that (or when no descriptor can be had) is looked at soon after its start and then less and
