@@ -51,7 +51,7 @@ void App::Event_Opening() {
   // From the user's global locale setting, e.g. "fr_FR.UTF-8".
   LangFR = platform::Get<platform::Locale>().SpeaksFrench();
   // One language for the whole run: the texts the toolkit writes itself (standard buttons,
-  // the open-file dialog, network errors) follow the Manager's.
+  // the open-file dialog) follow the Manager's.
   fw::ui::DesktopApplication::UseLanguage(LangFR ? "fr" : "en");
 }
 

@@ -269,8 +269,10 @@ std::optional<std::string> DefaultEntryForFile(const std::string& path) {
   return EntryFileOf(g_app_info_get_default_for_type(type, FALSE));
 }
 
-std::optional<std::string> DefaultEntryForUriScheme(const std::string& scheme) {
-  return EntryFileOf(g_app_info_get_default_for_uri_scheme(scheme.c_str()));
+std::optional<std::string> DefaultEntryForUri(const std::string& uri) {
+  const char* scheme = g_uri_peek_scheme(uri.c_str());  // lower case, or null for no URI
+  if (!scheme) return std::nullopt;
+  return EntryFileOf(g_app_info_get_default_for_uri_scheme(scheme));
 }
 
 std::string QuoteExecProgram(const std::string& program) {

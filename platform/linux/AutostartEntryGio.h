@@ -80,8 +80,9 @@ std::string FileUri(const std::string& path);
 // type it finds for the file or folder at `path` (g_file_query_info, then
 // g_app_info_get_default_for_type); nothing when it names none, or cannot read the file.
 std::optional<std::string> DefaultEntryForFile(const std::string& path);
-// The same for a URI scheme such as "https" (g_app_info_get_default_for_uri_scheme).
-std::optional<std::string> DefaultEntryForUriScheme(const std::string& scheme);
+// The same for a URI's scheme as GLib reads it, in any letter case (g_uri_peek_scheme, then
+// g_app_info_get_default_for_uri_scheme); nothing for a text that is no URI.
+std::optional<std::string> DefaultEntryForUri(const std::string& uri);
 
 // One double-quoted Exec argument with ", `, $ and \ escaped. A "%" is left as it is: the
 // caller writes it as a field code or as "%%".

@@ -1,12 +1,10 @@
 #include "DefaultApplicationLinux.h"
 
-#include <string_view>
 
 #include "AppLaunchLinux.h"
 #include "AutostartEntryGio.h"
 #include "DesktopEntriesLinux.h"
 #include "DetachedProcess.h"
-#include "fw/Text.h"
 #include "platform/DesktopEntries.h"
 #include "platform/Service.h"
 
@@ -32,10 +30,7 @@ DefaultOpening OpenFileWithDefaultApplication(const std::string& path) {
 }
 
 DefaultOpening OpenUriWithDefaultApplication(const std::string& uri) {
-  size_t colon = uri.find(':');
-  if (colon == std::string::npos || colon == 0) return StartDefault(std::nullopt, uri);
-  // A scheme is the same in any letter case.
-  return StartDefault(gio::DefaultEntryForUriScheme(fw::Lowercase(uri.substr(0, colon))), uri);
+  return StartDefault(gio::DefaultEntryForUri(uri), uri);
 }
 
 OpenResult LinuxDefaultApplicationService::OpenWithDefaultApplication(const fw::FolderItem& file, bool /*activate*/) {

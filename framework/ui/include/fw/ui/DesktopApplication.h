@@ -51,7 +51,7 @@ class DesktopApplication : public fw::Application {
   // windows to that entry: the dock's icon and launcher count.
   static void SetDesktopFileName(const std::string& name);
   // The language of the run ("fr", "en"): the texts the toolkit writes itself (standard
-  // buttons, the open-file dialog, network errors) come in that language when its
+  // buttons, the open-file dialog) come in that language when its
   // translation is installed. A later call replaces the earlier language.
   static void UseLanguage(const std::string& language);
 
